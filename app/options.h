@@ -1,0 +1,23 @@
+#pragma once
+// The command line of the game executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace carpool {
+
+struct AppOptions {
+  bool headless = false;
+  std::string dataDir;  // empty: the default persistent folder
+  std::string assetsDir;  // empty: the shipped data found beside the game
+  std::optional<int> frames;
+  uint32_t seed = 1;
+  bool showHelp = false;
+};
+
+// Parses argv; on a bad argument returns empty and puts the reason in `error`.
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error);
+std::string AppUsage();
+
+}  // namespace carpool

@@ -1,0 +1,32 @@
+#include "board/level_file/level_lookup.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/world.h"
+#include "engine/storage/storage.h"
+
+namespace carpool {
+
+std::string LevelPartialName(int levelNumber) { return fmt::format("Level {}", levelNumber); }
+
+std::optional<std::filesystem::path> FindLevelFile(engine::World& world, int levelNumber) {
+  const auto files = world.Service<engine::Storage>().Assets().List(kLevelsFolder, "*" + LevelPartialName(levelNumber) + ".json");
+  if (files.empty()) return std::nullopt;
+  return files.front();
+}
+
+bool IfLevelDirectoryAvailable(engine::World& world, int levelNumber) {
+  return FindLevelFile(world, levelNumber).has_value();
+}
+
+std::string LoadLevelText(engine::World& world, int levelNumber) {
+  const auto file = FindLevelFile(world, levelNumber);
+  if (!file) {
+    world.GetLog().Error("There is no file with partial name " + LevelPartialName(levelNumber));
+    return {};
+  }
+  world.GetLog().Info("FileName " + file->string());
+  return world.Service<engine::Storage>().Assets().ReadText(*file).value_or(std::string{});
+}
+
+}  // namespace carpool

@@ -1,0 +1,26 @@
+#pragma once
+// Finding the file of a level by its number in the shipped "Levels" folder: any file
+// whose name ends in "Level {n}.json".
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace carpool {
+
+inline constexpr const char* kLevelsFolder = "Levels";
+
+// "Level {n}"
+std::string LevelPartialName(int levelNumber);
+// The first matching file in listing order, or empty.
+std::optional<std::filesystem::path> FindLevelFile(engine::World& world, int levelNumber);
+// True when some file matches.
+bool IfLevelDirectoryAvailable(engine::World& world, int levelNumber);
+// The level's text; logs "FileName " + path, or the error "There is no file with
+// partial name Level {n}" and returns the empty text.
+std::string LoadLevelText(engine::World& world, int levelNumber);
+
+}  // namespace carpool

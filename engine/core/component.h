@@ -1,0 +1,62 @@
+#pragma once
+// Behaviour attached to a node. The world sends the notifications in the order a
+// 3D engine gives them: created and enabled when added to an active node, started
+// before the first update, disabled before destroyed.
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Node;
+class World;
+
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  Node& GetNode() const { return *node_; }
+  World& GetWorld() const;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled and on a node that is active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+  bool IsCreated() const { return created_; }
+  bool IsStarted() const { return started_; }
+  bool IsBeingDestroyed() const { return destroying_; }
+
+  // Per-frame update, called only after RegisterUpdate; lower order runs first.
+  virtual void Update(float /*deltaTime*/) {}
+
+ protected:
+  virtual void OnCreated() {}
+  virtual void OnEnabled() {}
+  virtual void OnDisabled() {}
+  virtual void OnStarted() {}
+  virtual void OnDestroyed() {}
+  virtual void OnPaused(bool /*paused*/) {}
+  virtual void OnFocusChanged(bool /*hasFocus*/) {}
+  virtual void OnQuit() {}
+
+  // Puts this component on the world's per-frame update list.
+  void RegisterUpdate(int order);
+
+ private:
+  friend class Node;
+  friend class World;
+
+  // Lifecycle steps driven by Node and World.
+  void NotifyCreated();
+  void NotifyEnabledIfNeeded();
+  void NotifyDisabledIfNeeded();
+  void NotifyDestroyed();
+
+  Node* node_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool enabledNotified_ = false;
+  bool started_ = false;
+  bool destroying_ = false;
+  bool destroyedNotified_ = false;
+};
+
+}  // namespace engine

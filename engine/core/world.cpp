@@ -1,0 +1,211 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/routines/scheduler.h"
+#include "engine/routines/tween.h"
+
+namespace engine {
+
+World::World(WorldOptions options) : random_(options.seed) {
+  log_.SetEcho(options.logToStderr);
+  root_ = std::make_unique<Node>(*this, "Scene");
+  root_->isRoot_ = true;
+  scheduler_ = std::make_unique<Scheduler>(*this);
+  tweens_ = std::make_unique<TweenManager>(*this);
+}
+
+World::~World() {
+  TearDownScene();
+  tweens_.reset();
+  scheduler_.reset();
+  instances_.clear();
+  // Services go in reverse order of creation: later ones may use earlier ones.
+  services_.clear();
+  while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+}
+
+Node* World::CreateNode(std::string name, Node* parent) {
+  if (!parent) parent = root_.get();
+  auto node = std::make_unique<Node>(*this, std::move(name));
+  Node* raw = node.get();
+  raw->parent_ = parent;
+  parent->children_.push_back(std::move(node));
+  return raw;
+}
+
+void World::Step(float realDelta) {
+  if (realDelta < 0) realDelta = 0;
+  time_.realDeltaTime = realDelta;
+  time_.deltaTime = realDelta * time_.timeScale;
+  time_.realTime += realDelta;
+  time_.time += time_.deltaTime;
+  ++time_.frameCount;
+
+  RunPosted();
+  RunStarts();
+  RunUpdates();
+  scheduler_->Update();
+  tweens_->Update();
+  FlushDestroyed();
+}
+
+void World::StepFrames(int frames, float frameDelta) {
+  for (int i = 0; i < frames && !quit_; ++i) Step(frameDelta);
+}
+
+bool World::StepUntil(const std::function<bool()>& done, int maxFrames, float frameDelta) {
+  for (int i = 0; i < maxFrames && !quit_; ++i) {
+    if (done()) return true;
+    Step(frameDelta);
+  }
+  return done();
+}
+
+void World::Post(std::function<void()> task) {
+  std::lock_guard lock(postedMutex_);
+  posted_.push_back(std::move(task));
+}
+
+void World::RunPosted() {
+  std::vector<std::function<void()>> tasks;
+  {
+    std::lock_guard lock(postedMutex_);
+    tasks.swap(posted_);
+  }
+  for (auto& task : tasks) task();
+}
+
+void World::QueueStart(Component* component) { pendingStarts_.push_back(component); }
+
+// Started comes before a component's first update, for every component enabled since the last frame.
+void World::RunStarts() {
+  while (!pendingStarts_.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(pendingStarts_);
+    for (Component* c : batch) {
+      if (!c || c->started_ || !c->IsActiveAndEnabled() || !c->enabledNotified_) continue;
+      c->started_ = true;
+      c->OnStarted();
+    }
+  }
+}
+
+void World::AddUpdate(Component* component, int order) {
+  for (auto& e : updates_)
+    if (e.component == component) return;
+  updates_.push_back({order, updateSequence_++, component});
+  updatesDirty_ = true;
+}
+
+void World::RunUpdates() {
+  if (updatesDirty_) {
+    std::stable_sort(updates_.begin(), updates_.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
+      return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    });
+    updatesDirty_ = false;
+  }
+  // Entries added during the loop wait for the next frame; removed ones are nulled.
+  const size_t count = updates_.size();
+  for (size_t i = 0; i < count && i < updates_.size(); ++i) {
+    Component* c = updates_[i].component;
+    if (c && c->started_ && c->IsActiveAndEnabled()) c->Update(time_.deltaTime);
+  }
+  std::erase_if(updates_, [](const UpdateEntry& e) { return e.component == nullptr; });
+}
+
+void World::StopRoutinesOf(Component* component) { scheduler_->CancelOwner(component); }
+
+void World::RemoveComponentReferences(Component* component) {
+  for (auto& e : updates_)
+    if (e.component == component) e.component = nullptr;
+  for (auto& c : pendingStarts_)
+    if (c == component) c = nullptr;
+  for (auto it = instances_.begin(); it != instances_.end();)
+    it = it->second == component ? instances_.erase(it) : std::next(it);
+  scheduler_->CancelOwner(component);
+  tweens_->KillOwner(component);
+}
+
+void World::QueueDestroy(Node* node) { pendingDestroys_.push_back(node); }
+
+void World::FlushDestroyed() {
+  while (!pendingDestroys_.empty()) {
+    std::vector<Node*> batch;
+    batch.swap(pendingDestroys_);
+    for (Node* node : batch) {
+      // A node may sit below another one destroyed in the same batch; it is gone then.
+      bool alive = false;
+      for (Node* n = node; n; n = n->parent_)
+        if (n == root_.get()) alive = true;
+      if (alive) DestroyNow(node);
+    }
+  }
+}
+
+// Disabled for the whole subtree first, then destroyed, then freed.
+void World::DestroyNow(Node* node) {
+  std::vector<Node*> subtree;
+  std::function<void(Node*)> collect = [&](Node* n) {
+    n->pendingDestroy_ = true;
+    subtree.push_back(n);
+    for (auto& child : n->children_) collect(child.get());
+  };
+  collect(node);
+  for (Node* n : subtree)
+    for (auto& c : n->components_) c->NotifyDisabledIfNeeded();
+  for (Node* n : subtree)
+    for (auto& c : n->components_) {
+      c->destroying_ = true;
+      c->NotifyDestroyed();
+      RemoveComponentReferences(c.get());
+    }
+  for (Node* n : subtree) tweens_->KillTarget(n);
+  if (node == root_.get()) {
+    root_->children_.clear();
+    return;
+  }
+  std::unique_ptr<Node> owned = node->DetachFromParent();
+  owned.reset();
+}
+
+void World::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
+  std::vector<Handle<Component>> targets;
+  std::function<void(Node*)> collect = [&](Node* n) {
+    if (!n->activeSelf_) return;
+    for (auto& c : n->components_)
+      if (c->created_ && !c->destroying_) targets.emplace_back(c.get());
+    for (auto& child : n->children_) collect(child.get());
+  };
+  collect(root_.get());
+  for (auto& h : targets)
+    if (Component* c = h.Get()) fn(*c);
+}
+
+void World::NotifyPause(bool paused) {
+  ForEachLiveComponent([paused](Component& c) { c.OnPaused(paused); });
+}
+
+void World::NotifyFocus(bool hasFocus) {
+  ForEachLiveComponent([hasFocus](Component& c) { c.OnFocusChanged(hasFocus); });
+}
+
+void World::Quit() {
+  if (quit_) return;
+  ForEachLiveComponent([](Component& c) { c.OnQuit(); });
+  quit_ = true;
+  TearDownScene();
+}
+
+void World::TearDownScene() {
+  if (tearingDown_) return;
+  tearingDown_ = true;
+  FlushDestroyed();
+  std::vector<Node*> tops;
+  for (auto& child : root_->children_) tops.push_back(child.get());
+  for (Node* n : tops) DestroyNow(n);
+  pendingDestroys_.clear();
+  tearingDown_ = false;
+}
+
+}  // namespace engine

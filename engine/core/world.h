@@ -1,0 +1,172 @@
+#pragma once
+// The world: owns the scene, the clocks, the seeded random generator, the
+// single-instance registry, the per-frame update list, routines and tweens.
+// Everything runs inside Step(dt), on one thread.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/random.h"
+
+namespace engine {
+
+class Scheduler;
+class TweenManager;
+
+// Game time (scaled) and real time of the frame loop.
+struct FrameTime {
+  double time = 0;          // game seconds since start; stops while timeScale is 0
+  double realTime = 0;      // real seconds since start
+  float deltaTime = 0;      // game seconds of this frame
+  float realDeltaTime = 0;  // real seconds of this frame
+  float timeScale = 1;
+  int64_t frameCount = 0;
+};
+
+// Rendering quality, as the game sets it (0 is the lowest).
+struct QualitySettings {
+  static constexpr int kLevelCount = 3;
+  int level = kLevelCount - 1;
+  int maximumLodLevel = 0;
+  void SetLevel(int newLevel, bool /*applyExpensiveChanges*/ = true) {
+    level = newLevel < 0 ? 0 : (newLevel >= kLevelCount ? kLevelCount - 1 : newLevel);
+  }
+};
+
+struct WorldOptions {
+  uint32_t seed = 1;
+  bool logToStderr = true;
+};
+
+class World {
+ public:
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Runs one frame of `realDelta` seconds.
+  void Step(float realDelta);
+  // Runs frames of a fixed 1/60 s.
+  void StepFrames(int frames, float frameDelta = 1.0f / 60.0f);
+  // Steps fixed frames until `done` holds or `maxFrames` ran; returns whether it held.
+  bool StepUntil(const std::function<bool()>& done, int maxFrames, float frameDelta = 1.0f / 60.0f);
+
+  // Scene graph.
+  Node& Root() { return *root_; }
+  Node* CreateNode(std::string name, Node* parent = nullptr);
+  Node* Find(std::string_view path) const { return root_->Find(path); }
+  // Destroys every node marked for destruction now (normally at the end of a frame).
+  void FlushDestroyed();
+
+  // Time.
+  const FrameTime& Time() const { return time_; }
+  void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+  DeviceClock& Clock() { return clock_; }
+  Random& Rand() { return random_; }
+  Log& GetLog() { return log_; }
+  QualitySettings& Quality() { return quality_; }
+
+  Scheduler& Routines() { return *scheduler_; }
+  TweenManager& Tweens() { return *tweens_; }
+
+  // Single-instance registry: one live component per type.
+  template <class T>
+  T* Instance() const {
+    auto it = instances_.find(std::type_index(typeid(T)));
+    return it == instances_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  template <class T>
+  void RegisterInstance(T* instance) { instances_[std::type_index(typeid(T))] = instance; }
+  template <class T>
+  void ClearInstance(const T* instance) {
+    auto it = instances_.find(std::type_index(typeid(T)));
+    if (it != instances_.end() && it->second == instance) instances_.erase(it);
+  }
+
+  // Per-world services (the event hub, the save record, ...): made on first use,
+  // destroyed with the world in reverse order of creation.
+  template <class T>
+  T& Service() {
+    auto key = std::type_index(typeid(T));
+    auto it = services_.find(key);
+    if (it != services_.end()) return *static_cast<T*>(it->second.get());
+    std::shared_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, World&>)
+      made = std::make_shared<T>(*this);
+    else
+      made = std::make_shared<T>();
+    T& ref = *made;
+    services_.emplace(key, made);
+    serviceOrder_.push_back(made);
+    return ref;
+  }
+  template <class T>
+  T* FindService() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+  // Hands work from other threads to the main thread; run at the start of the next frame.
+  void Post(std::function<void()> task);
+
+  // Application notifications, sent to every created component on an active node.
+  void NotifyPause(bool paused);
+  void NotifyFocus(bool hasFocus);
+  // Quit as the application does: quit notifications, then the scene is torn down.
+  void Quit();
+  bool HasQuit() const { return quit_; }
+
+ private:
+  friend class Component;
+  friend class Node;
+
+  struct UpdateEntry {
+    int order;
+    uint64_t sequence;
+    Component* component;
+  };
+
+  void AddUpdate(Component* component, int order);
+  void RemoveComponentReferences(Component* component);
+  void QueueStart(Component* component);
+  void QueueDestroy(Node* node);
+  void StopRoutinesOf(Component* component);
+  void DestroyNow(Node* node);
+  void RunStarts();
+  void RunUpdates();
+  void RunPosted();
+  void ForEachLiveComponent(const std::function<void(Component&)>& fn);
+  void TearDownScene();
+
+  FrameTime time_;
+  DeviceClock clock_;
+  Random random_;
+  Log log_;
+  QualitySettings quality_;
+  std::unique_ptr<Node> root_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::unordered_map<std::type_index, Component*> instances_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::vector<std::shared_ptr<void>> serviceOrder_;
+  std::vector<UpdateEntry> updates_;
+  bool updatesDirty_ = false;
+  uint64_t updateSequence_ = 0;
+  std::vector<Component*> pendingStarts_;
+  std::vector<Node*> pendingDestroys_;
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
+  bool quit_ = false;
+  bool tearingDown_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file replacement.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The whole file as bytes, or empty when it cannot be read.
+std::optional<std::string> ReadFile(const std::filesystem::path& path);
+
+// Replaces `path` with `content` so that a crash at any moment leaves either the old
+// or the new file: write a temporary file beside it, flush it to disk, rename it over
+// the target, flush the folder. On failure returns false and says why in `error`.
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content, std::string* error = nullptr);
+
+}  // namespace engine

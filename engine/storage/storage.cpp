@@ -1,0 +1,40 @@
+#include "engine/storage/storage.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+
+// An environment variable's value, or empty when it is not set.
+std::string_view Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string_view(value) : std::string_view();
+}
+
+}  // namespace
+
+std::filesystem::path DefaultPersistentFolder() {
+  if (std::string_view xdg = Env("XDG_DATA_HOME"); !xdg.empty()) return std::filesystem::path(xdg) / "carpool";
+  if (std::string_view home = Env("HOME"); !home.empty())
+    return std::filesystem::path(home) / ".local" / "share" / "carpool";
+  return std::filesystem::path("carpool-data");
+}
+
+void Storage::Configure(const std::filesystem::path& assets, const std::filesystem::path& persistent) {
+  Log& log = world_.GetLog();
+  assets_ = DataFolder(assets);
+  persistent_ = persistent;
+  std::error_code ec;
+  std::filesystem::create_directories(persistent_, ec);
+  if (ec) log.Error("cannot create the data folder " + persistent_.string() + ": " + ec.message());
+  prefs_.Open(PersistentFile("preferences.sqlite"), &log);
+  if (!log.OpenFile(PersistentFile("carpool.log").string()))
+    log.Warning("cannot open the log file " + PersistentFile("carpool.log").string());
+  configured_ = true;
+}
+
+}  // namespace engine

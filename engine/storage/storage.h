@@ -1,0 +1,38 @@
+#pragma once
+// The world's storage: the shipped data folder, the persistent data folder, the
+// preferences store kept there, and the log file beside it.
+#include <filesystem>
+
+#include "engine/storage/data_folder.h"
+#include "engine/storage/preferences.h"
+
+namespace engine {
+
+class World;
+
+// $XDG_DATA_HOME/carpool, or ~/.local/share/carpool when XDG_DATA_HOME is not set.
+std::filesystem::path DefaultPersistentFolder();
+
+class Storage {
+ public:
+  explicit Storage(World& world) : world_(world) {}
+
+  // Sets both folders, creates the persistent one, opens the preferences store
+  // ("preferences.sqlite") and the log file ("carpool.log") inside it.
+  void Configure(const std::filesystem::path& assets, const std::filesystem::path& persistent);
+  bool IsConfigured() const { return configured_; }
+
+  DataFolder& Assets() { return assets_; }
+  const std::filesystem::path& PersistentPath() const { return persistent_; }
+  std::filesystem::path PersistentFile(std::string_view name) const { return persistent_ / std::string(name); }
+  Preferences& Prefs() { return prefs_; }
+
+ private:
+  World& world_;
+  bool configured_ = false;
+  DataFolder assets_;
+  std::filesystem::path persistent_;
+  Preferences prefs_;
+};
+
+}  // namespace engine

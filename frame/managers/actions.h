@@ -1,0 +1,32 @@
+#pragma once
+// The event hub through which the parts of the game announce level events to each
+// other. One per world.
+#include "boosters/booster_type.h"
+#include "engine/core/event.h"
+
+namespace carpool {
+
+class Container;
+
+struct Actions {
+  engine::Event<> OnObjectClicked;
+  engine::Event<> OnLevelLoad;
+  engine::Event<> OnLevelComplete;
+  engine::Event<> RateUsPanelCheck;
+  engine::Event<> OnLevelFail;
+  engine::Event<> OnExitLevel;
+  engine::Event<bool> StartLoading;
+  engine::Event<BoosterType> OnBoosterCalled;
+  engine::Event<bool> OpenMainMenu;
+  engine::Event<Container*> OnCartLeaveStopPoint;
+  engine::Event<> ShowLevelFailByLives;
+  engine::Event<int> AvatarSelected;
+  engine::Event<> CheckDragonChallengeEvent;
+  engine::Event<int> MergeDragons;
+  engine::Event<float> CarPercentage;
+
+  // A vehicle that a tap sent off announces it.
+  void ObjectIsClicked() { OnObjectClicked.Raise(); }
+};
+
+}  // namespace carpool

@@ -1,0 +1,40 @@
+#include "frame/managers/game_manager.h"
+
+#include <exception>
+
+#include "board/input/input_script.h"
+#include "persistence/save_record/save_data.h"
+
+namespace carpool {
+
+void GameManager::OnInit() {
+  inputScript = GetNode().GetComponent<InputScript>();
+#ifdef NDEBUG
+  isWithoutAd = false;
+#endif
+}
+
+// The first entry into the game scene is announced once per installation.
+void GameManager::OnStarted() {
+  try {
+    SaveData& save = SaveData::Instance(GetWorld());
+    if (!save.PlaySceneJoined) {
+      GameLog(GetWorld(), "play_Scene");
+      save.PlaySceneJoined = true;
+    }
+  } catch (const std::exception& e) {
+    GetWorld().GetLog().Error(e.what());
+  }
+}
+
+void GameManager::GetQualitySettings() {
+  GameLog(GetWorld(), "Current Quality Settings    " + std::to_string(GetWorld().Quality().level));
+}
+
+void GameManager::SetQualitySettings(int quality) { GetWorld().Quality().SetLevel(quality); }
+
+void GameManager::GameLog(engine::World& world, std::string_view log) {
+  world.GetLog().Info("<color=#20E7B0>" + std::string(log) + "</color>");
+}
+
+}  // namespace carpool

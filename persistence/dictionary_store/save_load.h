@@ -1,0 +1,63 @@
+#pragma once
+// A general-purpose store of named values (JSON texts), written to "SaveData.json"
+// in the persistent folder with a SHA-256 digest of its entries. The game writes it
+// and never reads values back.
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "persistence/dictionary_store/json_helper.h"
+
+namespace engine {
+class World;
+}
+
+namespace carpool {
+
+struct DictionaryParsing {
+  std::string _key;
+  std::string _value;
+};
+
+struct SavedInformation {
+  std::string hashValue;
+  std::vector<DictionaryParsing> _savedData;
+};
+
+class SaveLoad {
+ public:
+  explicit SaveLoad(engine::World& world) : world_(world) {}
+
+  // The world's store.
+  static SaveLoad& Of(engine::World& world);
+
+  // Puts a value in (loading the store first); nothing is written until SaveProgress.
+  template <class T>
+  void Save(const std::string& key, const T& value) {
+    if (!isProgressLoaded) LoadProgress();
+    SetEntry(key, JsonHelper::ToJson(std::vector<T>{value}, false));
+  }
+  void SaveProgress();
+  void DeleteProgress();
+
+  const std::vector<std::pair<std::string, std::string>>& Entries() const { return _dictionary; }
+  std::filesystem::path GetPath() const;
+
+  std::string fileName = "SaveData";
+  bool isProgressLoaded = false;
+
+ private:
+  void LoadProgress();
+  void SetEntry(const std::string& key, std::string value);
+  std::string SavedJSON();
+  static std::string EntriesDigest(const std::vector<DictionaryParsing>& entries);
+  void DictionaryToList();
+  void ListToDictionary();
+
+  engine::World& world_;
+  std::vector<std::pair<std::string, std::string>> _dictionary;  // enumeration order = insertion order
+  SavedInformation _savedInformation;
+};
+
+}  // namespace carpool

@@ -1,0 +1,318 @@
+#include "engine/storage/storage.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/files.h"
+#include "engine/storage/json.h"
+#include "engine/storage/sha256.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system temp folder, removed afterwards.
+class StorageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           (std::string("carpool-storage-") + info->name() + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Writes a plain file (test set-up only).
+  void Put(const fs::path& relative, const std::string& content) {
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomic(dir_ / relative, content, &error)) << error;
+  }
+  // Names of the entries directly in `folder`, sorted.
+  std::vector<std::string> Entries(const fs::path& folder) const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(StorageTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
+  const fs::path target = dir_ / "a" / "b" / "save.json";
+  const std::string first("first\0with nul\r\n", 16);
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(target, first, &error)) << error;
+  EXPECT_EQ(ReadFile(target), first);
+  ASSERT_TRUE(WriteFileAtomic(target, "second", &error)) << error;
+  EXPECT_EQ(ReadFile(target), "second");
+  ASSERT_TRUE(WriteFileAtomic(target, "", &error)) << error;
+  EXPECT_EQ(ReadFile(target), "");
+  EXPECT_EQ(Entries(target.parent_path()), std::vector<std::string>{"save.json"});
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::owner_write, fs::perms::owner_write);
+}
+
+TEST_F(StorageTest, AtomicWriteFailuresSayWhyAndCleanUp) {
+  // The target is a folder: the rename fails, the old folder stays, no temporary is left.
+  fs::create_directories(dir_ / "taken" / "inside");
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomic(dir_ / "taken", "x", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(fs::is_directory(dir_ / "taken"));
+  EXPECT_EQ(Entries(dir_), std::vector<std::string>{"taken"});
+
+  // The parent is a file: the folder cannot be made.
+  Put("plain", "content");
+  error.clear();
+  EXPECT_FALSE(WriteFileAtomic(dir_ / "plain" / "child.json", "x", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ReadFile(dir_ / "plain"), "content");
+}
+
+TEST_F(StorageTest, ReadFileOfMissingOrFolderIsEmpty) {
+  EXPECT_FALSE(ReadFile(dir_ / "missing").has_value());
+  EXPECT_FALSE(ReadFile(dir_).has_value());
+  std::string big(200'000, 'x');
+  for (size_t i = 0; i < big.size(); i += 7) big[i] = static_cast<char>(i % 256);
+  Put("big.bin", big);
+  EXPECT_EQ(ReadFile(dir_ / "big.bin"), big);
+}
+
+TEST(WildcardTest, MatchesLikeAFileDialog) {
+  const struct {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*", "", true},
+      {"*", "anything", true},
+      {"", "", true},
+      {"", "a", false},
+      {"Level *.json", "Level 12.json", true},
+      {"Level *.json", "Level .json", true},
+      {"Level *.json", "level 12.json", false},
+      {"Level *.json", "Level 12.json.bak", false},
+      {"Level ?.json", "Level 7.json", true},
+      {"Level ?.json", "Level 12.json", false},
+      {"?", "", false},
+      {"a*b*c", "aXbYc", true},
+      {"a*b*c", "abcbc", true},
+      {"a*b*c", "acb", false},
+      {"*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
+      {"**x", "abx", true},
+      {"*.json", ".json", true},
+      {"[ab].txt", "a.txt", false},
+      {"[ab].txt", "[ab].txt", true},
+      {"a.c", "abc", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
+}
+
+TEST_F(StorageTest, DataFolderListsMatchingFilesByName) {
+  Put("Levels/Level 2.json", "2");
+  Put("Levels/Level 10.json", "10");
+  Put("Levels/Level 1.json", "1");
+  Put("Levels/notes.txt", "n");
+  Put("Levels/deeper/Level 3.json", "3");
+  fs::create_directories(dir_ / "Levels" / "Level 4.json");  // a folder, not a file
+  const DataFolder data(dir_);
+  const std::vector<fs::path> expected = {dir_ / "Levels" / "Level 1.json", dir_ / "Levels" / "Level 10.json",
+                                          dir_ / "Levels" / "Level 2.json"};
+  EXPECT_EQ(data.List("Levels", "Level *.json"), expected);
+  EXPECT_EQ(data.List("Levels", "*.txt"), std::vector<fs::path>{dir_ / "Levels" / "notes.txt"});
+  EXPECT_TRUE(data.List("Missing", "*").empty());
+  EXPECT_TRUE(data.List("Levels", "Levels/*").empty());  // matched against the file name only
+}
+
+TEST_F(StorageTest, DataFolderReadsRelativeAndAbsolutePaths) {
+  Put("data/game.json", "{\"a\":1}");
+  const DataFolder data(dir_);
+  EXPECT_EQ(data.ReadText("data/game.json"), "{\"a\":1}");
+  EXPECT_EQ(data.ReadText(dir_ / "data" / "game.json"), "{\"a\":1}");
+  EXPECT_FALSE(data.ReadText("data/other.json").has_value());
+  EXPECT_TRUE(data.Exists("data/game.json"));
+  EXPECT_FALSE(data.Exists("data/other.json"));
+  EXPECT_EQ(data.Resolve("data/game.json"), dir_ / "data" / "game.json");
+  EXPECT_EQ(data.Resolve("/etc/hostname"), fs::path("/etc/hostname"));
+}
+
+TEST(JsonTest, WritesMembersInOrderWithFourSpaces) {
+  Json value;
+  value["zeta"] = 1;
+  value["alpha"] = Json::array({1.5, "two"});
+  value["mid"] = {{"b", true}, {"a", nullptr}};
+  EXPECT_EQ(PrettyJson(value),
+            "{\n    \"zeta\": 1,\n    \"alpha\": [\n        1.5,\n        \"two\"\n    ],\n"
+            "    \"mid\": {\n        \"b\": true,\n        \"a\": null\n    }\n}");
+  EXPECT_EQ(CompactJson(value), R"({"zeta":1,"alpha":[1.5,"two"],"mid":{"b":true,"a":null}})");
+  const std::optional<Json> back = ParseJson(PrettyJson(value));
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(*back, value);
+  EXPECT_EQ(back->begin().key(), "zeta");
+}
+
+TEST(JsonTest, ParseErrorsAreReported) {
+  for (const char* text : {"", "{", "{\"a\":}", "[1,2,]", "{} trailing"}) {
+    std::string error;
+    EXPECT_FALSE(ParseJson(text, &error).has_value()) << text;
+    EXPECT_NE(error.find("parse error"), std::string::npos) << text << ": " << error;
+  }
+  EXPECT_FALSE(ParseJson("nope").has_value());  // no error slot given
+}
+
+TEST(Sha256Test, StandardVectors) {
+  EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(Sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+  EXPECT_EQ(Sha256Hex(std::string(1'000'000, 'a')),
+            "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+  EXPECT_EQ(Sha256Hex(std::string("a\0b", 3)), "59b271ae1bbcb1d31d41929817f4b16fb439eb4f31520b5ad1d5ce98920a7138");
+}
+
+TEST_F(StorageTest, LogKeepsBareLinesAndWritesPrefixedOnesToFile) {
+  Log log;
+  log.SetEcho(false);
+  const fs::path file = dir_ / "logs" / "game.log";
+  ASSERT_TRUE(log.OpenFile(file.string()));
+  log.Info("hello");
+  log.Warning("low on lives");
+  log.Error("cannot save");
+  // Flushed line by line: readable while still open.
+  EXPECT_EQ(ReadFile(file), "hello\nwarning: low on lives\nerror: cannot save\n");
+  ASSERT_EQ(log.Lines().size(), 3u);
+  EXPECT_EQ(log.Lines()[1].level, LogLevel::Warning);
+  EXPECT_EQ(log.Lines()[1].text, "low on lives");
+  EXPECT_EQ(log.Lines()[2].level, LogLevel::Error);
+
+  // Reopening appends.
+  log.CloseFile();
+  log.Info("after close");
+  ASSERT_TRUE(log.OpenFile(file.string()));
+  log.Info("again");
+  EXPECT_EQ(ReadFile(file), "hello\nwarning: low on lives\nerror: cannot save\nagain\n");
+
+  // A log file that cannot be made leaves the log working in memory.
+  Put("blocker", "");
+  EXPECT_FALSE(log.OpenFile((dir_ / "blocker" / "x.log").string()));
+  log.Info("memory only");
+  EXPECT_TRUE(log.Contains("memory only"));
+}
+
+TEST(LogTest, ExactAndFragmentSearch) {
+  Log log;
+  log.SetEcho(false);
+  log.Info("level 3 won");
+  log.Info("level 3 won");
+  log.Warning("level 30 lost");
+  EXPECT_TRUE(log.Contains("level 3 won"));
+  EXPECT_FALSE(log.Contains("level 3"));
+  EXPECT_TRUE(log.AnyContains("level 3"));
+  EXPECT_FALSE(log.AnyContains("level 4"));
+  EXPECT_EQ(log.Count("level 3 won"), 2u);
+  EXPECT_EQ(log.Count("level 30 lost"), 1u);
+  EXPECT_EQ(log.Count("level"), 0u);
+  log.ClearLines();
+  EXPECT_FALSE(log.AnyContains("level"));
+}
+
+TEST(LogTest, DropsTheOldestBeyondTheKeptCount) {
+  Log log;
+  log.SetEcho(false);
+  for (size_t i = 0; i < Log::kKeptLines + 5; ++i) log.Info(std::to_string(i));
+  ASSERT_EQ(log.Lines().size(), Log::kKeptLines);
+  EXPECT_EQ(log.Lines().front().text, "5");
+  EXPECT_EQ(log.Lines().back().text, std::to_string(Log::kKeptLines + 4));
+  EXPECT_FALSE(log.Contains("4"));
+}
+
+TEST(LogTest, EchoesToStderrWithLevelPrefix) {
+  Log log;
+  ::testing::internal::CaptureStderr();
+  log.Warning("echoed");
+  log.SetEcho(false);
+  log.Error("quiet");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "warning: echoed\n");
+}
+
+// Sets (or unsets) an environment variable for one scope.
+class EnvGuard {
+ public:
+  EnvGuard(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~EnvGuard() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(StoragePathsTest, DefaultPersistentFolderFollowsTheEnvironment) {
+  const struct {
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  } cases[] = {
+      {"/data/xdg", "/home/p", "/data/xdg/carpool"},
+      {"", "/home/p", "/home/p/.local/share/carpool"},
+      {nullptr, "/home/p", "/home/p/.local/share/carpool"},
+      {nullptr, nullptr, "carpool-data"},
+  };
+  for (const auto& c : cases) {
+    EnvGuard xdg("XDG_DATA_HOME", c.xdg);
+    EnvGuard home("HOME", c.home);
+    EXPECT_EQ(DefaultPersistentFolder(), fs::path(c.expected)) << c.expected;
+  }
+}
+
+TEST_F(StorageTest, ConfigureOpensPreferencesAndLogInThePersistentFolder) {
+  const fs::path persistent = dir_ / "deep" / "persistent";
+  {
+    World world(WorldOptions{.seed = 1, .logToStderr = false});
+    Storage storage(world);
+    EXPECT_FALSE(storage.IsConfigured());
+    Put("assets/data/game.json", "{}");
+    storage.Configure(dir_ / "assets", persistent);
+    EXPECT_TRUE(storage.IsConfigured());
+    EXPECT_TRUE(fs::is_directory(persistent));
+    EXPECT_EQ(storage.PersistentPath(), persistent);
+    EXPECT_EQ(storage.PersistentFile("save.json"), persistent / "save.json");
+    EXPECT_EQ(storage.Assets().ReadText("data/game.json"), "{}");
+    EXPECT_TRUE(storage.Prefs().IsPersistent());
+    storage.Prefs().SetInt("coins", 250);
+    world.GetLog().Info("configured line");
+    EXPECT_NE(ReadFile(persistent / "carpool.log").value_or("").find("configured line\n"), std::string::npos);
+  }
+  World world(WorldOptions{.seed = 1, .logToStderr = false});
+  Storage storage(world);
+  storage.Configure(dir_ / "assets", persistent);
+  EXPECT_EQ(storage.Prefs().GetInt("coins"), 250);
+  EXPECT_TRUE(fs::exists(persistent / "preferences.sqlite"));
+}
+
+}  // namespace
+}  // namespace engine
