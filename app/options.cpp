@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "app/board_session.h"
+
 namespace carpool {
 namespace {
 
@@ -19,7 +21,12 @@ std::string AppUsage() {
          "  --data-dir DIR  keep the player's progress in DIR\n"
          "  --assets DIR    read the shipped data from DIR\n"
          "  --frames N      run N frames of 1/60 s, then quit as the application does\n"
-         "  --seed S        seed of the random generator\n";
+         "  --seed S        seed of the random generator\n"
+         "  --level N       play shipped level N\n"
+         "  --level-file F  play the level in file F\n"
+         "  --taps 3,1,2    tap these vehicles, each once the board is idle (numbered by first\n"
+         "                  appearance: lot vehicles in spawn order, then garage vehicles as released)\n"
+         "  --until-outcome after the taps, play on until the level is won or failed or the board rests\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -63,10 +70,36 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         return std::nullopt;
       }
       options.seed = seed;
+    } else if (arg == "--level-file") {
+      const auto* v = value("--level-file");
+      if (!v) return std::nullopt;
+      options.levelFile = *v;
+    } else if (arg == "--level") {
+      const auto* v = value("--level");
+      int level = 0;
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, level) || level < 1) {
+        error = "--level needs a level number from 1 on, not '" + *v + "'";
+        return std::nullopt;
+      }
+      options.level = level;
+    } else if (arg == "--taps") {
+      const auto* v = value("--taps");
+      if (!v) return std::nullopt;
+      if (!ParseTapList(*v, options.taps)) {
+        error = "--taps needs vehicle numbers from 1 on separated by commas, not '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (arg == "--until-outcome") {
+      options.untilOutcome = true;
     } else {
       error = "unknown argument '" + arg + "'";
       return std::nullopt;
     }
+  }
+  if (!options.levelFile.empty() && options.level) {
+    error = "--level and --level-file cannot be given together";
+    return std::nullopt;
   }
   return options;
 }

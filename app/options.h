@@ -14,6 +14,12 @@ struct AppOptions {
   std::optional<int> frames;
   uint32_t seed = 1;
   bool showHelp = false;
+  // Playing a level by taps.
+  std::string levelFile;
+  std::optional<int> level;
+  std::vector<int> taps;
+  bool untilOutcome = false;
+  bool PlaysALevel() const { return !levelFile.empty() || level.has_value(); }
 };
 
 // Parses argv; on a bad argument returns empty and puts the reason in `error`.

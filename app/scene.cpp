@@ -2,15 +2,141 @@
 
 #include <cstdlib>
 
+#include "app/board_models.h"
+#include "app/scene_layout.h"
+#include "board/board_math.h"
+#include "board/construction/camera_controller.h"
+#include "board/construction/level_maker.h"
+#include "board/exit_area/exit_area.h"
+#include "board/exit_area/holding_point.h"
+#include "board/input/input_script.h"
+#include "board/queue/passenger_controller.h"
+#include "collection_shop/cars/car_collection_manager.h"
 #include "economy/timers/player_events.h"
 #include "economy/timers/time_manager.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/storage/storage.h"
+#include "engine/ui/label.h"
 #include "frame/managers/game_manager.h"
 #include "frame/managers/singleton.h"
-#include "persistence/save_record/save_data.h"
+#include "frame/pooling/pooling_handler.h"
 
 namespace carpool {
+namespace {
+
+using engine::Node;
+using engine::Vec3;
+
+// A holding point with its path in from the road and its path out through the exit lane.
+HoldingPoint& MakeHoldingPoint(engine::World& world, Node* parent, const std::string& name, const Vec3& slot, bool video) {
+  Node* node = world.CreateNode(name, parent);
+  node->SetPosition(slot);
+  auto& point = node->AddComponent<HoldingPoint>();
+  Node* road = world.CreateNode("RoadPoint", node);
+  road->SetPosition({slot.x, 0, layout::kRoadZ});
+  Node* park = world.CreateNode("ParkPoint", node);
+  park->SetPosition(slot);
+  point.pickPoints = {road, park};
+  Node* lane = world.CreateNode("ExitLane", node);
+  lane->SetPosition({slot.x, 0, layout::kExitLaneZ});
+  Node* away = world.CreateNode("ExitAway", node);
+  away->SetPosition({layout::kExitFarX, 0, layout::kExitLaneZ});
+  away->SetRotation(LookRotation({-1, 0, 0}));
+  point.exitPoints = {lane, away};
+  point.outlineNormal = world.CreateNode("Outline", node);
+  point.outlineNormal->AddComponent<engine::MeshRenderer>("slot_outline", engine::Color{1, 1, 1, 1});
+  if (video) {
+    point.outlineAds = world.CreateNode("OutlineAds", node);
+    point.outlineAds->AddComponent<engine::MeshRenderer>("slot_outline_ad", engine::Color{1, 0.8f, 0.2f, 1});
+    point.videoCollider = &node->AddComponent<engine::BoxCollider>(Vec3(0, 0.2f, 0), Vec3(2.4f, 0.4f, 3.0f), layout::kTapAreaLayer);
+    point.SetOutlineVisual(true);
+  }
+  return point;
+}
+
+void BuildBoard(engine::World& world, SceneAssets& assets, SceneRefs& refs, Node* managers) {
+  GameplayData& gameplay = assets.gameplayData;
+  gameplay.LoadTuning(world);
+  for (int type = 0; type < 3; ++type) gameplay.vehiclesModels.push_back(VehicleModel(type));
+  gameplay.garageObstacle = GarageModel();
+  for (int i = 0; i < 3; ++i) gameplay.outerEnvironments.push_back(EnvironmentModel(i));
+  gameplay.layerMask = engine::LayerBit(layout::kVehicleLayer);
+
+  Node* levelParent = world.CreateNode("Level");
+  Node* spawned = world.CreateNode("SpawnedObjects", levelParent);
+  Node* boundaries = world.CreateNode("Boundaries");
+  Node* topLeft = world.CreateNode("TopLeft", boundaries);
+  Node* topRight = world.CreateNode("TopRight", boundaries);
+  Node* bottomLeft = world.CreateNode("BottomLeft", boundaries);
+  Node* bottomRight = world.CreateNode("BottomRight", boundaries);
+  topLeft->SetPosition({-layout::kParkingLotArea, 0, layout::kRoadZ});
+  topRight->SetPosition({layout::kParkingLotArea - layout::kRightBoundaryOffset, 0, layout::kRoadZ});
+
+  Node* exitNode = world.CreateNode("ExitArea");
+  exitNode->SetActive(false);  // wakes once its points are wired
+  auto& exitArea = exitNode->AddComponent<ExitArea>();
+  auto& queue = exitNode->AddComponent<PassengerController>();
+  exitArea.pointsZOffsetFromRoad = layout::kPointsZOffsetFromRoad;
+  exitArea.pickPointsSpacing = {layout::kPointSpacingX, 0, 0};
+  const float slotZ = layout::kRoadZ + layout::kPointsZOffsetFromRoad;
+  for (int i = 0; i < layout::kRegularPoints + layout::kVideoPoints; ++i) {
+    const bool video = i >= layout::kRegularPoints;
+    HoldingPoint& point = MakeHoldingPoint(world, exitNode, (video ? "VideoPoint " : "HoldingPoint ") + std::to_string(i),
+                                           {layout::kFirstPointX + layout::kPointSpacingX * i, 0, slotZ}, video);
+    (video ? exitArea.videoPoints : exitArea.points).push_back(&point);
+  }
+  exitArea.vipPoint = &MakeHoldingPoint(world, exitNode, "VipPoint", layout::kVipPoint, false);
+
+  Node* queueObjects = world.CreateNode("QueueObjects");
+  queue.spawnedParent = queueObjects;
+  queue.passengerModel = PassengerModel();
+  queue.pickPoint = world.CreateNode("QueueFront", exitNode);
+  queue.pickPoint->SetPosition(layout::kQueueFront);
+  queue.pickPoint->SetRotation(LookRotation({-1, 0, 0}));
+  queue.spawnPoint = world.CreateNode("QueueSpawn", exitNode);
+  queue.spawnPoint->SetPosition(layout::kQueueSpawn);
+  queue.spawnPoint->SetRotation(LookRotation({0, 0, -1}));
+  queue.infoText = &world.CreateNode("PassengerCounter")->AddComponent<engine::Label>("0");
+  exitNode->SetActive(true);
+  exitArea.RemoveVipPoint();
+
+  Node* rig = world.CreateNode("CameraRig");
+  auto& cameraController = rig->AddComponent<CameraController>();
+  Node* cameraNode = world.CreateNode("Main Camera", rig);
+  cameraNode->SetPosition(layout::kCameraPosition);
+  cameraNode->LookAt(layout::kCameraLookAt, {0, 0, 1});
+  refs.camera = &cameraNode->AddComponent<engine::Camera>();
+  refs.camera->fieldOfView = layout::kCameraFieldOfView;
+
+  auto& maker = managers->CreateChild("LevelMaker")->AddComponent<LevelMaker>();
+  maker.gameplayData = &gameplay;
+  maker.exitArea = &exitArea;
+  maker.cameraController = &cameraController;
+  maker.levelParent = levelParent;
+  maker.spawnedParent = spawned;
+  maker.topLeft = topLeft;
+  maker.topRight = topRight;
+  maker.bottomLeft = bottomLeft;
+  maker.bottomRight = bottomRight;
+  maker.parentMidPointPos = layout::kParentMidPointPos;
+  maker.parentMidPointRot = layout::kParentMidPointRot;
+  maker.levelParentScale = layout::kLevelParentScale;
+  maker.parkingLotArea = layout::kParkingLotArea;
+  maker.rightBoundaryOffset = layout::kRightBoundaryOffset;
+
+  auto& pooling = managers->CreateChild("PoolingHandler")->AddComponent<PoolingHandler>();
+  pooling.collideEffect = CollideEffectModel();
+  refs.levelMaker = &maker;
+  refs.exitArea = &exitArea;
+  refs.queue = &queue;
+  refs.pooling = &pooling;
+  refs.cars = &managers->CreateChild("CarCollectionManager")->AddComponent<CarCollectionManager>();
+}
+
+}  // namespace
 
 std::filesystem::path ResolveAssetsFolder(const std::filesystem::path& given) {
   if (!given.empty()) return given;
@@ -19,20 +145,32 @@ std::filesystem::path ResolveAssetsFolder(const std::filesystem::path& given) {
 }
 
 void BuildGameScene(engine::World& world, const SceneSetup& setup) {
-  world.Service<engine::Storage>().Configure(setup.assets, setup.persistent);
+  auto& storage = world.Service<engine::Storage>();
+  if (!storage.IsConfigured()) storage.Configure(setup.assets, setup.persistent);
   auto& assets = world.Service<SceneAssets>();
+  auto& refs = world.Service<SceneRefs>();
   assets.gameData = GameData::Load(world);
 
-  engine::Node* managers = world.CreateNode("Managers");
+  Node* managers = world.CreateNode("Managers");
+  managers->SetActive(false);  // the managers wake together once wired
   auto& gameManager = managers->AddComponent<GameManager>();
   gameManager.gameData = &assets.gameData;
+  refs.input = &managers->AddComponent<InputScript>();
   auto& timeManager = managers->CreateChild("TimeManager")->AddComponent<TimeManager>();
   auto& playerEvents = managers->CreateChild("PlayerEvents")->AddComponent<PlayerEvents>();
+  BuildBoard(world, assets, refs, managers);
+  refs.input->_camera = refs.camera;
+  refs.gameManager = &gameManager;
+  managers->SetActive(true);
 
   // The start-up order: the record's owners first, then the managers that read it.
   world.CreateNode("Initializer")
-      ->AddComponent<Initializer>(std::vector<Initializer::Singleton>{
-          {&gameManager, true}, {&timeManager, true}, {&playerEvents, true}});
+      ->AddComponent<Initializer>(std::vector<Initializer::Singleton>{{&gameManager, true},
+                                                                      {&timeManager, true},
+                                                                      {&playerEvents, true},
+                                                                      {refs.levelMaker, true},
+                                                                      {refs.pooling, true},
+                                                                      {refs.cars, true}});
 }
 
 }  // namespace carpool

@@ -3,28 +3,51 @@
 // data assets and the scene-set values.
 #include <filesystem>
 
+#include "board/configuration/gameplay_data.h"
 #include "frame/managers/game_data.h"
 
 namespace engine {
+class Camera;
 class World;
-}
+}  // namespace engine
 
 namespace carpool {
+
+class CarCollectionManager;
+class ExitArea;
+class GameManager;
+class InputScript;
+class LevelMaker;
+class PassengerController;
+class PoolingHandler;
 
 struct SceneSetup {
   std::filesystem::path assets;      // the shipped data folder
   std::filesystem::path persistent;  // the player's data folder
 };
 
-// The data assets the scene references, loaded once per world.
+// The data assets the scene references, loaded once per world, and the objects the
+// executables and tests reach for.
 struct SceneAssets {
   GameData gameData;
+  GameplayData gameplayData;
+};
+struct SceneRefs {
+  GameManager* gameManager = nullptr;
+  LevelMaker* levelMaker = nullptr;
+  ExitArea* exitArea = nullptr;
+  PassengerController* queue = nullptr;
+  CarCollectionManager* cars = nullptr;
+  PoolingHandler* pooling = nullptr;
+  InputScript* input = nullptr;
+  engine::Camera* camera = nullptr;
 };
 
 // Where the shipped data is: the given folder, $CARPOOL_ASSETS, or the source tree's assets.
 std::filesystem::path ResolveAssetsFolder(const std::filesystem::path& given);
 
-// Configures storage and builds the scene in `world`.
+// Configures storage (unless done already) and builds the scene in `world`; the references land in
+// world.Service<SceneRefs>().
 void BuildGameScene(engine::World& world, const SceneSetup& setup);
 
 }  // namespace carpool

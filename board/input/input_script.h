@@ -1,9 +1,23 @@
 #pragma once
+// Turns the primary pointer going down on the board into a tap on the vehicle under it.
 #include "engine/core/component.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace carpool {
 
-// Turns the primary pointer going down on the board into a vehicle tap.
-class InputScript : public engine::Component {};
+class InputScript : public engine::Component {
+ public:
+  engine::Camera* _camera = nullptr;  // the main camera; set by the scene
+
+  // True when a touch is held and the interface lies under touch 0.
+  bool IsPointerOverUI() const;
+  void Update(float deltaTime) override;
+
+ protected:
+  void OnCreated() override;
+};
 
 }  // namespace carpool

@@ -17,8 +17,9 @@ World::World(WorldOptions options) : random_(options.seed) {
 
 World::~World() {
   TearDownScene();
-  tweens_.reset();
+  // Routines may still reach the tweens while their frames are destroyed.
   scheduler_.reset();
+  tweens_.reset();
   instances_.clear();
   // Services go in reverse order of creation: later ones may use earlier ones.
   services_.clear();

@@ -183,8 +183,8 @@ Tween& Tween::OnComplete(std::function<void()> fn) {
 
 void Tween::Kill(bool complete) { manager_->Kill(Id(), complete); }
 
-void Tween::Invoke(const std::function<void()>& fn) {
-  if (!fn) return;
+template <class Fn>
+void Tween::Guarded(Fn&& fn) {
   try {
     fn();
   } catch (const std::exception& e) {
@@ -196,6 +196,10 @@ void Tween::Invoke(const std::function<void()>& fn) {
   }
 }
 
+void Tween::Invoke(const std::function<void()>& fn) {
+  if (fn) Guarded(fn);
+}
+
 void Tween::Seek(int64_t /*loop*/, double position) {
   const double t = duration_ > 0 ? std::clamp(position / duration_, 0.0, 1.0) : 1.0;
   Apply(Evaluate(ease_, static_cast<float>(t), overshoot_, period_));
@@ -203,22 +207,23 @@ void Tween::Seek(int64_t /*loop*/, double position) {
 
 void Tween::RewindToStart() {
   if (!started_) return;
-  Rewind();
+  Guarded([this] { Rewind(); });
   completed_ = false;
 }
 
 bool Tween::Goto(double position) {
-  if (position < delay_) {
+  if (position < delay_ - kEndEpsilon) {
     RewindToStart();
     return false;
   }
   if (!started_) {
     started_ = true;
-    Capture();
+    Guarded([this] { Capture(); });
+    if (dead_) return false;
     Invoke(onStart_);
     if (dead_) return false;
   }
-  const double local = position - delay_;
+  const double local = std::max(0.0, position - delay_);
   const bool atEnd = loops_ >= 0 && local >= duration_ * loops_ - kEndEpsilon;
   const bool yoyo = loopType_ == LoopType::Yoyo;
   int64_t loop = 0;
@@ -227,11 +232,12 @@ bool Tween::Goto(double position) {
     loop = loops_ - 1;
     at = yoyo && loop % 2 == 1 ? 0 : duration_;
   } else if (duration_ > 0) {
-    loop = static_cast<int64_t>(std::floor(local / duration_));
-    at = local - static_cast<double>(loop) * duration_;
+    // A hair past a loop's end still shows that loop's end, not the next one's start.
+    loop = std::max<int64_t>(0, static_cast<int64_t>(std::floor((local - kEndEpsilon) / duration_)));
+    at = std::clamp(local - static_cast<double>(loop) * duration_, 0.0, duration_);
     if (yoyo && loop % 2 == 1) at = duration_ - at;
   }
-  Seek(loop, at);
+  Guarded([&] { Seek(loop, at); });
   if (dead_) return false;
   Invoke(onUpdate_);
   if (dead_) return false;

@@ -81,6 +81,9 @@ class Tween {
 
   // Runs a user callback; one that throws is logged and its tween killed.
   void Invoke(const std::function<void()>& fn);
+  // Runs user code (callbacks, getters, setters) the same way.
+  template <class Fn>
+  void Guarded(Fn&& fn);
 
  private:
   friend class TweenManager;

@@ -143,3 +143,29 @@ TEST(GameState, GameplayRaisesTheSharedEventWithItsState) {
   g.LevelFail();
   EXPECT_EQ(seen, (std::vector<GameState>{GameState::LevelComplete, GameState::LevelFail}));
 }
+
+#include "frame/managers/timeline_handler.h"
+
+TEST(TimelineHandler, PlaysOnLevelLoadAndSwitchesItsObjectsOffOnceAtTheEnd) {
+  TempDir dir;
+  auto world = MakeWorld(dir.Path());
+  Node* node = world->CreateNode("timeline");
+  auto& player = node->AddComponent<engine::TimelinePlayer>();
+  player.duration = 0.5f;
+  Node* intro = world->CreateNode("intro");
+  auto& handler = node->AddComponent<TimelineHandler>(&player, std::vector<Node*>{intro});
+  world->StepFrames(60);
+  EXPECT_TRUE(intro->ActiveSelf()) << "nothing plays before a level loads";
+
+  world->Service<Actions>().OnLevelLoad.Raise();
+  world->StepFrames(20);
+  EXPECT_TRUE(intro->ActiveSelf());
+  world->StepFrames(20);
+  EXPECT_FALSE(intro->ActiveSelf());
+  EXPECT_TRUE(handler.IsTimelineCompleted());
+  intro->SetActive(true);
+  world->Service<Actions>().OnLevelLoad.Raise();
+  world->StepFrames(60);
+  EXPECT_TRUE(intro->ActiveSelf()) << "only the first run switches objects off";
+  EXPECT_EQ(world->GetLog().Count("Timeline has completed."), 1u);
+}

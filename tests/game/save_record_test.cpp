@@ -144,7 +144,7 @@ TEST(SaveRecord, AnOlderFileLoadsMissingMembersAtNewGameValues) {
 }
 
 TEST(SaveRecord, AnUnreadableFileIsKeptAsideAndANewGameGoesOn) {
-  for (const std::string damaged : {std::string("{\"Coins\": {\"value\": 1"), std::string(""), std::string("[1,2]")}) {
+  for (const std::string& damaged : {std::string("{\"Coins\": {\"value\": 1"), std::string(""), std::string("[1,2]")}) {
     TempDir dir;
     WriteAll(dir / "SavedGame.json", damaged);
     auto world = MakeWorld(dir.Path());

@@ -1,0 +1,97 @@
+#include "app/board_session.h"
+
+#include <charconv>
+
+#include "app/scene.h"
+#include "board/construction/level_maker.h"
+#include "board/level_file/board_types.h"
+#include "board/vehicles/bus_movement.h"
+#include "collection_shop/cars/car_collection_manager.h"
+#include "engine/core/world.h"
+#include "frame/managers/actions.h"
+
+namespace carpool {
+
+const char* OutcomeName(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Won: return "won";
+    case Outcome::Failed: return "failed";
+    case Outcome::Undecided: break;
+  }
+  return "undecided";
+}
+
+BoardSession::BoardSession(engine::World& world) : world_(world) {
+  auto& actions = world_.Service<Actions>();
+  actions.OnLevelComplete.Subscribe(this, "session", [this] {
+    ++completes_;
+    outcome_ = Outcome::Won;
+  });
+  actions.OnLevelFail.Subscribe(this, "session", [this] {
+    ++fails_;
+    if (outcome_ == Outcome::Undecided) outcome_ = Outcome::Failed;
+  });
+}
+
+BoardSession::~BoardSession() {
+  if (auto* actions = world_.FindService<Actions>()) {
+    actions->OnLevelComplete.UnsubscribeAll(this);
+    actions->OnLevelFail.UnsubscribeAll(this);
+  }
+}
+
+void BoardSession::Build(std::string_view levelText) {
+  // Managers wake in the first frame; the board is built on a started scene.
+  if (world_.Time().frameCount == 0) world_.Step(1.0f / 60.0f);
+  startFrame_ = world_.Time().frameCount;
+  world_.Service<SceneRefs>().levelMaker->GenerateLevel(levelText);
+}
+
+int64_t BoardSession::Frames() const { return world_.Time().frameCount - startFrame_; }
+
+bool BoardSession::StepUntilIdle(int maxFrames) {
+  LevelMaker* maker = world_.Service<SceneRefs>().levelMaker;
+  // One frame at least, so what a tap started is under way before idleness is judged.
+  world_.Step(1.0f / 60.0f);
+  return world_.StepUntil([&] { return outcome_ != Outcome::Undecided || maker->IsBoardIdle(); }, maxFrames);
+}
+
+BusMovement* BoardSession::Vehicle(int number) const {
+  const auto& order = world_.Service<SceneRefs>().levelMaker->BoardOrder();
+  if (number < 1 || number > static_cast<int>(order.size())) return nullptr;
+  return order[number - 1].Get();
+}
+
+std::string BoardSession::Tap(int number) {
+  const std::string name = "tap " + std::to_string(number) + ": ";
+  BusMovement* bus = Vehicle(number);
+  if (!bus) return name + "vehicle " + std::to_string(number) + " is not on the board; skipped";
+  if (bus->IsClicked) return name + "vehicle " + std::to_string(number) + " has already left; skipped";
+  auto* cars = world_.Service<SceneRefs>().cars;
+  const int toasts = cars ? cars->ToastCount() : 0;
+  bus->Clicked();
+  const std::string what = std::string(ColorName(ColorOfIdentity(bus->identity))) + " " + std::to_string(bus->TotalSeats()) + "-seater";
+  if (bus->IsClicked) return name + what + " drives out";
+  if (cars && cars->ToastCount() > toasts && cars->CurrentToast() && cars->CurrentToast()->text == "Space is full!")
+    return name + what + " has a free way but every holding point is taken";
+  return name + what + " is blocked";
+}
+
+bool ParseTapList(std::string_view text, std::vector<int>& taps) {
+  taps.clear();
+  if (text.empty()) return true;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = text.find(',', start);
+    const std::string_view part = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (part.empty() || ec != std::errc() || ptr != part.data() + part.size() || value < 1) return false;
+    taps.push_back(value);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return true;
+}
+
+}  // namespace carpool

@@ -1,0 +1,55 @@
+#pragma once
+// Plays a level by taps, headless: builds the board, makes each tap once the board is
+// idle, and reports how the level ended. Vehicles are numbered by first appearance on
+// the board: the lot's vehicles in spawn order, then garage vehicles as released.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+namespace carpool {
+
+class BusMovement;
+
+enum class Outcome { Undecided, Won, Failed };
+const char* OutcomeName(Outcome outcome);
+
+class BoardSession {
+ public:
+  static constexpr int kMaxIdleWaitFrames = 60 * 120;
+
+  // The world must hold the game scene (BuildGameScene).
+  explicit BoardSession(engine::World& world);
+  ~BoardSession();
+  BoardSession(const BoardSession&) = delete;
+  BoardSession& operator=(const BoardSession&) = delete;
+
+  // Builds the board; a malformed text throws its format error.
+  void Build(std::string_view levelText);
+  // Steps frames until the board is idle or the level is decided; false if it never settled.
+  bool StepUntilIdle(int maxFrames = kMaxIdleWaitFrames);
+  // Taps vehicle `number` (1-based); returns a line saying what happened.
+  std::string Tap(int number);
+  BusMovement* Vehicle(int number) const;
+
+  Outcome GetOutcome() const { return outcome_; }
+  int FailCount() const { return fails_; }
+  int CompleteCount() const { return completes_; }
+  int64_t Frames() const;
+
+ private:
+  engine::World& world_;
+  Outcome outcome_ = Outcome::Undecided;
+  int fails_ = 0;
+  int completes_ = 0;
+  int64_t startFrame_ = 0;
+};
+
+// Parses "3,1,2"; false on anything that is not a list of positive whole numbers.
+bool ParseTapList(std::string_view text, std::vector<int>& taps);
+
+}  // namespace carpool

@@ -1,0 +1,34 @@
+#pragma once
+// Small vector helpers shared by the board's movers.
+#include "engine/core/math.h"
+#include "engine/core/node.h"
+
+namespace carpool {
+
+// The rotation whose forward axis points along `direction` (y up).
+inline engine::Quat LookRotation(const engine::Vec3& direction) {
+  return glm::quatLookAtLH(glm::normalize(direction), engine::Vec3(0, 1, 0));
+}
+
+// Moves `current` toward `target` by at most `maxStep`, never past it.
+inline engine::Vec3 MoveTowards(const engine::Vec3& current, const engine::Vec3& target, float maxStep) {
+  const engine::Vec3 delta = target - current;
+  const float distance = glm::length(delta);
+  if (distance <= maxStep || distance == 0.0f) return target;
+  return current + delta / distance * maxStep;
+}
+
+// Spherical interpolation with the factor clamped to 0..1, the short way round.
+inline engine::Quat SlerpClamped(const engine::Quat& a, const engine::Quat& b, float t) {
+  return glm::slerp(a, glm::dot(a, b) < 0 ? -b : b, glm::clamp(t, 0.0f, 1.0f));
+}
+
+// The first component of type T on `node` or one of its ancestors.
+template <class T>
+T* FindInParents(engine::Node* node) {
+  for (; node; node = node->Parent())
+    if (T* t = node->GetComponent<T>()) return t;
+  return nullptr;
+}
+
+}  // namespace carpool

@@ -1,0 +1,249 @@
+#include "board/construction/level_maker.h"
+
+#include <algorithm>
+#include <set>
+
+#include "board/configuration/custom_level.h"
+#include "board/configuration/gameplay_data.h"
+#include "board/construction/camera_controller.h"
+#include "board/exit_area/exit_area.h"
+#include "board/garages/garage_obstacle.h"
+#include "board/queue/passenger.h"
+#include "board/queue/passenger_controller.h"
+#include "board/vehicles/bus_movement.h"
+#include "collection_shop/cars/car_collection_manager.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "frame/managers/actions.h"
+#include "persistence/save_record/save_data.h"
+
+namespace carpool {
+namespace {
+
+// The vehicles move first in a frame, then garages look for clearance, then passengers walk.
+constexpr int kLevelMakerUpdateOrder = 100;
+
+}  // namespace
+
+void LevelMaker::OnInit() {
+  RegisterUpdate(kLevelMakerUpdateOrder);
+  if (levelParent) _defaultParentPosition = levelParent->Position();
+}
+
+engine::Vec3 LevelMaker::TopLeft() const { return topLeft ? topLeft->Position() : engine::Vec3(0); }
+engine::Vec3 LevelMaker::TopRight() const { return topRight ? topRight->Position() : engine::Vec3(0); }
+engine::Vec3 LevelMaker::BottomLeft() const { return bottomLeft ? bottomLeft->Position() : engine::Vec3(0); }
+
+void LevelMaker::GenerateLevel(std::string_view jsonStringData) {
+  engine::World& world = GetWorld();
+  SaveData& save = SaveData::Instance(world);
+  const int level = save.CurrentMajorLevel;
+  CustomLevelData* custom = gameplayData->customLevel;
+  isEditorLevel = level == 1 && custom && custom->HasVehiclesPosRot();
+
+  // A level reached by winning the one before shows the default colours; every other start a new permutation.
+  if (level == save.LastCompletedLevel) {
+    save.LastCompletedLevel = 0;
+    gameplayData->RemapDefaultColors(true, world.Rand());
+  } else {
+    gameplayData->RemapDefaultColors(false, world.Rand());
+  }
+  levelParent->SetLocalScale({1, 1, 1});
+  world.Service<Actions>().OnObjectClicked.Clear();
+  SetEnvironment();
+  levelParent->SetPosition(_defaultParentPosition);
+  levelParent->SetRotation(engine::IdentityQuat());
+  bussesParent = world.CreateNode("-----Buses-----", spawnedParent);
+  bussesParent->SetLocalPosition({0, 0, 0});
+
+  MakeLevel(jsonStringData, level);
+
+  if (!isEditorLevel) {
+    levelParent->SetPosition(parentMidPointPos);
+    levelParent->SetRotation(engine::EulerDegrees(parentMidPointRot));
+    levelParent->SetLocalScale(levelParentScale);
+    SetVehicleBoundary(levelParent->Position());
+  }
+  world.Service<Actions>().StartLoading.Raise(false);
+  world.Service<Actions>().OnLevelLoad.Raise();
+}
+
+void LevelMaker::MakeLevel(std::string_view text, int level) {
+  const SParkingData data = ParseLevelText(text);
+  CustomLevelData* custom = gameplayData->customLevel;
+  PassengerController* queue = exitArea ? exitArea->GetPassengerController() : nullptr;
+  std::vector<int> passengers;
+
+  if (level == 1 && custom && custom->HasVehiclesPosRot()) {
+    for (EditorVehicle* v : custom->vehiclesPosRot)
+      SpawnBus(v->vehicleType, v->GetNode().Position(), v->GetNode().Rotation(), IdentityOf(v->vehicleColor), true);
+    for (Colors c : custom->passengers) passengers.push_back(IdentityOf(c));
+    if (queue) queue->SpawnPassengers(passengers);
+    return;
+  }
+  const bool overrides = level == 1 && custom;
+  const LevelLayout layout = ReadLevel(data);
+  for (size_t i = 0; i < layout.pieces.size(); ++i) {
+    const LevelPiece& piece = layout.pieces[i];
+    if (piece.isGarage) {
+      SpawnGarage(piece.garageTypes, piece.position, piece.rotation, piece.garageIdentities);
+    } else if (overrides && i < custom->vehicleColorType.size()) {
+      const CustomLevel& o = custom->vehicleColorType[i];
+      SpawnBus(o.vehicleType, piece.position, piece.rotation, IdentityOf(o.vehicleColor), false);
+    } else {
+      SpawnBus(piece.type, piece.position, piece.rotation, piece.identity, false);
+    }
+  }
+  if (overrides)
+    for (Colors c : custom->passengers) passengers.push_back(IdentityOf(c));
+  else
+    passengers = layout.passengers;
+  if (queue) queue->SpawnPassengers(passengers);
+}
+
+BusMovement* LevelMaker::SpawnBus(VehicleType vehicleType, const engine::Vec3& pos, const engine::Quat& rotation,
+                                  int colorId, bool fromCustomModels) {
+  const auto& models = fromCustomModels && !gameplayData->cpiVehiclesModels.empty() ? gameplayData->cpiVehiclesModels
+                                                                                     : gameplayData->vehiclesModels;
+  const int type = static_cast<int>(vehicleType);
+  if (type < 0 || type >= static_cast<int>(models.size())) {
+    GetWorld().GetLog().Error("No vehicle model for type " + std::to_string(type));
+    return nullptr;
+  }
+  engine::Node* node = engine::Instantiate(GetWorld(), models[type], bussesParent, pos, rotation);
+  auto* bus = node->GetComponent<BusMovement>();
+  bus->OnSpawn(colorId);
+  AddInBussesList(bus);
+  node->SetName(std::to_string(_listOfVehicles.size()) + " " + node->Name());
+  return bus;
+}
+
+void LevelMaker::SpawnGarage(const std::vector<int>& vehicleTypes, const engine::Vec3& pos, const engine::Quat& rotation,
+                             const std::vector<int>& colors) {
+  engine::Node* node = engine::Instantiate(GetWorld(), gameplayData->garageObstacle, nullptr, pos, rotation);
+  auto* garage = node->GetComponent<GarageObstacle>();
+  garage->OnSpawn(vehicleTypes, colors);
+  garage->Init();
+  _listOfGarages.emplace_back(garage);
+}
+
+void LevelMaker::SetVehicleBoundary(const engine::Vec3& midPoint) {
+  if (!topLeft || !topRight || !bottomLeft || !bottomRight) return;
+  const float a = parkingLotArea, b = rightBoundaryOffset;
+  const float z0 = topLeft->Position().z;
+  if (engine::Node* markers = topLeft->Parent()) markers->SetPosition(midPoint);
+  topLeft->SetLocalPosition({-a, 0, 0});
+  topRight->SetLocalPosition({a - b, 0, 0});
+  bottomLeft->SetLocalPosition({-a, 0, -a});
+  bottomRight->SetLocalPosition({a - b, 0, -a});
+  for (engine::Node* top : {topLeft, topRight}) top->SetPosition({top->Position().x, 0, z0});
+}
+
+void LevelMaker::SetEnvironment() {
+  if (gameplayData->useSceneEnvironment) return;
+  auto* cars = CarCollectionManager::Instance(GetWorld());
+  const engine::Prefab* environment = gameplayData->GetEnvironment(cars ? cars->currentGarageIndex : 0);
+  if (!environment) return;
+  // One environment at a time: a board built without a full reset replaces the old one.
+  if (_currentEnvironment) _currentEnvironment->Destroy();
+  _currentEnvironment = engine::Instantiate(GetWorld(), *environment, nullptr);
+}
+
+void LevelMaker::AddInBussesList(BusMovement* movement) {
+  if (!movement) return;
+  for (auto& h : _listOfVehicles)
+    if (h.Get() == movement) return;
+  _listOfVehicles.emplace_back(movement);
+  if (std::none_of(boardOrder_.begin(), boardOrder_.end(), [&](auto& h) { return h.Get() == movement; }))
+    boardOrder_.emplace_back(movement);
+}
+
+void LevelMaker::RemoveBussList(BusMovement* movement) {
+  std::erase_if(_listOfVehicles, [&](auto& h) { return h.Get() == movement || !h; });
+}
+
+void LevelMaker::Update(float) {
+  // A vehicle that drives off during the pass leaves the list; the others keep moving.
+  const std::vector<engine::Handle<BusMovement>> snapshot = _listOfVehicles;
+  for (const auto& h : snapshot)
+    if (BusMovement* bus = h.Get(); bus && !bus->GetNode().IsBeingDestroyed()) bus->CustomUpdate();
+}
+
+std::vector<LayeredVehicles> LevelMaker::GetLayeredBuses(int sortAmount) {
+  std::vector<BusMovement*> remaining;
+  for (auto& h : _listOfVehicles)
+    if (BusMovement* b = h.Get()) remaining.push_back(b);
+  std::vector<LayeredVehicles> layers;
+  int total = 0;
+  while (total < sortAmount) {
+    LayeredVehicles layer;
+    for (BusMovement* bus : remaining)
+      if (!bus->IsClicked && bus->IsActivated(false)) layer.layer.push_back(bus);
+    if (layer.layer.empty()) break;
+    for (BusMovement* bus : layer.layer) total += bus->RemainingSeats();
+    GetWorld().GetLog().Info("Layer no:  " + std::to_string(layers.size()) + "  layerVehicles   " +
+                             std::to_string(layer.layer.size()) + "  gotAmount  " + std::to_string(total));
+    for (BusMovement* bus : layer.layer) bus->Activate(false);
+    std::erase_if(remaining, [&](BusMovement* b) {
+      return std::find(layer.layer.begin(), layer.layer.end(), b) != layer.layer.end();
+    });
+    layers.push_back(std::move(layer));
+  }
+  for (auto& layer : layers)
+    for (BusMovement* bus : layer.layer) bus->Activate(true);
+  return layers;
+}
+
+void LevelMaker::ResetLevelData() {
+  _listOfVehicles.clear();
+  _listOfGarages.clear();
+  boardOrder_.clear();
+  if (bussesParent) bussesParent->Destroy();
+  bussesParent = nullptr;
+  if (exitArea) exitArea->ResetExitArea();
+  GetWorld().Service<Actions>().OnExitLevel.Raise();
+  if (spawnedParent && spawnedParent->ChildCount() >= 2) {
+    GetWorld().GetLog().Info("ExtraObjectsInLevelParent " + std::to_string(spawnedParent->ChildCount()));
+    for (size_t i = spawnedParent->ChildCount(); i-- > 0;) spawnedParent->Child(i)->Destroy();
+  }
+}
+
+void LevelMaker::ResetAll() {
+  ResetLevelData();
+  if (_currentEnvironment) _currentEnvironment->Destroy();
+  _currentEnvironment = nullptr;
+  if (cameraController) cameraController->ResetCamera();
+}
+
+std::string LevelMaker::GetColorOrder() const {
+#ifdef NDEBUG
+  return {};
+#else
+  std::vector<int> seen;
+  for (auto& h : _listOfVehicles)
+    if (BusMovement* b = h.Get(); b && std::find(seen.begin(), seen.end(), b->identity) == seen.end()) seen.push_back(b->identity);
+  std::string text;
+  for (size_t i = 0; i < seen.size(); ++i) text += (i ? ", " : "") + std::to_string(seen[i]);
+  return text;
+#endif
+}
+
+void LevelMaker::PrintUniqueColors() const {
+  std::set<int> unique;
+  for (auto& h : _listOfVehicles)
+    if (BusMovement* b = h.Get()) unique.insert(b->identity);
+  GetWorld().GetLog().Info("UniqueColors " + std::to_string(unique.size()));
+}
+
+bool LevelMaker::IsBoardIdle() {
+  for (auto& h : _listOfVehicles)
+    if (BusMovement* b = h.Get(); b && b->IsBusy()) return false;
+  for (auto& g : _listOfGarages)
+    if (GarageObstacle* garage = g.Get(); garage && (garage->IsReleasing() || garage->CanSpawnBus())) return false;
+  if (exitArea)
+    if (PassengerController* queue = exitArea->GetPassengerController(); queue && (queue->IsFilling() || queue->AnyPassengerWalking()))
+      return false;
+  return true;
+}
+
+}  // namespace carpool

@@ -1,0 +1,92 @@
+#pragma once
+// Turns a level text into a playable board: environment, vehicles and garages, the
+// passenger queue, the board's viewing pose and the lot's boundary markers. It owns
+// the vehicles on the board, moves them every frame, and tears the board down.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/level_file/level_data.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "frame/managers/singleton.h"
+
+namespace carpool {
+
+class BusMovement;
+class CameraController;
+class ExitArea;
+class GameplayData;
+class GarageObstacle;
+
+struct LayeredVehicles {
+  std::vector<BusMovement*> layer;
+};
+
+class LevelMaker : public Singleton<LevelMaker> {
+ public:
+  using Singleton::Singleton;
+
+  // Scene-set.
+  GameplayData* gameplayData = nullptr;
+  ExitArea* exitArea = nullptr;
+  CameraController* cameraController = nullptr;
+  engine::Node* levelParent = nullptr;
+  engine::Vec3 parentMidPointPos{0, 0, -8.5f};
+  engine::Vec3 parentMidPointRot{0, -45, 0};
+  engine::Vec3 levelParentScale{0.85f, 0.85f, 0.85f};
+  engine::Node* spawnedParent = nullptr;
+  engine::Node* topLeft = nullptr;
+  engine::Node* topRight = nullptr;
+  engine::Node* bottomLeft = nullptr;
+  engine::Node* bottomRight = nullptr;
+  float parkingLotArea = 10;
+  float rightBoundaryOffset = 1;
+
+  engine::Node* bussesParent = nullptr;
+  bool isEditorLevel = false;
+
+  // Builds the board of a level text; a malformed text throws its format error.
+  void GenerateLevel(std::string_view jsonStringData);
+  void SetEnvironment();
+  const std::vector<engine::Handle<BusMovement>>& ListOfVehicles() const { return _listOfVehicles; }
+  const std::vector<engine::Handle<GarageObstacle>>& Garages() const { return _listOfGarages; }
+  engine::Vec3 TopLeft() const;
+  engine::Vec3 TopRight() const;
+  engine::Vec3 BottomLeft() const;
+  bool IsLevelComplete() const { return _listOfVehicles.empty(); }
+  void AddInBussesList(BusMovement* movement);
+  void RemoveBussList(BusMovement* movement);
+  std::vector<LayeredVehicles> GetLayeredBuses(int sortAmount);
+  void ResetLevelData();
+  void ResetAll();
+  std::string GetColorOrder() const;
+  void PrintUniqueColors() const;
+
+  // Every vehicle that has been on this board, in order of first appearance: the lot's
+  // vehicles in spawn order, then garage vehicles as they are released.
+  const std::vector<engine::Handle<BusMovement>>& BoardOrder() const { return boardOrder_; }
+  // No vehicle driving or bumping, no passenger walking, no garage releasing, the queue not filling.
+  bool IsBoardIdle();
+
+  void Update(float deltaTime) override;
+
+ protected:
+  void OnInit() override;
+
+ private:
+  void MakeLevel(std::string_view text, int level);
+  BusMovement* SpawnBus(VehicleType vehicleType, const engine::Vec3& pos, const engine::Quat& rotation, int colorId,
+                        bool fromCustomModels);
+  void SpawnGarage(const std::vector<int>& vehicleTypes, const engine::Vec3& pos, const engine::Quat& rotation,
+                   const std::vector<int>& colors);
+  void SetVehicleBoundary(const engine::Vec3& midPoint);
+
+  engine::Node* _currentEnvironment = nullptr;
+  std::vector<engine::Handle<BusMovement>> _listOfVehicles;
+  std::vector<engine::Handle<GarageObstacle>> _listOfGarages;
+  std::vector<engine::Handle<BusMovement>> boardOrder_;
+  engine::Vec3 _defaultParentPosition{0, 0, 0};
+};
+
+}  // namespace carpool

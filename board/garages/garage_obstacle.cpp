@@ -1,0 +1,120 @@
+#include "board/garages/garage_obstacle.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "board/configuration/gameplay_data.h"
+#include "board/construction/level_maker.h"
+#include "board/vehicles/bus_movement.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/render/animator.h"
+#include "engine/routines/scheduler.h"
+#include "engine/ui/label.h"
+
+namespace carpool {
+namespace {
+
+// Garages look for clearance after the vehicles have moved in the frame.
+constexpr int kGarageUpdateOrder = 200;
+
+float ForType(const std::vector<float>& values, int type, float fallback) {
+  return type >= 0 && type < static_cast<int>(values.size()) ? values[type] : fallback;
+}
+
+}  // namespace
+
+void GarageObstacle::OnCreated() { RegisterUpdate(kGarageUpdateOrder); }
+
+void GarageObstacle::OnSpawn(std::vector<int> types, std::vector<int> colors) {
+  std::reverse(types.begin(), types.end());
+  std::reverse(colors.begin(), colors.end());
+  vehicleTypes = std::move(types);
+  vehicleColors = std::move(colors);
+}
+
+void GarageObstacle::Init() {
+  CreateParent();
+  SpawnBusses();
+  if (!stackOfBusses.empty()) currentRayDistance = ForType(rayDistances, stackOfBusses.back()->TypeIdentity, currentRayDistance);
+  if (countText) countText->SetText(std::to_string(stackOfBusses.size()));
+}
+
+void GarageObstacle::CreateParent() {
+  auto* maker = LevelMaker::Instance(GetWorld());
+  const engine::Vec3 p = GetNode().Position();
+  parent = GetWorld().CreateNode(fmt::format("-----Garage_{},{}", p.x, p.z), maker ? maker->bussesParent : nullptr);
+  GetNode().SetParent(parent, true);
+}
+
+void GarageObstacle::SpawnBusses() {
+  stackOfBusses.clear();
+  auto* maker = LevelMaker::Instance(GetWorld());
+  if (!maker || !maker->gameplayData) return;
+  const auto& models = maker->gameplayData->vehiclesModels;
+  for (size_t i = 0; i < vehicleColors.size(); ++i) {
+    const int type = i < vehicleTypes.size() ? vehicleTypes[i] : 0;
+    if (type < 0 || type >= static_cast<int>(models.size())) continue;
+    engine::Node* node = engine::Instantiate(GetWorld(), models[type], &GetNode(), GetNode().Position(), GetNode().Rotation());
+    auto* bus = node->GetComponent<BusMovement>();
+    stackOfBusses.push_back(bus);
+    node->SetActive(false);
+    node->SetName(fmt::format("{}_{}", i, node->Name()));
+    bus->OnSpawn(vehicleColors[i]);
+  }
+}
+
+bool GarageObstacle::CanSpawnBus() {
+  if (stackOfBusses.empty() || !rayCollider) return false;
+  auto* maker = LevelMaker::Instance(GetWorld());
+  const engine::LayerMask mask = maker && maker->gameplayData ? maker->gameplayData->layerMask : engine::kAllLayers;
+  const auto hit = GetWorld().Service<engine::PhysicsWorld>().BoxCast(rayCollider->BoundsCenter(), boxSize, GetNode().Rotation(),
+                                                                      GetNode().Forward(), currentRayDistance, mask);
+  if (showCastGizmos && hit) GetWorld().GetLog().Info("Hit: " + hit->collider->GetNode().Name());
+  return !hit;
+}
+
+void GarageObstacle::Update(float) {
+  if (!_currentBus && CanSpawnBus()) AnimateBus();
+}
+
+void GarageObstacle::AnimateBus() {
+  GetWorld().GetLog().Info("AnimateBus");
+  _currentBus = stackOfBusses.back();
+  stackOfBusses.pop_back();
+  currentHandle_ = _currentBus;
+  if (spawnPosition) _currentBus->GetNode().SetLocalPosition(spawnPosition->LocalPosition());
+  if (poleAnimation) poleAnimation->SetTrigger("Open");
+  GetWorld().Routines().Delay(this, 0.2f, [this] { MoveDragon(); }, engine::TimeBase::Real);
+}
+
+void GarageObstacle::MoveDragon() {
+  BusMovement* bus = currentHandle_.Get();
+  if (!bus) {
+    Finish();
+    return;
+  }
+  const engine::Vec3 p = spawnPosition ? spawnPosition->LocalPosition() : engine::Vec3(0);
+  const float f = ForType(placementForwardOffsets, bus->TypeIdentity, 2.0f);
+  engine::Node& node = bus->GetNode();
+  const engine::Vec3 scale = node.LocalScale();
+  node.SetLocalScale({scale.x, scale.y, 0.42f});
+  node.SetActive(true);
+  if (auto* maker = LevelMaker::Instance(GetWorld())) maker->AddInBussesList(bus);
+  auto& tweens = GetWorld().Tweens();
+  auto& sequence = tweens.Sequence().SetOwner(this);
+  sequence.AppendInterval(0.15f);
+  sequence.Append(tweens.Scale(&node, scale, 0.15f).SetEase(engine::Ease::Linear));
+  sequence.Join(tweens.MoveLocal(&node, {p.x, p.y, p.z + f}, 0.15f).SetEase(engine::Ease::OutBack));
+  sequence.OnComplete([this] { Finish(); });
+}
+
+void GarageObstacle::Finish() {
+  if (countText) countText->SetText(std::to_string(stackOfBusses.size()));
+  if (!stackOfBusses.empty()) currentRayDistance = ForType(rayDistances, stackOfBusses.back()->TypeIdentity, currentRayDistance);
+  _currentBus = nullptr;
+  currentHandle_ = nullptr;
+}
+
+}  // namespace carpool

@@ -1,0 +1,63 @@
+#pragma once
+// A garage in the lot holding a stack of vehicles. Whenever the space in front of its
+// mouth is clear it opens its pole and pushes the top vehicle out onto the board.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class Animator;
+class BoxCollider;
+class Label;
+class Node;
+}  // namespace engine
+
+namespace carpool {
+
+class BusMovement;
+
+class GarageObstacle : public engine::Component {
+ public:
+  // Set by the model.
+  engine::Label* countText = nullptr;
+  engine::Animator* poleAnimation = nullptr;
+  engine::Node* spawnPosition = nullptr;
+  std::vector<float> placementForwardOffsets{2.3f, 2.6f, 3.0f};
+  std::vector<float> rayDistances{3.0f, 3.4f, 4.0f};
+  float currentRayDistance = 5.8f;
+  bool showCastGizmos = false;
+  engine::BoxCollider* rayCollider = nullptr;
+  engine::Vec3 boxSize{0.9f, 0.9f, 0.9f};
+
+  engine::Node* parent = nullptr;
+  std::vector<int> vehicleTypes;   // reversed from the file
+  std::vector<int> vehicleColors;  // reversed from the file
+
+  const std::vector<BusMovement*>& StackOfBusses() const { return stackOfBusses; }
+  bool IsGarageBus() const { return vehicleColors.size() >= stackOfBusses.size(); }
+  bool IsReleasing() const { return _currentBus != nullptr; }
+
+  void OnSpawn(std::vector<int> types, std::vector<int> colors);
+  void Init();
+  // True when a vehicle is left and the space in front of the mouth is clear.
+  bool CanSpawnBus();
+  void Update(float deltaTime) override;
+
+ protected:
+  void OnCreated() override;
+
+ private:
+  void CreateParent();
+  void SpawnBusses();
+  void AnimateBus();
+  void MoveDragon();
+  void Finish();
+
+  std::vector<BusMovement*> stackOfBusses;  // back() is the top
+  BusMovement* _currentBus = nullptr;
+  engine::Handle<BusMovement> currentHandle_;
+};
+
+}  // namespace carpool

@@ -1,0 +1,105 @@
+#pragma once
+// One vehicle of the board. A tap sweeps its way out; a free vehicle claims a holding
+// point, drives out of the lot along its boundaries, follows the road to the point,
+// takes passengers of its colour and, once full, drives off and is removed.
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "board/level_file/board_types.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/routines/tween.h"
+
+namespace engine {
+class Animator;
+class BoxCollider;
+class MeshRenderer;
+class Node;
+}  // namespace engine
+
+namespace carpool {
+
+class ExitArea;
+class GameplayData;
+class HoldingPoint;
+class LevelMaker;
+class Passenger;
+
+class BusMovement : public engine::Component {
+ public:
+  // Set by the model.
+  std::vector<engine::MeshRenderer*> meshRenderer;
+  std::vector<engine::Node*> roofParts;
+  std::vector<engine::Node*> passengerSeats;
+  engine::Node* passengersParent = nullptr;
+  engine::BoxCollider* rayCollider = nullptr;
+  engine::Animator* hitAnimation = nullptr;
+  bool showCastGizmos = false;
+
+  BusState busState = BusState::None;
+  int identity = 0;
+  bool IsClicked = false;
+  int TypeIdentity = 0;
+
+  int Identity() const { return identity; }
+  int TotalSeats() const { return static_cast<int>(passengerSeats.size()); }
+  int RemainingSeats() const;
+  bool IsWaitingForPassengers() const { return busState == BusState::WaitingForPassengers; }
+  engine::Node* PassengersParent() const { return passengersParent; }
+  engine::BoxCollider* RayCollider() const { return rayCollider; }
+  HoldingPoint* GetHoldingPoint() const { return _holdingPoint.Get(); }
+  bool IsMovingWithBoundary() const { return _isMovingWithBoundary; }
+  // Driving somewhere, or in the middle of a bump.
+  bool IsBusy() const;
+
+  void OnSpawn(int colorId);
+  void CustomUpdate();
+  void Clicked();
+  // True when the way out is free; with doHit a blocked vehicle bumps toward the obstacle.
+  bool IsActivated(bool doHit);
+  void AddPassenger(Passenger* passenger);
+  // The last passenger has sat down: off along the exit path.
+  void BusIsFull();
+  void BusIsDroppedOnVipPoint();
+  void SetInitParent();
+  void SetPositionRotation(const engine::Vec3& pos, const engine::Quat& rot);
+  void ScalePop(const engine::Vec3& minimumScale, float time);
+  void ChangeColor(std::optional<engine::Color> color = std::nullopt);
+  void UpdateDefaultColorWithIdentity(int id);
+  void Activate(bool flag);
+  void SetState(BusState state) { busState = state; }
+  void Init() {}
+  void RoofOn(bool flag);
+
+ private:
+  void Paint(const engine::Color& color);
+  void MoveTowardsHitPoint(const engine::Vec3& hitPoint, BusMovement* hitBus);
+  void BusClickedActions();
+  void DriveWithBoundary(float dt);
+  void MoveOnRoad();
+  void MoveToTarget(float dt);
+  void DisableMe();
+  void StartPath(const std::vector<engine::Node*>& path, int rotationIndex, BusState state);
+  engine::Vec3 SizeOnRoad() const;
+  engine::Vec3 SizeOnPickPoint() const;
+  void DrawCast();
+
+  bool _isMovingWithBoundary = false;
+  GameplayData* _gameplayData = nullptr;
+  LevelMaker* _levelMaker = nullptr;
+  ExitArea* _exitArea = nullptr;
+  engine::Vec3 _currentDirection{0, 0, 1};
+  engine::Vec3 _initScale{1, 1, 1};
+  std::vector<engine::Node*> _targetPoints;
+  int _currentMoveIndex = 0;
+  int _targetRotationIndex = 0;
+  engine::Handle<HoldingPoint> _holdingPoint;
+  engine::Node* _initParent = nullptr;
+  engine::TweenId bumpTween_{};
+  bool bumping_ = false;
+  engine::Vec3 restPosition_{0, 0, 0};
+};
+
+}  // namespace carpool

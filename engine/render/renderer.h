@@ -1,0 +1,36 @@
+#pragma once
+// What the renderer draws for a node: a mesh with its own material colour. The
+// game paints renderers; the renderer backend reads them.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class MeshRenderer : public Component {
+ public:
+  MeshRenderer() = default;
+  explicit MeshRenderer(std::string mesh, Color color = {}) : mesh_(std::move(mesh)), color_(color) {}
+
+  const std::string& Mesh() const { return mesh_; }
+  void SetMesh(std::string mesh) { mesh_ = std::move(mesh); }
+  // The material colour of this renderer alone.
+  const Color& MaterialColor() const { return color_; }
+  void SetColor(const Color& color) { color_ = color; }
+
+ private:
+  std::string mesh_;
+  Color color_;
+};
+
+// Scene-wide light and fog colours.
+struct RenderSettings {
+  Color ambientSkyColor{0.8f, 0.85f, 0.95f, 1};
+  Color ambientEquatorColor{0.6f, 0.65f, 0.7f, 1};
+  Color ambientGroundColor{0.4f, 0.4f, 0.4f, 1};
+  Color fogColor{0.75f, 0.85f, 0.95f, 1};
+  bool fog = false;
+};
+
+}  // namespace engine

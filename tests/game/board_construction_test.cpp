@@ -1,0 +1,207 @@
+// Building and tearing down boards; garages; the collision-effect ring; taps through the camera.
+#include <gtest/gtest.h>
+
+#include "board/garages/garage_obstacle.h"
+#include "board/input/input_script.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/render/animator.h"
+#include "engine/render/camera.h"
+#include "engine/ui/label.h"
+#include "frame/managers/actions.h"
+#include "frame/pooling/pooling_handler.h"
+#include "frame/pooling/pooling_system.h"
+#include "persistence/save_record/save_data.h"
+#include "support/board_fixture.h"
+
+using namespace carpool;
+using testing_support::BoardWorld;
+using testing_support::Passengers;
+using testing_support::Vehicle;
+
+namespace {
+
+std::string Garage(float x, float z, float yaw, const std::string& types, const std::string& colors) {
+  return R"({"t":[)" + types + R"(],"p":")" + std::to_string(x) + ",0," + std::to_string(z) + R"(","r":")" +
+         testing_support::Yaw(yaw) + R"(","c":[)" + colors + R"(],"g":true})";
+}
+
+}  // namespace
+
+TEST(Construction, BuildsTheBoardInItsViewingPoseAndTearsItDownCompletely) {
+  BoardWorld b;
+  int loads = 0, exits = 0;
+  b.world->Service<Actions>().OnLevelLoad.Subscribe(&loads, "n", [&] { ++loads; });
+  b.world->Service<Actions>().OnExitLevel.Subscribe(&exits, "n", [&] { ++exits; });
+  b.Build(Vehicle(0, -3, 0, 0, 3) + "," + Vehicle(1, 0, 0, 0, 3) + "," + Vehicle(2, 3, 0, 0, 3) + "," +
+              Garage(0, -5, 180, "0", "3"),
+          Passengers(3, 24));
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(b.Bus(3)->GetNode().Name(), "3 TenSeater");
+  engine::Node* level = b.Maker().levelParent;
+  EXPECT_NEAR(level->Position().z, -8.5f, 1e-5);
+  EXPECT_NEAR(level->LocalScale().x, 0.85f, 1e-6);
+  EXPECT_NEAR(b.Maker().TopLeft().z, 3.0f, 1e-5) << "the road edge stays on its line";
+  EXPECT_NEAR(b.Maker().TopLeft().x, -10.0f, 1e-5);
+  EXPECT_NEAR(b.Maker().BottomLeft().z, -18.5f, 1e-5);
+  EXPECT_EQ(b.Maker().Garages().size(), 1u);
+  EXPECT_EQ(b.Bus(1)->TypeIdentity, 0);
+  EXPECT_EQ(b.Bus(3)->TypeIdentity, 2);
+
+  b.Maker().ResetAll();
+  b.Step();
+  EXPECT_EQ(exits, 1);
+  for (auto& child : b.Maker().spawnedParent->Children()) ADD_FAILURE() << "left behind: " << child->Name();
+  EXPECT_EQ(b.Queue().PassengersLeft(), 0);
+  EXPECT_EQ(b.refs->queue->spawnedParent->ChildCount(), 0u);
+  EXPECT_EQ(b.world->Service<engine::PhysicsWorld>().ActiveColliderCount(), b.Exit().videoPoints.size())
+      << "only the tap areas of the locked video points are left";
+}
+
+TEST(Construction, TheFirstStartOfAReachedLevelShowsDefaultColoursARetryANewPermutation) {
+  BoardWorld b;
+  const std::string level = Vehicle(0, 0, 0, 0, 3);
+  b.Build(level, Passengers(3, 4));
+  const GameplayData& gameplay = b.world->Service<SceneAssets>().gameplayData;
+  EXPECT_EQ(gameplay.remappedColors, gameplay.colors) << "a new record holds LastCompletedLevel 1";
+  EXPECT_EQ(SaveData::Instance(*b.world).LastCompletedLevel, 0);
+  b.Maker().ResetAll();
+  b.Step();
+  b.session->Build(R"({"VD":[)" + level + R"(],"pc":[3,3,3,3]})");
+  EXPECT_NE(gameplay.remappedColors, gameplay.colors);
+  auto sorted = [](std::vector<engine::Color> c) {
+    std::sort(c.begin(), c.end(), [](auto& x, auto& y) { return std::tie(x.r, x.g, x.b) < std::tie(y.r, y.g, y.b); });
+    return c;
+  };
+  EXPECT_EQ(sorted(gameplay.remappedColors), sorted(gameplay.colors)) << "a permutation";
+  EXPECT_EQ(b.Bus(1)->meshRenderer.front()->MaterialColor(), gameplay.GetTargetColor(2));
+}
+
+TEST(Construction, LayersOfFreeVehiclesForTheSortLeaveEveryColliderOn) {
+  BoardWorld b;
+  // A column of three, each blocked by the one in front; and a vehicle boxed in on its own.
+  b.Build(Vehicle(0, 0, 0, 0, 3) + "," + Vehicle(0, 0, -3, 0, 3) + "," + Vehicle(0, 0, -6, 0, 3) + "," +
+              Vehicle(0, 6, 0, 0, 2) + "," + Vehicle(1, 6, 2.5f, 90, 2),
+          Passengers(3, 12) + "," + Passengers(2, 10));
+  b.session->StepUntilIdle();
+  const auto layers = b.Maker().GetLayeredBuses(11);  // the first layer gives 10 seats
+  ASSERT_EQ(layers.size(), 2u);
+  EXPECT_EQ(layers[0].layer, (std::vector<BusMovement*>{b.Bus(1), b.Bus(5)}));
+  EXPECT_EQ(layers[1].layer, (std::vector<BusMovement*>{b.Bus(2), b.Bus(4)}));
+  for (int i = 1; i <= 5; ++i) EXPECT_TRUE(b.Bus(i)->RayCollider()->Enabled());
+  EXPECT_TRUE(b.Maker().GetLayeredBuses(0).empty());
+}
+
+TEST(Construction, AMalformedTextStopsTheBuildWithItsFormatError) {
+  BoardWorld b;
+  EXPECT_THROW(b.session->Build(R"({"VD":[{"t":[0],"p":"1,2","r":"0,0,0,1","c":[3]}],"pc":[3]})"), FormatException);
+}
+
+TEST(Garages, ReleaseOnlyWhenTheMouthIsClearWithTheTopVehiclesSweep) {
+  BoardWorld b;
+  // The garage faces +z; a blue vehicle stands across its mouth.
+  b.Build(Garage(0, -4, 0, "0,2", "3,4") + "," + Vehicle(1, 0, -1.5f, 90, 2), Passengers(3, 4) + "," +
+                                                                                   Passengers(4, 10) + "," + Passengers(2, 6));
+  auto* garage = b.Maker().Garages().front().Get();
+  EXPECT_EQ(garage->countText->Text(), "2");
+  EXPECT_FLOAT_EQ(garage->currentRayDistance, 3.0f) << "the four-seater on top";
+  b.Step(60);
+  EXPECT_EQ(garage->StackOfBusses().size(), 2u) << "nothing comes out while the mouth is blocked";
+  EXPECT_EQ(garage->poleAnimation->TriggerCount("Open"), 0);
+
+  b.Bus(1)->Clicked();  // the blue vehicle leaves
+  ASSERT_TRUE(b.StepUntil([&] { return garage->IsReleasing(); }));
+  EXPECT_EQ(garage->poleAnimation->TriggerCount("Open"), 1);
+  EXPECT_EQ(garage->countText->Text(), "2") << "the counter drops when the push-out ends";
+  ASSERT_TRUE(b.StepUntil([&] { return !garage->IsReleasing(); }));
+  EXPECT_EQ(garage->countText->Text(), "1");
+  EXPECT_FLOAT_EQ(garage->currentRayDistance, 4.0f) << "now the ten-seater's sweep";
+  BusMovement* released = b.Bus(2);
+  ASSERT_NE(released, nullptr);
+  EXPECT_EQ(released->identity, 2) << "red came out first";
+  b.Step(60);
+  EXPECT_EQ(garage->StackOfBusses().size(), 1u) << "the released vehicle blocks the next one";
+  released->Clicked();
+  ASSERT_TRUE(b.StepUntil([&] { return b.Bus(3) != nullptr; }));
+  EXPECT_EQ(b.Bus(3)->identity, 3);
+  EXPECT_TRUE(b.session->StepUntilIdle());
+  EXPECT_EQ(garage->countText->Text(), "0");
+}
+
+TEST(Pooling, TheRingOfEffectsIsReusedInOrder) {
+  BoardWorld b;
+  b.Step();
+  auto* pooling = b.refs->pooling;
+  ASSERT_EQ(pooling->Effects().size(), 10u);
+  engine::ParticleEffect* first = pooling->PoolCollideEffect({1, 0, 1});
+  for (int i = 0; i < 9; ++i) pooling->PoolCollideEffect({0, 0, 0});
+  EXPECT_EQ(pooling->PoolCollideEffect({5, 0, 5}), first) << "the eleventh reuses the first";
+  EXPECT_EQ(first->GetNode().Position(), engine::Vec3(5, 0, 5));
+}
+
+namespace {
+
+class Token : public engine::Component, public IPoolable {
+ public:
+  void SetID(int id) override { poolId = id; }
+  engine::Node& transform() override { return GetNode(); }
+  void Init() override { ++inits; }
+  void Reset() override { ++resets; }
+  int poolId = 0, inits = 0, resets = 0;
+};
+
+}  // namespace
+
+TEST(Pooling, PoolsHandOutGrowByTenAndIgnoreASecondGiveBack) {
+  testing_support::TempDir dir;
+  auto world = testing_support::MakeWorld(dir.Path());
+  engine::Node* node = world->CreateNode("pools");
+  node->SetActive(false);
+  auto& system = node->AddComponent<PoolingSystem>();
+  Pool pool;
+  pool.ID = 7;
+  pool.PoolSize = 2;
+  pool.templateObject = {"Token", [](engine::World&, engine::Node& root) { root.AddComponent<Token>(); }};
+  system._pools.push_back(pool);
+  node->SetActive(true);
+  system.Init();
+  Token* a = system.GetObjectOfType<Token>(7);
+  Token* b = system.GetObjectOfType<Token>(7);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->poolId, 7);
+  EXPECT_EQ(system.GetObjectOfType<Token>(8), nullptr);
+  Token* c = system.GetObjectOfType<Token>(7);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(system._pools[0].pool.size(), 9u) << "an empty pool grows by ten";
+  system.BackToPool(7, a);
+  system.BackToPool(7, a);
+  EXPECT_EQ(system._pools[0].pool.size(), 10u);
+  system.BackToPool(9, b);
+  EXPECT_TRUE(world->GetLog().Contains("Type T or 9 not found in Pool!"));
+}
+
+TEST(BoardInput, APointerDownOnAVehicleTapsItUnlessTheInterfaceIsOnTop) {
+  BoardWorld b;
+  b.Build(Vehicle(0, -3, 0, 0, 3) + "," + Vehicle(0, 3, 0, 0, 3), Passengers(3, 8));
+  b.session->StepUntilIdle();
+  auto& input = b.world->Service<engine::PointerInput>();
+  const engine::Vec2 screen = input.ScreenSize();
+  auto pixelOf = [&](BusMovement* bus) { return *b.refs->camera->WorldToScreenPoint(bus->RayCollider()->BoundsCenter(), screen); };
+
+  input.SetInterfaceHitTest([](engine::Vec2) { return true; });
+  input.InjectPointerDown(pixelOf(b.Bus(1)), /*isTouch=*/true);
+  b.Step();
+  EXPECT_FALSE(b.Bus(1)->IsClicked) << "a touch on the interface does not reach the board";
+  input.InjectPointerDown(pixelOf(b.Bus(1)), /*isTouch=*/false);
+  b.Step();
+  EXPECT_TRUE(b.Bus(1)->IsClicked) << "the mouse has no touches, so the interface test is false";
+
+  b.refs->input->SetEnabled(false);
+  input.InjectPointerDown(pixelOf(b.Bus(2)), false);
+  b.Step();
+  EXPECT_FALSE(b.Bus(2)->IsClicked) << "taps wait while the input is switched off";
+  b.refs->input->SetEnabled(true);
+  input.InjectPointerDown({1, 1}, false);
+  b.Step();
+  EXPECT_FALSE(b.Bus(2)->IsClicked);
+}
