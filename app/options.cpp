@@ -40,6 +40,16 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       }
       return &args[++i];
     };
+    // A numeric value of at least `min`; says what was wanted otherwise.
+    auto number = [&](const char* name, auto min, const char* wanted, auto& out) {
+      const std::string* v = value(name);
+      if (!v) return false;
+      if (!ParseNumber(*v, out) || out < min) {
+        error = std::string(name) + " needs " + wanted + ", not '" + *v + "'";
+        return false;
+      }
+      return true;
+    };
     if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -53,35 +63,18 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       if (!v) return std::nullopt;
       options.assetsDir = *v;
     } else if (arg == "--frames") {
-      const auto* v = value("--frames");
       int frames = 0;
-      if (!v) return std::nullopt;
-      if (!ParseNumber(*v, frames) || frames < 0) {
-        error = "--frames needs a whole number of frames, not '" + *v + "'";
-        return std::nullopt;
-      }
+      if (!number("--frames", 0, "a whole number of frames", frames)) return std::nullopt;
       options.frames = frames;
     } else if (arg == "--seed") {
-      const auto* v = value("--seed");
-      uint32_t seed = 0;
-      if (!v) return std::nullopt;
-      if (!ParseNumber(*v, seed)) {
-        error = "--seed needs a whole number, not '" + *v + "'";
-        return std::nullopt;
-      }
-      options.seed = seed;
+      if (!number("--seed", 0u, "a whole number", options.seed)) return std::nullopt;
     } else if (arg == "--level-file") {
       const auto* v = value("--level-file");
       if (!v) return std::nullopt;
       options.levelFile = *v;
     } else if (arg == "--level") {
-      const auto* v = value("--level");
       int level = 0;
-      if (!v) return std::nullopt;
-      if (!ParseNumber(*v, level) || level < 1) {
-        error = "--level needs a level number from 1 on, not '" + *v + "'";
-        return std::nullopt;
-      }
+      if (!number("--level", 1, "a level number from 1 on", level)) return std::nullopt;
       options.level = level;
     } else if (arg == "--taps") {
       const auto* v = value("--taps");

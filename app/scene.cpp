@@ -23,6 +23,7 @@
 #include "frame/managers/game_manager.h"
 #include "frame/managers/singleton.h"
 #include "frame/pooling/pooling_handler.h"
+#include "persistence/save_record/save_data.h"
 
 namespace carpool {
 namespace {
@@ -61,6 +62,7 @@ void BuildBoard(engine::World& world, SceneAssets& assets, SceneRefs& refs, Node
   GameplayData& gameplay = assets.gameplayData;
   gameplay.LoadTuning(world);
   for (int type = 0; type < 3; ++type) gameplay.vehiclesModels.push_back(VehicleModel(type));
+  gameplay.cpiVehiclesModels = gameplay.vehiclesModels;
   gameplay.garageObstacle = GarageModel();
   for (int i = 0; i < 3; ++i) gameplay.outerEnvironments.push_back(EnvironmentModel(i));
   gameplay.layerMask = engine::LayerBit(layout::kVehicleLayer);
@@ -102,6 +104,12 @@ void BuildBoard(engine::World& world, SceneAssets& assets, SceneRefs& refs, Node
   queue.infoText = &world.CreateNode("PassengerCounter")->AddComponent<engine::Label>("0");
   exitNode->SetActive(true);
   exitArea.RemoveVipPoint();
+
+  auto& theme = world.CreateNode("Theme")->AddComponent<ThemeManager>();
+  theme._themeColor = {{{0.82f, 0.88f, 0.98f, 1}, {0.62f, 0.68f, 0.74f, 1}, {0.40f, 0.42f, 0.40f, 1}, {0.78f, 0.87f, 0.97f, 1}},
+                       {{0.98f, 0.90f, 0.78f, 1}, {0.74f, 0.66f, 0.58f, 1}, {0.45f, 0.40f, 0.34f, 1}, {0.97f, 0.88f, 0.76f, 1}},
+                       {{0.86f, 0.94f, 0.88f, 1}, {0.62f, 0.72f, 0.64f, 1}, {0.36f, 0.42f, 0.36f, 1}, {0.82f, 0.93f, 0.85f, 1}}};
+  theme._startLevel = &SaveData::Instance(world).CurrentMajorLevel;
 
   Node* rig = world.CreateNode("CameraRig");
   auto& cameraController = rig->AddComponent<CameraController>();

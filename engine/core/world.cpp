@@ -132,15 +132,12 @@ void World::QueueDestroy(Node* node) { pendingDestroys_.push_back(node); }
 
 void World::FlushDestroyed() {
   while (!pendingDestroys_.empty()) {
-    std::vector<Node*> batch;
-    batch.swap(pendingDestroys_);
-    for (Node* node : batch) {
-      // A node may sit below another one destroyed in the same batch; it is gone then.
-      bool alive = false;
-      for (Node* n = node; n; n = n->parent_)
-        if (n == root_.get()) alive = true;
-      if (alive) DestroyNow(node);
-    }
+    std::vector<Handle<Node>> batch;
+    for (Node* node : pendingDestroys_) batch.emplace_back(node);
+    pendingDestroys_.clear();
+    // A node may sit below another one destroyed in the same batch; it is gone then.
+    for (auto& handle : batch)
+      if (Node* node = handle.Get()) DestroyNow(node);
   }
 }
 

@@ -21,7 +21,7 @@ constexpr float kFarAway = 1e6f;
 // Bullet boxes never get thinner than this (a zero-sized box breaks its solvers).
 constexpr float kMinHalfExtent = 1e-4f;
 // Collision margin of every box (see MakeBox).
-constexpr btScalar kMargin = 0.002f;
+constexpr btScalar kMargin = 1e-3f;
 // Query filter group: every bit, so any object's mask (-1) accepts the query.
 constexpr int kQueryGroup = -1;
 
@@ -37,11 +37,13 @@ btQuaternion ToBullet(const Quat& q) {
 
 Vec3 BulletHalfExtents(const Vec3& halfExtents) { return glm::max(glm::abs(halfExtents), Vec3(kMinHalfExtent)); }
 
-// A box of these half extents, sharp-cornered: Bullet's default margin rounds the edges
-// by 4 cm, which moves edge and corner contacts (a 45° box by 1.7 cm per box).
+// A box of these half extents. Bullet's default margin (4 cm) rounds the edges, which moves
+// edge and corner contacts by centimetres; with no margin at all its sweeps give wrong
+// normals near contact. 1 mm keeps contacts within a millimetre and normals sound.
 std::unique_ptr<btBoxShape> MakeBox(const Vec3& halfExtents) {
   auto box = std::make_unique<btBoxShape>(ToBullet(halfExtents));
-  box->setMargin(kMargin);  // keeps the outer size
+  const float thinnest = std::min({halfExtents.x, halfExtents.y, halfExtents.z});
+  box->setMargin(std::min(kMargin, 0.5f * thinnest));  // keeps the outer size
   return box;
 }
 

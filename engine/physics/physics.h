@@ -3,10 +3,15 @@
 // what the box already overlaps at its start, rays and box overlaps. Built on the
 // Bullet collision world (no dynamics); Bullet stays inside physics.cpp.
 //
-// What counts as an overlap: two boxes overlap when they interpenetrate by more than
-// 1 mm. Boxes that only touch (or interpenetrate by less) do not overlap: OverlapBox
-// leaves them out, and a BoxCast does not ignore them, so sweeping into a box that
-// touches the start box hits it at distance 0 while sweeping away from it does not.
+// Overlap: two boxes overlap when they interpenetrate by more than 1 mm. Boxes that only
+// touch (or interpenetrate by less) do not: OverlapBox leaves them out, and a BoxCast does
+// not ignore them, so sweeping into a box that touches the start box hits it at distance 0,
+// while sweeping away from it or along it does not. A ray likewise ignores the boxes its
+// origin lies inside (deeper than 1 mm).
+//
+// Precision: a hit is where the moving box (or point) comes within 1 mm of the collider,
+// so `distance` is short of the exact contact by at most 1 mm across the gap (more along
+// the path when the path grazes the surface); `point` lies on the collider's surface.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,7 +52,8 @@ class PhysicsWorld {
   // box already overlaps at its start are ignored, whichever way the sweep goes.
   std::optional<PhysicsHit> BoxCast(const Vec3& center, const Vec3& halfExtents, const Quat& orientation,
                                     const Vec3& direction, float distance, LayerMask mask);
-  // The first collider on `mask` hit by a ray; maxDistance may be +infinity.
+  // The first collider on `mask` hit by a ray; maxDistance may be +infinity. Colliders the
+  // origin lies inside are ignored.
   std::optional<PhysicsHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask);
   // Every collider in queries on `mask` that overlaps the box, in no particular order.
   std::vector<BoxCollider*> OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& orientation,

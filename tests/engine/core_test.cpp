@@ -105,8 +105,8 @@ TEST(SceneGraph, ActiveInHierarchyFollowsEveryAncestor) {
 }
 
 TEST(Lifecycle, NotificationsComeInEngineOrder) {
+  std::vector<std::string> journal;  // outlives the world, which notifies on teardown
   World world = MakeQuietWorld();
-  std::vector<std::string> journal;
   Node* node = world.CreateNode("n");
   node->AddComponent<Recorder>(journal, "a", 0);
   EXPECT_EQ(journal, (std::vector<std::string>{"a.created", "a.enabled"}));
@@ -123,8 +123,8 @@ TEST(Lifecycle, NotificationsComeInEngineOrder) {
 }
 
 TEST(Lifecycle, InactiveNodeDefersCreationUntilActivated) {
+  std::vector<std::string> journal;  // outlives the world, which notifies on teardown
   World world = MakeQuietWorld();
-  std::vector<std::string> journal;
   Node* node = world.CreateNode("n");
   node->SetActive(false);
   node->AddComponent<Recorder>(journal, "a", 0);
@@ -140,8 +140,8 @@ TEST(Lifecycle, InactiveNodeDefersCreationUntilActivated) {
 }
 
 TEST(Lifecycle, DisabledComponentIsNotStartedOrUpdatedUntilEnabled) {
+  std::vector<std::string> journal;  // outlives the world, which notifies on teardown
   World world = MakeQuietWorld();
-  std::vector<std::string> journal;
   auto& r = world.CreateNode("n")->AddComponent<Recorder>(journal, "a", 0);
   r.SetEnabled(false);
   world.StepFrames(2);
@@ -153,8 +153,8 @@ TEST(Lifecycle, DisabledComponentIsNotStartedOrUpdatedUntilEnabled) {
 }
 
 TEST(Lifecycle, UpdatesRunInTheirWrittenOrder) {
+  std::vector<std::string> journal;  // outlives the world, which notifies on teardown
   World world = MakeQuietWorld();
-  std::vector<std::string> journal;
   Node* node = world.CreateNode("n");
   node->AddComponent<Recorder>(journal, "late", 20);
   node->AddComponent<Recorder>(journal, "early", 10);
@@ -166,8 +166,8 @@ TEST(Lifecycle, UpdatesRunInTheirWrittenOrder) {
 }
 
 TEST(Lifecycle, DestroyTakesChildrenAlongAndHandlesGoEmpty) {
+  std::vector<std::string> journal;  // outlives the world, which notifies on teardown
   World world = MakeQuietWorld();
-  std::vector<std::string> journal;
   Node* parent = world.CreateNode("parent");
   Node* child = parent->CreateChild("child");
   parent->AddComponent<Recorder>(journal, "p");
@@ -187,8 +187,8 @@ TEST(Lifecycle, DestroyTakesChildrenAlongAndHandlesGoEmpty) {
 }
 
 TEST(Lifecycle, ApplicationNotificationsReachActiveComponentsAndQuitTearsDown) {
+  std::vector<std::string> journal;  // outlives the world, which notifies on teardown
   World world = MakeQuietWorld();
-  std::vector<std::string> journal;
   world.CreateNode("on")->AddComponent<Recorder>(journal, "on");
   Node* off = world.CreateNode("off");
   off->AddComponent<Recorder>(journal, "off");

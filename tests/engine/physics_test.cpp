@@ -27,10 +27,7 @@ using engine::World;
 namespace {
 
 constexpr float kTolerance = 2e-3f;
-#ifndef REF_TRIALS
-#define REF_TRIALS 150
-#endif
-constexpr int kReferenceTrials = REF_TRIALS;  // boards swept in the reference test
+constexpr int kReferenceTrials = 300;  // boards swept in the reference test
 
 void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = kTolerance) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -102,7 +99,7 @@ TEST_F(PhysicsTest, BoxCastStopsAtItsDistanceAndReachesToInfinity) {
   EXPECT_FALSE(Sweep({0, 0, 1}, 298.9f).has_value());
   const auto far = Sweep({0, 0, 1}, std::numeric_limits<float>::infinity());
   ASSERT_TRUE(far.has_value());
-  EXPECT_NEAR(far->distance, 299.0f, 0.05f);
+  EXPECT_NEAR(far->distance, 299.0f, kTolerance);
   EXPECT_FALSE(Sweep({0, 0, 0}).has_value());      // no direction
   EXPECT_FALSE(Sweep({0, 0, 1}, 0).has_value());   // no length
   EXPECT_FALSE(Sweep({0, 0, 1}, -5).has_value());  // a negative length is no length
@@ -293,7 +290,7 @@ TEST(PhysicsReference, SweepsAndRaysMatchTheExactAnswerOnRandomBoards) {
       EXPECT_LE(depth, 1e-3f) << (isRay ? "ray" : "box");
       EXPECT_NEAR(OutsideBy(boxes[first], hit->point), 0, 1.5e-3f) << (isRay ? "ray" : "box");
       EXPECT_NEAR(glm::length(hit->normal), 1, 1e-3f);
-      EXPECT_LE(glm::dot(hit->normal, dir), 1e-3f) << (isRay ? "ray" : "box") << " d=" << hit->distance << " start=" << Reference(probe, boxes[first], dir).depth;
+      EXPECT_LE(glm::dot(hit->normal, dir), 1e-3f) << (isRay ? "ray" : "box");
     }
   }
   // The boards are busy enough that nearly every query is decided, and most meet a box.
@@ -523,8 +520,27 @@ TEST_F(PhysicsTest, RaycastFindsTheFirstBoxWithPointNormalAndDistance) {
   AddBox({40, 0, 0}, {1, 1, 1});
   const auto far = Ray({-500, 0, 0}, {1, 0, 0});
   ASSERT_TRUE(far.has_value());
-  EXPECT_NEAR(far->distance, 539.5f, 0.05f);
+  EXPECT_NEAR(far->distance, 539.5f, kTolerance);
   EXPECT_FALSE(Ray({0, 0, 0}, {0, 1, 0}).has_value());
+}
+
+// A ray that starts inside a box passes out of it, whichever way it points, to the next box.
+TEST_F(PhysicsTest, RaycastIgnoresTheBoxItStartsIn) {
+  AddBox({0, 0, 0}, {2, 2, 2});
+  const Vec3 directions[] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}};
+  std::vector<BoxCollider*> beyond;
+  for (const Vec3& d : directions) beyond.push_back(&AddBox(glm::normalize(d) * 6.0f, {1, 1, 1}));
+  for (size_t i = 0; i < beyond.size(); ++i) {
+    SCOPED_TRACE(Describe(directions[i]));
+    const Vec3 start = glm::normalize(directions[i]) * 0.5f;  // 0.5 inside its far face
+    const auto hit = Ray(start, directions[i]);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, beyond[i]);
+  }
+  // Standing on its surface is not inside: the box is hit at once.
+  const auto onFace = Ray({0, 0, -1}, {0, 0, 1});
+  ASSERT_TRUE(onFace.has_value());
+  EXPECT_NEAR(onFace->distance, 0.0f, kTolerance);
 }
 
 TEST_F(PhysicsTest, OverlapBoxListsEveryInterpenetratingColliderOnce) {

@@ -205,3 +205,64 @@ TEST(BoardInput, APointerDownOnAVehicleTapsItUnlessTheInterfaceIsOnTop) {
   b.Step();
   EXPECT_FALSE(b.Bus(2)->IsClicked);
 }
+
+#include "board/configuration/custom_level.h"
+
+TEST(Construction, TheHandPlacedFirstLevelReplacesOrOverridesTheFile) {
+  const std::string file = R"({"VD":[)" + Vehicle(0, 2, 1, 0, 3) + R"(],"pc":[3,3,3,3]})";
+  {
+    BoardWorld b;
+    engine::Node* holder = b.world->CreateNode("CustomLevel");
+    auto& custom = holder->AddComponent<CustomLevelData>();
+    for (float x : {-2.0f, 2.0f}) {
+      engine::Node* n = b.world->CreateNode("EditorVehicle", holder);
+      n->SetPosition({x, 0, -5});
+      auto& v = n->AddComponent<EditorVehicle>();
+      v.vehicleType = VehicleType::SixSeater;
+      v.vehicleColor = Colors::Purple;
+    }
+    custom.AddVehicles();
+    custom.passengers.assign(12, Colors::Purple);
+    b.world->Service<SceneAssets>().gameplayData.customLevel = &custom;
+    const engine::Vec3 markerBefore = b.Maker().BottomLeft();
+    b.session->Build(file);
+    ASSERT_EQ(b.Maker().ListOfVehicles().size(), 2u);
+    EXPECT_TRUE(b.Maker().isEditorLevel);
+    EXPECT_EQ(b.Bus(1)->TotalSeats(), 6);
+    EXPECT_EQ(b.Bus(1)->identity, 9);
+    EXPECT_NEAR(b.Bus(1)->GetNode().Position().x, -2.0f, 1e-5);
+    EXPECT_EQ(b.Maker().levelParent->Position(), engine::Vec3(0)) << "the board stays at its default pose";
+    EXPECT_EQ(b.Maker().BottomLeft(), markerBefore) << "and the markers stay";
+    EXPECT_EQ(b.Queue().PassengersLeft(), 12);
+  }
+  BoardWorld b;
+  auto& custom = b.world->CreateNode("CustomLevel")->AddComponent<CustomLevelData>();
+  custom.vehicleColorType = {{Colors::Purple, VehicleType::TenSeater}};
+  custom.passengers.assign(10, Colors::Purple);
+  b.world->Service<SceneAssets>().gameplayData.customLevel = &custom;
+  b.session->Build(file);
+  ASSERT_EQ(b.Maker().ListOfVehicles().size(), 1u);
+  EXPECT_FALSE(b.Maker().isEditorLevel);
+  EXPECT_EQ(b.Bus(1)->TotalSeats(), 10) << "type and colour from the custom level";
+  EXPECT_EQ(b.Bus(1)->identity, 9);
+  EXPECT_EQ(b.Queue().PassengersLeft(), 10) << "and its passengers";
+  EXPECT_NEAR(b.Maker().levelParent->Position().z, -8.5f, 1e-5) << "positions from the file, board in its viewing pose";
+}
+
+#include "board/construction/camera_controller.h"
+#include "engine/render/renderer.h"
+
+TEST(Construction, TheThemeFollowsTheLevelNumberRoundTheList) {
+  for (int level : {1, 5}) {
+    testing_support::TempDir dir;
+    auto world = testing_support::MakeWorld(dir.Path());
+    int startLevel = level;
+    auto& theme = world->CreateNode("theme")->AddComponent<ThemeManager>();
+    theme._themeColor = {{{1, 0, 0, 1}, {}, {}, {0, 0, 1, 1}}, {{0, 1, 0, 1}, {}, {}, {}}};
+    theme._startLevel = &startLevel;
+    world->Step(1.0f / 60);
+    const auto& settings = world->Service<engine::RenderSettings>();
+    EXPECT_EQ(settings.ambientSkyColor, (engine::Color{1, 0, 0, 1})) << "level " << level << " uses theme 0";
+    EXPECT_EQ(settings.fogColor, (engine::Color{0, 0, 1, 1}));
+  }
+}

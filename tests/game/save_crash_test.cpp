@@ -19,7 +19,11 @@ using testing_support::TempDir;
 
 TEST(SaveCrash, SigkillWhileSavingLeavesASoundFileEveryTime) {
   TempDir dir;
-  { (void)SaveData::Instance(*MakeWorld(dir.Path())); }
+  {
+    auto world = MakeWorld(dir.Path());
+    SaveData::Instance(*world).Coins = Money(45);  // every record keeps coins = level x 45
+    SaveSystem::SaveProgress(*world);
+  }
   std::mt19937 random(20261223);
   int lastLevel = 0;
   for (int round = 0; round < 40; ++round) {

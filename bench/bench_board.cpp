@@ -1,0 +1,97 @@
+// The board's cost: one frame of game logic on a large board, and building that board.
+// The large board: 60 lot vehicles, 3 garages, 300 passengers.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/board_session.h"
+#include "app/scene.h"
+#include "board/construction/level_maker.h"
+#include "board/vehicles/bus_movement.h"
+#include "engine/core/world.h"
+
+namespace {
+
+std::string LargeBoardText() {
+  std::ifstream in(std::filesystem::path(CARPOOL_SOURCE_ASSETS).parent_path() / "tests/fixtures/large_board.json");
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Board {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "carpool-bench-board";
+  std::unique_ptr<engine::World> world;
+  std::unique_ptr<carpool::BoardSession> session;
+  std::string text = LargeBoardText();
+
+  Board() {
+    std::filesystem::remove_all(dir);
+    world = std::make_unique<engine::World>(engine::WorldOptions{.seed = 3, .logToStderr = false});
+    carpool::BuildGameScene(*world, {CARPOOL_SOURCE_ASSETS, dir});
+    session = std::make_unique<carpool::BoardSession>(*world);
+  }
+  ~Board() {
+    session.reset();
+    world.reset();
+    std::filesystem::remove_all(dir);
+  }
+  carpool::LevelMaker& Maker() { return *world->Service<carpool::SceneRefs>().levelMaker; }
+  void Rebuild() {
+    Maker().ResetAll();
+    world->FlushDestroyed();
+    session = std::make_unique<carpool::BoardSession>(*world);
+    session->Build(text);
+  }
+};
+
+// A frame of a full board at rest: the vehicles' steps, the garages' clearance sweeps, the queue.
+void BM_BoardFrameAtRest(benchmark::State& state) {
+  Board board;
+  board.session->Build(board.text);
+  board.session->StepUntilIdle();
+  for (auto _ : state) board.world->Step(1.0f / 60.0f);
+}
+BENCHMARK(BM_BoardFrameAtRest)->Unit(benchmark::kMicrosecond);
+
+// A frame while the player keeps tapping: vehicles drive, park and leave, passengers walk and board.
+void BM_BoardFrameInPlay(benchmark::State& state) {
+  Board board;
+  board.session->Build(board.text);
+  board.session->StepUntilIdle();
+  int frame = 0, next = 1;
+  for (auto _ : state) {
+    if (++frame % 20 == 0) {
+      state.PauseTiming();
+      if (board.session->GetOutcome() != carpool::Outcome::Undecided || next > 75) {
+        board.Rebuild();
+        next = 1;
+      } else if (auto* bus = board.session->Vehicle(next++)) {
+        bus->Clicked();
+      }
+      state.ResumeTiming();
+    }
+    board.world->Step(1.0f / 60.0f);
+  }
+}
+BENCHMARK(BM_BoardFrameInPlay)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildLargeBoard(benchmark::State& state) {
+  Board board;
+  board.world->Step(1.0f / 60.0f);
+  for (auto _ : state) {
+    board.Maker().GenerateLevel(board.text);
+    state.PauseTiming();
+    board.Maker().ResetAll();
+    board.world->FlushDestroyed();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildLargeBoard)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
