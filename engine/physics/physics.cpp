@@ -25,6 +25,7 @@ constexpr btScalar kMargin = 1e-3f;
 // Query filter group: every bit, so any object's mask (-1) accepts the query.
 constexpr int kQueryGroup = -1;
 
+// Vectors between GLM and Bullet.
 btVector3 ToBullet(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 Vec3 FromBullet(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 
@@ -35,6 +36,7 @@ btQuaternion ToBullet(const Quat& q) {
   return btQuaternion(q.x / len, q.y / len, q.z / len, q.w / len);
 }
 
+// Half extents as Bullet gets them: absolute, and never thinner than kMinHalfExtent.
 Vec3 BulletHalfExtents(const Vec3& halfExtents) { return glm::max(glm::abs(halfExtents), Vec3(kMinHalfExtent)); }
 
 // A box of these half extents. Bullet's default margin (4 cm) rounds the edges, which moves
@@ -60,6 +62,7 @@ std::optional<Vec3> UnitDirection(const Vec3& direction) {
   return direction / len;
 }
 
+// The collider a Bullet object stands for.
 BoxCollider* ColliderOf(const btCollisionObject* object) {
   return object ? static_cast<BoxCollider*>(object->getUserPointer()) : nullptr;
 }
@@ -113,6 +116,7 @@ struct Probe {
   // A point, for rays.
   explicit Probe(const Vec3& origin) : shape(std::make_unique<btSphereShape>(0)) { Place(origin, IdentityQuat()); }
 
+  // Puts the probe at its start pose.
   void Place(const Vec3& center, const Quat& orientation) {
     object.setCollisionShape(shape.get());
     object.setWorldTransform(btTransform(ToBullet(orientation), ToBullet(center)));
@@ -251,7 +255,8 @@ std::optional<PhysicsHit> PhysicsWorld::BoxCast(const Vec3& center, const Vec3& 
   return SweepProbe(scene_->world, probe, *dir, *reach, mask);
 }
 
-// A point swept rather than Bullet's rayTest: its ray-box test misses boxes without a margin.
+// A point swept rather than Bullet's rayTest, which stops up to a centimetre off these
+// thin-margin boxes and reports the box the ray starts in.
 std::optional<PhysicsHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                 LayerMask mask) {
   const auto dir = UnitDirection(direction);

@@ -49,7 +49,8 @@ class PhysicsWorld {
 
   // The first collider on `mask` met by a box (half-extents, orientation) moving from `center`
   // along `direction` (normalised inside) over `distance` (+infinity allowed). Colliders the
-  // box already overlaps at its start are ignored, whichever way the sweep goes.
+  // box already overlaps at its start are ignored, whichever way the sweep goes. No
+  // direction, or a distance not above 0, finds nothing (for rays too).
   std::optional<PhysicsHit> BoxCast(const Vec3& center, const Vec3& halfExtents, const Quat& orientation,
                                     const Vec3& direction, float distance, LayerMask mask);
   // The first collider on `mask` hit by a ray; maxDistance may be +infinity. Colliders the
@@ -102,8 +103,11 @@ class BoxCollider : public Component {
   bool IsInQueries() const { return physics_ != nullptr; }
 
  protected:
+  // Joins the world's PhysicsWorld (made on first use).
   void OnEnabled() override;
+  // Leaves the queries; the Bullet object is kept for when it comes back.
   void OnDisabled() override;
+  // Leaves the queries for good and frees the Bullet object.
   void OnDestroyed() override;
 
  private:

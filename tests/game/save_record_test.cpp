@@ -1,7 +1,6 @@
 // The signed save record: first start, digest, tampering, damage, deletion.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "engine/storage/json.h"
 #include "engine/storage/sha256.h"
@@ -53,7 +52,8 @@ TEST(SaveRecord, FirstStartGivesANewGameAndWritesASignedFile) {
 
   const engine::Json file = ReadSave(dir);
   const std::string hash = file["HashOfSaveData"];
-  EXPECT_TRUE(std::regex_match(hash, std::regex("[0-9a-f]{64}")));
+  EXPECT_EQ(hash.size(), 64u);
+  EXPECT_EQ(hash.find_first_not_of("0123456789abcdef"), std::string::npos) << hash;
   EXPECT_EQ(hash, DigestFromFile(file));
   std::vector<std::string> order;
   for (auto it = file.begin(); it != file.end(); ++it) order.push_back(it.key());
