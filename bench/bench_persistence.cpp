@@ -13,7 +13,14 @@
 
 namespace {
 
-// The largest shipped level, or the large test board when none ships yet.
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The largest shipped level, or the large test board when none ships.
 std::string LargestLevelText() {
   std::filesystem::path largest = std::filesystem::path(CARPOOL_SOURCE_ASSETS).parent_path() / "tests/fixtures/large_board.json";
   std::error_code ec;
@@ -23,21 +30,24 @@ std::string LargestLevelText() {
       size = entry.file_size();
       largest = entry.path();
     }
-  std::ifstream in(largest, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return ReadText(largest);
 }
 
-void BM_ParseLargestLevel(benchmark::State& state) {
-  const std::string text = LargestLevelText();
+void ParseLevel(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     carpool::LevelLayout layout = carpool::ReadLevelText(text);
     benchmark::DoNotOptimize(layout);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ParseLargestLevel);
+void BM_ParseLargestShippedLevel(benchmark::State& state) { ParseLevel(state, LargestLevelText()); }
+BENCHMARK(BM_ParseLargestShippedLevel);
+
+// 60 lot vehicles, 3 garages, 300 passengers.
+void BM_ParseLargeBoard(benchmark::State& state) {
+  ParseLevel(state, ReadText(std::filesystem::path(CARPOOL_SOURCE_ASSETS).parent_path() / "tests/fixtures/large_board.json"));
+}
+BENCHMARK(BM_ParseLargeBoard);
 
 void BM_SaveProgress(benchmark::State& state) {
   const auto dir = std::filesystem::temp_directory_path() / "carpool-bench-save";
