@@ -208,6 +208,11 @@ void LevelMaker::ResetLevelData() {
   }
 }
 
+// The difficulty remapping bookkeeping joins these two when it comes.
+void LevelMaker::LevelCompleted() { ResetLevelData(); }
+
+void LevelMaker::ExitGameFromLevel() { ResetAll(); }
+
 void LevelMaker::ResetAll() {
   ResetLevelData();
   if (_currentEnvironment) _currentEnvironment->Destroy();

@@ -58,6 +58,12 @@ class LevelMaker : public Singleton<LevelMaker> {
   void AddInBussesList(BusMovement* movement);
   void RemoveBussList(BusMovement* movement);
   std::vector<LayeredVehicles> GetLayeredBuses(int sortAmount);
+  // A won level: the board is cleared.
+  void LevelCompleted();
+  // The player gave up after a fail; the board stays until the screen returns to the menu.
+  void LevelFailed() {}
+  // Leaving a level from the pause menu.
+  void ExitGameFromLevel();
   void ResetLevelData();
   void ResetAll();
   std::string GetColorOrder() const;
