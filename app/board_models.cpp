@@ -6,6 +6,7 @@
 #include "board/garages/garage_obstacle.h"
 #include "board/queue/passenger.h"
 #include "board/vehicles/bus_movement.h"
+#include "board/views/board_views.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/animator.h"
@@ -13,79 +14,137 @@
 #include "engine/ui/label.h"
 
 namespace carpool {
+namespace {
+
+using engine::Color;
+using engine::Node;
+using engine::Vec3;
+
+constexpr Color kTyre{0.12f, 0.12f, 0.14f, 1};
+constexpr Color kGlass{0.62f, 0.78f, 0.88f, 1};
+constexpr Color kSeat{0.22f, 0.22f, 0.26f, 1};
+constexpr Color kLamp{1.0f, 0.97f, 0.85f, 1};
+
+// A primitive shape as a child node: position, size and colour in the parent's units.
+engine::MeshRenderer& Part(engine::World& world, Node* parent, const char* name, const char* mesh, Vec3 position, Vec3 size,
+                           Color color) {
+  Node* node = world.CreateNode(name, parent);
+  node->SetLocalPosition(position);
+  node->SetLocalScale(size);
+  return node->AddComponent<engine::MeshRenderer>(mesh, color);
+}
+
+}  // namespace
 
 engine::Prefab VehicleModel(int vehicleType) {
   static const char* kNames[] = {"FourSeater", "SixSeater", "TenSeater"};
   const layout::VehicleShape shape = layout::kVehicleShapes.at(vehicleType);
-  return {kNames[vehicleType], [shape, vehicleType](engine::World& world, engine::Node& root) {
+  return {kNames[vehicleType], [shape](engine::World& world, Node& root) {
+            const float l = shape.length, w = shape.width, h = shape.height;
             auto& bus = root.AddComponent<BusMovement>();
-            bus.rayCollider = &root.AddComponent<engine::BoxCollider>(
-                engine::Vec3(0, shape.height / 2, 0), engine::Vec3(shape.width, shape.height, shape.length), layout::kVehicleLayer);
+            bus.rayCollider =
+                &root.AddComponent<engine::BoxCollider>(Vec3(0, h / 2, 0), Vec3(w, h, l), layout::kVehicleLayer);
             bus.hitAnimation = &root.AddComponent<engine::Animator>();
-            engine::Node* body = world.CreateNode("Body", &root);
-            body->SetLocalScale({shape.width, shape.height * 0.6f, shape.length});
-            body->SetLocalPosition({0, shape.height * 0.3f, 0});
-            bus.meshRenderer.push_back(&body->AddComponent<engine::MeshRenderer>("vehicle_body_" + std::to_string(vehicleType)));
-            engine::Node* roof = world.CreateNode("Roof", &root);
-            roof->SetLocalScale({shape.width * 0.9f, shape.height * 0.35f, shape.length * 0.8f});
-            roof->SetLocalPosition({0, shape.height * 0.78f, -shape.length * 0.05f});
-            bus.meshRenderer.push_back(&roof->AddComponent<engine::MeshRenderer>("vehicle_roof"));
+            Node* body = world.CreateNode("Body", &root);  // the part that shakes when bumped
+            root.AddComponent<VehicleView>().body = body;
+            bus.meshRenderer.push_back(&Part(world, body, "Chassis", "cube", {0, h * 0.3f, 0}, {w, h * 0.36f, l}, {}));
+            Part(world, body, "Floor", "cube", {0, h * 0.5f, 0}, {w * 0.86f, 0.04f, l * 0.86f}, kSeat);
+            for (int side : {-1, 1})
+              for (float z : {l * 0.32f, -l * 0.32f})
+                Part(world, body, "Wheel", "cylinder", {side * w * 0.46f, h * 0.17f, z}, {h * 0.34f, w * 0.16f, h * 0.34f}, kTyre)
+                    .GetNode()
+                    .SetLocalRotation(engine::EulerDegrees(0, 0, 90));
+            for (int side : {-1, 1})
+              Part(world, body, "Lamp", "cube", {side * w * 0.3f, h * 0.34f, l * 0.5f}, {w * 0.18f, h * 0.1f, 0.04f}, kLamp);
+            // The roof hides on the road, so the seats and who sits there show.
+            Node* roof = world.CreateNode("Roof", body);
             bus.roofParts.push_back(roof);
+            Part(world, roof, "Windows", "cube", {0, h * 0.62f, -l * 0.04f}, {w * 0.9f, h * 0.26f, l * 0.78f}, kGlass);
+            bus.meshRenderer.push_back(&Part(world, roof, "Top", "cube", {0, h * 0.8f, -l * 0.04f}, {w * 0.94f, h * 0.12f, l * 0.82f}, {}));
             bus.passengersParent = world.CreateNode("Passengers", &root);
             // Seats in rows of two from the front to the back.
             const int rows = shape.seats / 2;
-            const float spacing = shape.length * 0.8f / rows;
+            const float spacing = l * 0.78f / rows;
             for (int i = 0; i < shape.seats; ++i) {
-              engine::Node* seat = world.CreateNode("Seat " + std::to_string(i), &root);
-              const int row = i / 2;
-              seat->SetLocalPosition({i % 2 == 0 ? -shape.width * 0.22f : shape.width * 0.22f, shape.height * 0.55f,
-                                      shape.length * 0.4f - spacing * (row + 0.5f)});
+              Node* seat = world.CreateNode("Seat " + std::to_string(i), &root);
+              seat->SetLocalPosition({i % 2 == 0 ? -w * 0.22f : w * 0.22f, h * 0.55f, l * 0.36f - spacing * (i / 2 + 0.5f)});
+              Part(world, seat, "Cushion", "cube", {0, -0.02f, -0.05f}, {w * 0.34f, 0.06f, spacing * 0.7f}, kSeat);
               bus.passengerSeats.push_back(seat);
             }
           }};
 }
 
 engine::Prefab GarageModel() {
-  return {"Garage", [](engine::World& world, engine::Node& root) {
+  return {"Garage", [](engine::World& world, Node& root) {
             auto& garage = root.AddComponent<GarageObstacle>();
-            const engine::Vec3 size = layout::kGarageSize;
-            garage.rayCollider = &root.AddComponent<engine::BoxCollider>(engine::Vec3(0, size.y / 2, 0), size, layout::kVehicleLayer);
+            const Vec3 size = layout::kGarageSize;
+            garage.rayCollider = &root.AddComponent<engine::BoxCollider>(Vec3(0, size.y / 2, 0), size, layout::kVehicleLayer);
             garage.placementForwardOffsets.assign(layout::kGaragePushOut.begin(), layout::kGaragePushOut.end());
             garage.rayDistances.assign(layout::kGarageClearance.begin(), layout::kGarageClearance.end());
-            engine::Node* body = world.CreateNode("Body", &root);
-            body->SetLocalScale(size);
-            body->SetLocalPosition({0, size.y / 2, 0});
-            body->AddComponent<engine::MeshRenderer>("garage_body", engine::Color{0.55f, 0.58f, 0.66f, 1});
-            engine::Node* pole = world.CreateNode("Pole", &root);
-            pole->SetLocalPosition({-size.x / 2, 0.5f, size.z / 2 + 0.05f});
-            pole->AddComponent<engine::MeshRenderer>("garage_pole", engine::Color{0.95f, 0.3f, 0.25f, 1});
+            Part(world, &root, "Walls", "cube", {0, size.y * 0.45f, 0}, {size.x, size.y * 0.9f, size.z}, {0.86f, 0.84f, 0.78f, 1});
+            Part(world, &root, "Roof", "wedge", {0, size.y * 0.95f, 0}, {size.x * 1.08f, size.y * 0.2f, size.z * 1.08f}, {0.78f, 0.32f, 0.26f, 1});
+            Part(world, &root, "Mouth", "cube", {0, size.y * 0.36f, size.z * 0.5f}, {size.x * 0.8f, size.y * 0.7f, 0.04f}, {0.16f, 0.16f, 0.2f, 1});
+            // The barrier pole swings up from the left of the mouth.
+            Node* pole = world.CreateNode("Pole", &root);
+            pole->SetLocalPosition({-size.x * 0.45f, size.y * 0.3f, size.z * 0.5f + 0.12f});
+            Part(world, pole, "Bar", "cube", {size.x * 0.45f, 0, 0}, {size.x * 0.9f, 0.07f, 0.07f}, {0.95f, 0.28f, 0.22f, 1});
+            Part(world, pole, "Stripe", "cube", {size.x * 0.45f, 0, 0.01f}, {size.x * 0.2f, 0.075f, 0.075f}, {1, 1, 1, 1});
             garage.poleAnimation = &pole->AddComponent<engine::Animator>();
+            pole->AddComponent<GaragePoleView>();
             garage.spawnPosition = world.CreateNode("SpawnPosition", &root);
-            engine::Node* counter = world.CreateNode("Counter", &root);
-            counter->SetLocalPosition({0, size.y + 0.3f, 0});
+            Node* counter = world.CreateNode("Counter", &root);
+            counter->SetLocalPosition({0, size.y + 0.5f, 0});
             garage.countText = &counter->AddComponent<engine::Label>("0");
           }};
 }
 
 engine::Prefab PassengerModel() {
-  return {"Passenger", [](engine::World&, engine::Node& root) {
+  return {"Passenger", [](engine::World& world, Node& root) {
             auto& passenger = root.AddComponent<Passenger>();
-            passenger.meshRenderer = &root.AddComponent<engine::MeshRenderer>("passenger");
             passenger.animator = &root.AddComponent<engine::Animator>();
+            Node* figure = world.CreateNode("Figure", &root);
+            passenger.meshRenderer = &Part(world, figure, "Coat", "cylinder", {0, 0.48f, 0}, {0.34f, 0.42f, 0.3f}, {});
+            Part(world, figure, "Head", "sphere", {0, 0.85f, 0}, {0.26f, 0.26f, 0.26f}, {0.96f, 0.80f, 0.66f, 1});
+            Node* legs[2];
+            for (int side = 0; side < 2; ++side) {
+              legs[side] = world.CreateNode(side ? "RightLeg" : "LeftLeg", figure);
+              legs[side]->SetLocalPosition({side ? 0.08f : -0.08f, 0.27f, 0});
+              Part(world, legs[side], "Leg", "cube", {0, -0.13f, 0}, {0.1f, 0.27f, 0.1f}, {0.2f, 0.22f, 0.3f, 1});
+            }
+            root.AddComponent<PassengerView>(figure, legs[0], legs[1]);
           }};
 }
 
 engine::Prefab CollideEffectModel() {
-  return {"CollideEffect", [](engine::World&, engine::Node& root) { root.AddComponent<engine::ParticleEffect>(0.4f); }};
+  return {"CollideEffect", [](engine::World&, Node& root) { root.AddComponent<engine::ParticleEffect>(0.4f); }};
 }
 
 engine::Prefab EnvironmentModel(int garageIndex) {
-  static const engine::Color kGround[] = {{0.42f, 0.62f, 0.36f, 1}, {0.86f, 0.78f, 0.58f, 1}, {0.80f, 0.86f, 0.92f, 1}};
-  return {"Environment " + std::to_string(garageIndex), [garageIndex](engine::World& world, engine::Node& root) {
-            engine::Node* ground = world.CreateNode("Ground", &root);
-            ground->SetLocalScale({60, 0.1f, 80});
-            ground->SetLocalPosition({0, -0.1f, 0});
-            ground->AddComponent<engine::MeshRenderer>("ground", kGround[garageIndex % 3]);
+  struct Look {
+    Color ground, trunk, crown, accent;
+  };
+  static const Look kLooks[] = {
+      {{0.47f, 0.66f, 0.38f, 1}, {0.45f, 0.30f, 0.18f, 1}, {0.22f, 0.52f, 0.26f, 1}, {0.95f, 0.85f, 0.3f, 1}},  // park
+      {{0.90f, 0.80f, 0.58f, 1}, {0.55f, 0.42f, 0.25f, 1}, {0.36f, 0.62f, 0.30f, 1}, {0.30f, 0.70f, 0.85f, 1}},  // beach
+      {{0.86f, 0.90f, 0.95f, 1}, {0.40f, 0.32f, 0.26f, 1}, {0.20f, 0.42f, 0.34f, 1}, {0.85f, 0.25f, 0.25f, 1}},  // snow
+  };
+  const Look look = kLooks[garageIndex % 3];
+  return {"Environment " + std::to_string(garageIndex), [look, garageIndex](engine::World& world, Node& root) {
+            Part(world, &root, "Ground", "plane", {0, -0.05f, 0}, {90, 1, 120}, look.ground);
+            // Trees and props along both sides of the board, different per place.
+            for (int i = 0; i < 14; ++i) {
+              const float side = i % 2 ? 1.0f : -1.0f;
+              const float z = -22.0f + 3.3f * static_cast<float>(i);
+              Node* prop = world.CreateNode("Prop", &root);
+              prop->SetLocalPosition({side * (13.5f + (i % 3)), 0, z});
+              if (garageIndex % 3 == 1 && i % 3 == 0) {
+                Part(world, prop, "Umbrella", "cone", {0, 1.4f, 0}, {1.6f, 0.5f, 1.6f}, look.accent);
+                Part(world, prop, "Stick", "cylinder", {0, 0.6f, 0}, {0.08f, 1.2f, 0.08f}, look.trunk);
+              } else {
+                Part(world, prop, "Trunk", "cylinder", {0, 0.5f, 0}, {0.3f, 1.0f, 0.3f}, look.trunk);
+                Part(world, prop, "Crown", garageIndex % 3 == 2 ? "cone" : "sphere", {0, 1.6f, 0}, {1.4f, 1.6f, 1.4f}, look.crown);
+              }
+            }
           }};
 }
 

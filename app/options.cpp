@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cstdlib>
 
 #include "app/board_session.h"
 
@@ -26,7 +27,10 @@ std::string AppUsage() {
          "  --level-file F  play the level in file F\n"
          "  --taps 3,1,2    tap these vehicles, each once the board is idle (numbered by first\n"
          "                  appearance: lot vehicles in spawn order, then garage vehicles as released)\n"
-         "  --until-outcome after the taps, play on until the level is won or failed or the board rests\n";
+         "  --until-outcome after the taps, play on until the level is won or failed or the board rests\n"
+         "  --seconds T     with --screenshot: the game time of the picture (default: when play ends)\n"
+         "  --screenshot F  write the frame as a PNG picture to F\n"
+         "  --size WxH      window size in pixels (default 540x960)\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -83,6 +87,32 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         error = "--taps needs vehicle numbers from 1 on separated by commas, not '" + *v + "'";
         return std::nullopt;
       }
+    } else if (arg == "--seconds") {
+      const auto* v = value("--seconds");
+      if (!v) return std::nullopt;
+      char* end = nullptr;
+      const double seconds = std::strtod(v->c_str(), &end);
+      if (v->empty() || *end != '\0' || seconds < 0) {
+        error = "--seconds needs a number of seconds, not '" + *v + "'";
+        return std::nullopt;
+      }
+      options.seconds = seconds;
+    } else if (arg == "--screenshot") {
+      const auto* v = value("--screenshot");
+      if (!v) return std::nullopt;
+      options.screenshot = *v;
+    } else if (arg == "--size") {
+      const auto* v = value("--size");
+      if (!v) return std::nullopt;
+      const size_t x = v->find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !ParseNumber(v->substr(0, x), w) || !ParseNumber(v->substr(x + 1), h) || w < 64 ||
+          h < 64 || w > 8192 || h > 8192) {
+        error = "--size needs WIDTHxHEIGHT in pixels (64 to 8192), not '" + *v + "'";
+        return std::nullopt;
+      }
+      options.width = w;
+      options.height = h;
     } else if (arg == "--until-outcome") {
       options.untilOutcome = true;
     } else {

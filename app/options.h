@@ -19,6 +19,10 @@ struct AppOptions {
   std::optional<int> level;
   std::vector<int> taps;
   bool untilOutcome = false;
+  // Pictures.
+  std::optional<double> seconds;
+  std::string screenshot;
+  int width = 540, height = 960;
   bool PlaysALevel() const { return !levelFile.empty() || level.has_value(); }
 };
 

@@ -24,6 +24,8 @@
 #include "frame/managers/singleton.h"
 #include "frame/pooling/pooling_handler.h"
 #include "persistence/save_record/save_data.h"
+#include "services/screen/camera_viewport_adjuster.h"
+#include "ui/hud/level_hud.h"
 
 namespace carpool {
 namespace {
@@ -48,14 +50,60 @@ HoldingPoint& MakeHoldingPoint(engine::World& world, Node* parent, const std::st
   away->SetRotation(LookRotation({-1, 0, 0}));
   point.exitPoints = {lane, away};
   point.outlineNormal = world.CreateNode("Outline", node);
-  point.outlineNormal->AddComponent<engine::MeshRenderer>("slot_outline", engine::Color{1, 1, 1, 1});
+  point.outlineNormal->SetLocalScale(layout::kSlotOutlineSize);
+  point.outlineNormal->SetLocalPosition({0, 0.02f, 0});
+  point.outlineNormal->AddComponent<engine::MeshRenderer>("ring", engine::Color{0.96f, 0.96f, 0.96f, 1});
   if (video) {
+    // The locked look: a golden outline with a play sign inviting a video.
     point.outlineAds = world.CreateNode("OutlineAds", node);
-    point.outlineAds->AddComponent<engine::MeshRenderer>("slot_outline_ad", engine::Color{1, 0.8f, 0.2f, 1});
+    point.outlineAds->SetLocalPosition({0, 0.02f, 0});
+    Node* ring = world.CreateNode("Ring", point.outlineAds);
+    ring->SetLocalScale(layout::kSlotOutlineSize);
+    ring->AddComponent<engine::MeshRenderer>("ring", engine::Color{1, 0.78f, 0.15f, 1});
+    Node* sign = world.CreateNode("PlaySign", point.outlineAds);
+    sign->SetLocalScale({0.9f, 0.05f, 0.9f});
+    sign->SetLocalPosition({0, 0.03f, 0});
+    sign->SetLocalRotation(engine::EulerDegrees(0, 90, 0));
+    sign->AddComponent<engine::MeshRenderer>("cone", engine::Color{1, 0.78f, 0.15f, 1});
     point.videoCollider = &node->AddComponent<engine::BoxCollider>(Vec3(0, 0.2f, 0), Vec3(2.4f, 0.4f, 3.0f), layout::kTapAreaLayer);
     point.SetOutlineVisual(true);
   }
   return point;
+}
+
+// A flat strip of ground: centre, size on x/z, colour.
+void Strip(engine::World& world, Node* parent, const char* name, Vec3 centre, engine::Vec2 size, engine::Color color) {
+  Node* node = world.CreateNode(name, parent);
+  node->SetLocalPosition(centre);
+  node->SetLocalScale({size.x, 1, size.y});
+  node->AddComponent<engine::MeshRenderer>("plane", color);
+}
+
+// The lot's tarmac (turned with the board), the road, the exit lane and the queue's pavement.
+void BuildScenery(engine::World& world, Node* levelParent) {
+  Node* lot = world.CreateNode("LotGround", levelParent);
+  lot->SetLocalPosition({0, -0.02f, 0});
+  Strip(world, lot, "Tarmac", {0, 0, 0}, {layout::kLotSize, layout::kLotSize}, {0.36f, 0.38f, 0.42f, 1});
+  Node* kerbs = world.CreateNode("Kerbs", lot);
+  for (int i = 0; i < 4; ++i) {
+    const float h = layout::kLotSize / 2;
+    Node* kerb = world.CreateNode("Kerb", kerbs);
+    const bool alongX = i < 2;
+    kerb->SetLocalPosition({alongX ? 0 : (i == 2 ? -h : h), 0.05f, alongX ? (i == 0 ? -h : h) : 0});
+    kerb->SetLocalScale({alongX ? layout::kLotSize + 0.4f : 0.4f, 0.12f, alongX ? 0.4f : layout::kLotSize + 0.4f});
+    kerb->AddComponent<engine::MeshRenderer>("cube", engine::Color{0.92f, 0.92f, 0.88f, 1});
+  }
+  Node* scenery = world.CreateNode("Scenery");
+  Strip(world, scenery, "Road", {0, -0.01f, layout::kRoadZ}, {40, 2.6f}, {0.24f, 0.25f, 0.28f, 1});
+  for (int i = 0; i < 14; ++i)
+    Strip(world, scenery, "RoadMark", {-19.5f + 3.0f * i, 0, layout::kRoadZ}, {1.4f, 0.14f}, {0.95f, 0.95f, 0.9f, 1});
+  Strip(world, scenery, "ParkingBay", {0, -0.015f, layout::kRoadZ + layout::kPointsZOffsetFromRoad},
+        {20.4f, 3.4f}, {0.32f, 0.33f, 0.37f, 1});
+  Strip(world, scenery, "ExitLane", {-2, -0.012f, layout::kExitLaneZ}, {36, 1.8f}, {0.26f, 0.27f, 0.30f, 1});
+  // The queue runs fifteen places along +x from its front, then turns toward +z.
+  const Vec3 front = layout::kQueueFront;
+  Strip(world, scenery, "Pavement", {front.x + 5.0f, -0.01f, front.z}, {12.2f, 1.4f}, {0.80f, 0.76f, 0.68f, 1});
+  Strip(world, scenery, "PavementTurn", {front.x + 11.25f, -0.008f, front.z + 1.6f}, {1.4f, 4.6f}, {0.80f, 0.76f, 0.68f, 1});
 }
 
 void BuildBoard(engine::World& world, SceneAssets& assets, SceneRefs& refs, Node* managers) {
@@ -68,6 +116,7 @@ void BuildBoard(engine::World& world, SceneAssets& assets, SceneRefs& refs, Node
   gameplay.layerMask = engine::LayerBit(layout::kVehicleLayer);
 
   Node* levelParent = world.CreateNode("Level");
+  BuildScenery(world, levelParent);
   Node* spawned = world.CreateNode("SpawnedObjects", levelParent);
   Node* boundaries = world.CreateNode("Boundaries");
   Node* topLeft = world.CreateNode("TopLeft", boundaries);
@@ -101,7 +150,6 @@ void BuildBoard(engine::World& world, SceneAssets& assets, SceneRefs& refs, Node
   queue.spawnPoint = world.CreateNode("QueueSpawn", exitNode);
   queue.spawnPoint->SetPosition(layout::kQueueSpawn);
   queue.spawnPoint->SetRotation(LookRotation({0, 0, -1}));
-  queue.infoText = &world.CreateNode("PassengerCounter")->AddComponent<engine::Label>("0");
   exitNode->SetActive(true);
   exitArea.RemoveVipPoint();
 
@@ -168,6 +216,12 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   auto& playerEvents = managers->CreateChild("PlayerEvents")->AddComponent<PlayerEvents>();
   BuildBoard(world, assets, refs, managers);
   refs.input->_camera = refs.camera;
+  refs.hud = &LevelHud::Build(world);
+  refs.hud->camera = refs.camera;
+  refs.queue->infoText = refs.hud->counterLabel;
+  auto& viewport = refs.camera->GetNode().AddComponent<CameraViewportAdjuster>();
+  viewport.mainCamera = refs.camera;
+  refs.viewport = &viewport;
   refs.gameManager = &gameManager;
   managers->SetActive(true);
 

@@ -13,7 +13,9 @@ class World;
 
 namespace carpool {
 
+class CameraViewportAdjuster;
 class CarCollectionManager;
+class LevelHud;
 class ExitArea;
 class GameManager;
 class InputScript;
@@ -41,6 +43,8 @@ struct SceneRefs {
   PoolingHandler* pooling = nullptr;
   InputScript* input = nullptr;
   engine::Camera* camera = nullptr;
+  LevelHud* hud = nullptr;
+  CameraViewportAdjuster* viewport = nullptr;
 };
 
 // Where the shipped data is: the given folder, $CARPOOL_ASSETS, or the source tree's assets.

@@ -21,24 +21,30 @@ inline constexpr engine::Vec3 kLevelParentScale{0.85f, 0.85f, 0.85f};
 inline constexpr float kParkingLotArea = 10;
 inline constexpr float kRightBoundaryOffset = 1;
 
+// The lot's square of tarmac in the board's own units (it turns with the board).
+inline constexpr float kLotSize = 17.0f;
+inline constexpr engine::Vec3 kSlotOutlineSize{1.8f, 1, 2.7f};
+
 // Holding points: five regular ones, then two video points, in a row beyond the road.
 inline constexpr int kRegularPoints = 5;
 inline constexpr int kVideoPoints = 2;
 inline constexpr float kFirstPointX = -8.4f;
-inline constexpr float kPointSpacingX = 2.8f;
+inline constexpr float kPointSpacingX = 2.4f;
 inline constexpr float kPointsZOffsetFromRoad = 3.5f;
 inline constexpr float kExitLaneZ = kRoadZ + kPointsZOffsetFromRoad + 2.0f;
 inline constexpr float kExitFarX = -18.0f;
-inline constexpr engine::Vec3 kVipPoint{11.2f, 0, kRoadZ + kPointsZOffsetFromRoad};
+// The VIP point ends the row.
+inline constexpr engine::Vec3 kVipPoint{kFirstPointX + kPointSpacingX * (kRegularPoints + kVideoPoints), 0,
+                                        kRoadZ + kPointsZOffsetFromRoad};
 
 // The passenger queue: its front, and where new passengers appear.
 inline constexpr engine::Vec3 kQueueFront{-7.5f, 0, kExitLaneZ + 2.0f};
 inline constexpr engine::Vec3 kQueueSpawn{5.0f, 0, kExitLaneZ + 8.0f};
 
 // The camera rig looks down on the board.
-inline constexpr engine::Vec3 kCameraPosition{0, 44, -12};
-inline constexpr engine::Vec3 kCameraLookAt{0, 0, -1.5f};
-inline constexpr float kCameraFieldOfView = 60;
+inline constexpr engine::Vec3 kCameraLookAt{0, 0, -2.5f};
+inline constexpr engine::Vec3 kCameraPosition{0, 81.2f, -45.7f};  // 92 units off, 62 degrees above the board
+inline constexpr float kCameraFieldOfView = 24;  // at 9:16; taller screens widen it
 
 // Vehicle bodies by type: length, width and height in the vehicle's own units.
 struct VehicleShape {

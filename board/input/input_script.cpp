@@ -19,9 +19,12 @@ constexpr int kInputUpdateOrder = 50;
 
 void InputScript::OnCreated() { RegisterUpdate(kInputUpdateOrder); }
 
+// A finger, or the mouse button held down, over an interface element. (Phones only know
+// fingers; on a desktop the mouse must not tap vehicles through the top bar either.)
 bool InputScript::IsPointerOverUI() const {
   auto& input = GetWorld().Service<engine::PointerInput>();
-  return input.TouchCount() > 0 && input.HitsInterface(input.Touch(0));
+  if (input.TouchCount() > 0) return input.HitsInterface(input.Touch(0));
+  return input.PrimaryPointerHeld() && input.HitsInterface(input.PrimaryPosition());
 }
 
 void InputScript::Update(float) {

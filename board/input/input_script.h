@@ -12,7 +12,7 @@ class InputScript : public engine::Component {
  public:
   engine::Camera* _camera = nullptr;  // the main camera; set by the scene
 
-  // True when a touch is held and the interface lies under touch 0.
+  // True when the pointer held down (touch 0, or the mouse) lies on an interface element.
   bool IsPointerOverUI() const;
   void Update(float deltaTime) override;
 

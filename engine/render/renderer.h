@@ -31,6 +31,14 @@ struct RenderSettings {
   Color ambientGroundColor{0.4f, 0.4f, 0.4f, 1};
   Color fogColor{0.75f, 0.85f, 0.95f, 1};
   bool fog = false;
+  // Linear fog: none at fogStart, full fogColor at fogEnd (distances along the view).
+  float fogStart = 20;
+  float fogEnd = 80;
+  // The one directional light: the direction its rays travel (from above, front, left).
+  Vec3 lightDirection{0.4f, -0.8f, 0.45f};
+  Color lightColor{0.8f, 0.76f, 0.68f, 1};
+  // What the scene is cleared to before drawing.
+  Color backgroundColor{0.55f, 0.72f, 0.86f, 1};
 };
 
 }  // namespace engine

@@ -188,13 +188,17 @@ TEST(BoardInput, APointerDownOnAVehicleTapsItUnlessTheInterfaceIsOnTop) {
   const engine::Vec2 screen = input.ScreenSize();
   auto pixelOf = [&](BusMovement* bus) { return *b.refs->camera->WorldToScreenPoint(bus->RayCollider()->BoundsCenter(), screen); };
 
-  input.SetInterfaceHitTest([](engine::Vec2) { return true; });
-  input.InjectPointerDown(pixelOf(b.Bus(1)), /*isTouch=*/true);
+  const engine::Vec2 under = pixelOf(b.Bus(1));
+  input.SetInterfaceHitTest([under](engine::Vec2 p) { return glm::distance(p, under) < 1; });
+  for (bool touch : {true, false}) {
+    input.InjectPointerDown(under, touch);
+    b.Step();
+    EXPECT_FALSE(b.Bus(1)->IsClicked) << (touch ? "a finger" : "the mouse") << " on the interface does not reach the board";
+  }
+  input.SetInterfaceHitTest(nullptr);
+  input.InjectPointerDown(under, /*isTouch=*/false);
   b.Step();
-  EXPECT_FALSE(b.Bus(1)->IsClicked) << "a touch on the interface does not reach the board";
-  input.InjectPointerDown(pixelOf(b.Bus(1)), /*isTouch=*/false);
-  b.Step();
-  EXPECT_TRUE(b.Bus(1)->IsClicked) << "the mouse has no touches, so the interface test is false";
+  EXPECT_TRUE(b.Bus(1)->IsClicked);
 
   b.refs->input->SetEnabled(false);
   input.InjectPointerDown(pixelOf(b.Bus(2)), false);

@@ -1,0 +1,59 @@
+#include "app/front_end.h"
+
+#include "app/scene.h"
+#include "engine/core/world.h"
+#include "engine/platform/image_file.h"
+#include "engine/platform/sdl_app.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/canvas.h"
+#include "services/screen/camera_viewport_adjuster.h"
+#include "ui/hud/level_hud.h"
+
+namespace carpool {
+
+FrontEnd::FrontEnd(engine::World& world) : world_(world) {}
+
+FrontEnd::~FrontEnd() {
+  renderer_.reset();
+  app_.reset();
+}
+
+bool FrontEnd::Open(engine::Vec2 size, bool hidden, std::string* error) {
+  size_ = size;
+  app_ = std::make_unique<engine::SdlApp>(world_);
+  engine::SdlApp::Options options;
+  options.width = static_cast<int>(size.x);
+  options.height = static_cast<int>(size.y);
+  options.hidden = hidden;
+  if (!app_->Open(options, error)) return false;
+  renderer_ = std::make_unique<engine::RenderSystem>(world_);
+  if (!renderer_->Init(engine::RenderSystem::Backend::OpenGL, options.width, options.height, error)) return false;
+  auto& refs = world_.Service<SceneRefs>();
+  if (refs.hud) refs.hud->SetScreen(size);
+  if (refs.viewport) refs.viewport->Adjust(size);
+  return true;
+}
+
+void FrontEnd::Render() {
+  auto& refs = world_.Service<SceneRefs>();
+  engine::UiDrawList ui;
+  if (refs.hud && refs.hud->canvas) refs.hud->canvas->BuildDrawList(ui);
+  renderer_->RenderFrame(*refs.camera, &ui);
+}
+
+void FrontEnd::Present() { app_->Present(*renderer_); }
+
+bool FrontEnd::PumpEvents() { return app_->PumpEvents(); }
+
+bool FrontEnd::Screenshot(const std::string& path, std::string* error) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!renderer_->ReadPixels(rgba, w, h)) {
+    if (error) *error = "the frame could not be read back";
+    return false;
+  }
+  return engine::WritePng(path, rgba, w, h, error);
+}
+
+}  // namespace carpool

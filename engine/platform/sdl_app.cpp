@@ -1,0 +1,250 @@
+#include "engine/platform/sdl_app.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/render/render_system.h"
+
+namespace engine {
+
+namespace {
+
+SDL_Window* AsWindow(void* window) { return static_cast<SDL_Window*>(window); }
+
+// Stops the SDL parts the app started, and SDL itself once nothing else runs.
+void StopVideo() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+// Reads one SDL event as the app's; false for events the game does not use.
+bool Translate(const SDL_Event& e, AppEvent& out) {
+  switch (e.type) {
+    case SDL_QUIT:
+      out.type = AppEvent::Type::Quit;
+      return true;
+    case SDL_APP_WILLENTERBACKGROUND:
+      out.type = AppEvent::Type::WillEnterBackground;
+      return true;
+    case SDL_APP_DIDENTERFOREGROUND:
+      out.type = AppEvent::Type::DidEnterForeground;
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Touches also arrive as mouse events; the finger events carry them.
+      if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) return false;
+      out.type = e.type == SDL_MOUSEBUTTONDOWN ? AppEvent::Type::MouseDown : AppEvent::Type::MouseUp;
+      out.position = Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+      out.type = e.type == SDL_FINGERDOWN ? AppEvent::Type::FingerDown : AppEvent::Type::FingerUp;
+      out.position = Vec2(e.tfinger.x, e.tfinger.y);
+      out.finger = static_cast<int64_t>(e.tfinger.fingerId);
+      return true;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: out.type = AppEvent::Type::FocusLost; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = AppEvent::Type::FocusGained; return true;
+        case SDL_WINDOWEVENT_MINIMIZED: out.type = AppEvent::Type::Minimized; return true;
+        case SDL_WINDOWEVENT_RESTORED: out.type = AppEvent::Type::Restored; return true;
+        case SDL_WINDOWEVENT_CLOSE: out.type = AppEvent::Type::Quit; return true;
+        default: return false;
+      }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+Letterbox Letterbox::Fit(Vec2 logicalSize, Vec2 windowSize) {
+  Letterbox box;
+  if (logicalSize.x <= 0 || logicalSize.y <= 0 || windowSize.x <= 0 || windowSize.y <= 0) return box;
+  const float scale = std::min(windowSize.x / logicalSize.x, windowSize.y / logicalSize.y);
+  box.width = logicalSize.x * scale;
+  box.height = logicalSize.y * scale;
+  box.x = (windowSize.x - box.width) * 0.5f;
+  box.y = (windowSize.y - box.height) * 0.5f;
+  return box;
+}
+
+Vec2 Letterbox::ToLogical(Vec2 windowPixel, Vec2 logicalSize) const {
+  if (width <= 0 || height <= 0) return windowPixel;
+  return Vec2((windowPixel.x - x) * logicalSize.x / width, (windowPixel.y - y) * logicalSize.y / height);
+}
+
+SdlApp::SdlApp(World& world) : world_(world) {}
+
+SdlApp::~SdlApp() { Close(); }
+
+bool SdlApp::Open(const Options& options, std::string* error) {
+  Close();
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what + ": " + SDL_GetError();
+    Close();
+    return false;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("SDL video did not start");
+  videoStarted_ = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene has its own depth buffer
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+
+  const int windowWidth = options.windowWidth > 0 ? options.windowWidth : options.width;
+  const int windowHeight = options.windowHeight > 0 ? options.windowHeight : options.height;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                             windowHeight, flags);
+  if (!window_) return fail("no window");
+  context_ = SDL_GL_CreateContext(AsWindow(window_));
+  if (!context_) return fail("no OpenGL 3.3 core context");
+  if (SDL_GL_MakeCurrent(AsWindow(window_), context_) != 0) return fail("the GL context cannot be made current");
+  if (options.vsync) SDL_GL_SetSwapInterval(1);
+  quit_ = paused_ = fingerDown_ = false;
+  focused_ = true;
+  SetLogicalSize(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
+  return true;
+}
+
+void SdlApp::Close() {
+  if (context_) {
+    SDL_GL_MakeCurrent(AsWindow(window_), nullptr);
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+  }
+  if (window_) {
+    SDL_DestroyWindow(AsWindow(window_));
+    window_ = nullptr;
+  }
+  if (videoStarted_) {
+    StopVideo();
+    videoStarted_ = false;
+  }
+}
+
+void SdlApp::SetLogicalSize(Vec2 size) {
+  logicalSize_ = size;
+  world_.Service<PointerInput>().SetScreenSize(size);
+}
+
+Vec2 SdlApp::WindowSize() const {
+  if (!window_) return logicalSize_;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(AsWindow(window_), &w, &h);
+  return Vec2(static_cast<float>(w), static_cast<float>(h));
+}
+
+Vec2 SdlApp::WindowToLogical(Vec2 windowPixel) const {
+  return Letterbox::Fit(logicalSize_, WindowSize()).ToLogical(windowPixel, logicalSize_);
+}
+
+bool SdlApp::PumpEvents() {
+  if (!videoStarted_) return !quit_;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    AppEvent event;
+    if (Translate(e, event)) HandleEvent(event);
+  }
+  return !quit_;
+}
+
+void SdlApp::HandleEvent(const AppEvent& event) {
+  PointerInput& pointer = world_.Service<PointerInput>();
+  auto setPaused = [&](bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    world_.NotifyPause(paused);
+  };
+  auto setFocused = [&](bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    world_.NotifyFocus(focused);
+  };
+  switch (event.type) {
+    case AppEvent::Type::MouseDown:
+      pointer.InjectPointerDown(WindowToLogical(event.position), false);
+      break;
+    case AppEvent::Type::MouseUp:
+      if (!fingerDown_) pointer.InjectPointerUp();
+      break;
+    case AppEvent::Type::FingerDown:
+      if (fingerDown_) break;  // only the first finger points
+      fingerDown_ = true;
+      finger_ = event.finger;
+      pointer.InjectPointerDown(WindowToLogical(event.position * WindowSize()), true);
+      break;
+    case AppEvent::Type::FingerUp:
+      if (!fingerDown_ || event.finger != finger_) break;
+      fingerDown_ = false;
+      pointer.InjectPointerUp();
+      break;
+    case AppEvent::Type::FocusLost: setFocused(false); break;
+    case AppEvent::Type::FocusGained: setFocused(true); break;
+    case AppEvent::Type::Minimized:
+    case AppEvent::Type::WillEnterBackground: setPaused(true); break;
+    case AppEvent::Type::Restored:
+    case AppEvent::Type::DidEnterForeground: setPaused(false); break;
+    case AppEvent::Type::Quit: quit_ = true; break;
+  }
+}
+
+void SdlApp::Present(RenderSystem& render) {
+  if (!window_) return;
+  if (render.Width() > 0 && render.Height() > 0) {
+    const Vec2 size(static_cast<float>(render.Width()), static_cast<float>(render.Height()));
+    if (size != logicalSize_) SetLogicalSize(size);
+  }
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(AsWindow(window_), &w, &h);
+  const Letterbox box = Letterbox::Fit(logicalSize_, Vec2(static_cast<float>(w), static_cast<float>(h)));
+  // GL counts rows from the bottom.
+  const int x0 = static_cast<int>(std::lround(box.x));
+  const int x1 = static_cast<int>(std::lround(box.x + box.width));
+  const int y0 = static_cast<int>(std::lround(static_cast<float>(h) - box.y - box.height));
+  const int y1 = static_cast<int>(std::lround(static_cast<float>(h) - box.y));
+  render.BlitToWindow(x0, y0, x1 - x0, y1 - y0, w, h);
+  SDL_GL_SwapWindow(AsWindow(window_));
+}
+
+void SdlApp::RunLoop(RenderSystem& render, const std::function<void(float)>& frame) {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  while (PumpEvents() && !world_.HasQuit()) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const float delta = static_cast<float>(static_cast<double>(now - last) / frequency);
+    last = now;
+    frame(std::min(delta, 0.1f));
+    if (paused_) {
+      SDL_Delay(16);  // minimised: no need to spin
+      continue;
+    }
+    Present(render);
+  }
+}
+
+bool SdlApp::HasDisplay() {
+  const bool wasRunning = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  if (!wasRunning && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool real = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+  if (!wasRunning) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  }
+  return real;
+}
+
+}  // namespace engine

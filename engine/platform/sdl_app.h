@@ -1,0 +1,105 @@
+#pragma once
+// The SDL2 desktop backend: a resizable window with an OpenGL 3.3 core context, the
+// events turned into the game's pointer input and application notifications, and the
+// frame loop. It runs on the current SDL video driver: the real one, or "offscreen" when
+// SDL_VIDEODRIVER=offscreen (no display needed, same code path).
+//
+// The SdlApp owns the window and the GL context and keeps the context current;
+// RenderSystem::Init(OpenGL) draws with it. Destroy the RenderSystem first.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class RenderSystem;
+class World;
+
+// An application event, as SdlApp::PumpEvents reads it from SDL.
+struct AppEvent {
+  enum class Type {
+    MouseDown,   // left button; position in window pixels
+    MouseUp,
+    FingerDown,  // position as a fraction 0..1 of the window; `finger` tells fingers apart
+    FingerUp,
+    FocusLost,
+    FocusGained,
+    Minimized,
+    Restored,
+    WillEnterBackground,
+    DidEnterForeground,
+    Quit,
+  };
+  Type type = Type::Quit;
+  Vec2 position{0, 0};
+  int64_t finger = 0;
+};
+
+// Where the logical framebuffer lands in a window: scaled to fit, centred, black bars.
+struct Letterbox {
+  float x = 0, y = 0;  // top-left corner, window pixels
+  float width = 0, height = 0;
+
+  static Letterbox Fit(Vec2 logicalSize, Vec2 windowSize);
+  // The logical pixel under a window pixel.
+  Vec2 ToLogical(Vec2 windowPixel, Vec2 logicalSize) const;
+};
+
+class SdlApp {
+ public:
+  struct Options {
+    int width = 540, height = 960;  // logical size, and the window's unless given below
+    int windowWidth = 0, windowHeight = 0;
+    bool hidden = false;
+    bool vsync = true;
+    std::string title = "Carpool";
+  };
+
+  explicit SdlApp(World& world);
+  ~SdlApp();
+  SdlApp(const SdlApp&) = delete;
+  SdlApp& operator=(const SdlApp&) = delete;
+
+  // Starts SDL video, opens the window and makes its GL 3.3 core context current.
+  bool Open(const Options& options, std::string* error);
+  // Destroys the context and the window and stops SDL.
+  void Close();
+  bool IsOpen() const { return window_ != nullptr; }
+
+  // Handles pending events; false once the window asked to quit.
+  bool PumpEvents();
+  // Turns one event into pointer input and notifications of the World.
+  void HandleEvent(const AppEvent& event);
+  // Blits the renderer's logical framebuffer into the window, letterboxed, then swaps.
+  void Present(RenderSystem& render);
+  // Runs frames until quit: measures real time, calls frame(delta) with delta clamped
+  // to 0.1 s, then presents `render`. It leaves World::Quit to the caller.
+  void RunLoop(RenderSystem& render, const std::function<void(float realDelta)>& frame);
+
+  // Undoes the letterbox: the logical pixel under a window pixel.
+  Vec2 WindowToLogical(Vec2 windowPixel) const;
+  // The window's size in window pixels (the units of mouse events).
+  Vec2 WindowSize() const;
+  Vec2 LogicalSize() const { return logicalSize_; }
+  void SetLogicalSize(Vec2 size);
+  bool QuitRequested() const { return quit_; }
+
+  // Whether a real video driver (not "offscreen" or "dummy") can start here.
+  static bool HasDisplay();
+
+ private:
+  World& world_;
+  void* window_ = nullptr;   // SDL_Window
+  void* context_ = nullptr;  // SDL_GLContext
+  bool videoStarted_ = false;
+  Vec2 logicalSize_{540, 960};
+  bool quit_ = false;
+  bool paused_ = false;
+  bool focused_ = true;
+  bool fingerDown_ = false;
+  int64_t finger_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,666 @@
+#include "engine/render/gl_renderer.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <unordered_map>
+
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/draw_list.h"
+
+namespace engine {
+
+namespace {
+
+// The shader sources, written once for both GLSL 3.30 core and GLSL ES 3.00: only the
+// header below differs.
+constexpr const char* kDesktopHeader = "#version 330 core\n";
+constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+
+constexpr const char* kSceneVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uView;
+uniform mat4 uProjection;
+out vec3 vNormal;
+out vec4 vColor;
+out float vDepth;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  mat3 m = mat3(model);
+  // Cofactors: the inverse transpose up to a factor, right under non-uniform scales.
+  mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  float det = dot(m[0], cofactor[0]);
+  vNormal = cofactor * aNormal * (det < 0.0 ? -1.0 : 1.0);
+  vColor = aColor;
+  vec4 viewPosition = uView * (model * vec4(aPosition, 1.0));
+  vDepth = viewPosition.z;
+  gl_Position = uProjection * viewPosition;
+}
+)";
+
+constexpr const char* kSceneFragment = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in float vDepth;
+uniform vec3 uSky;
+uniform vec3 uEquator;
+uniform vec3 uGround;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, on
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 ambient = n.y >= 0.0 ? mix(uEquator, uSky, n.y) : mix(uEquator, uGround, -n.y);
+  float diffuse = max(dot(n, -uLightDirection), 0.0);
+  vec3 color = vColor.rgb * (ambient + uLightColor * diffuse);
+  if (uFog.z > 0.5) {
+    float visible = clamp((uFog.y - vDepth) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
+    color = mix(uFogColor, color, visible);
+  }
+  fragColor = vec4(color, vColor.a);
+}
+)";
+
+constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec4 aPixelUv;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec4 aBox;    // pixel from the quad's centre, half size
+layout(location = 3) in vec2 aShape;  // corner radius, textured
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vBox;
+out vec2 vShape;
+void main() {
+  vUv = aPixelUv.zw;
+  vColor = aColor;
+  vBox = aBox;
+  vShape = aShape;
+  gl_Position = vec4(aPixelUv.x / uScreen.x * 2.0 - 1.0, 1.0 - aPixelUv.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vBox;
+in vec2 vShape;
+uniform sampler2D uAtlas;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float cover = vShape.y > 0.5 ? texture(uAtlas, vUv).r : 1.0;
+  float radius = min(vShape.x, min(vBox.z, vBox.w));
+  if (radius > 0.0) {
+    // Signed distance to the rounded box, one pixel of soft edge.
+    vec2 q = abs(vBox.xy) - vBox.zw + radius;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+    cover *= clamp(0.5 - d, 0.0, 1.0);
+  }
+  fragColor = vec4(vColor.rgb, vColor.a * cover);
+}
+)";
+
+// What one instance hands the scene shader.
+struct Instance {
+  float model[16];
+  float color[4];
+};
+
+// What one interface vertex hands the interface shader.
+struct UiVertex {
+  float x, y, u, v;
+  float r, g, b, a;
+  float localX, localY, halfW, halfH;
+  float radius, textured;
+};
+
+// A mesh uploaded to the GPU.
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei indexCount = 0;
+};
+
+// A run of consecutive instances drawn with one call.
+struct Run {
+  const GpuMesh* mesh;
+  size_t first;
+  size_t count;
+  bool mirrored;
+};
+
+// Instances of one mesh, split by whether their transform mirrors.
+struct Batch {
+  std::vector<Instance> normal, mirrored;
+};
+
+Instance MakeInstance(const DrawItem& item) {
+  Instance instance;
+  const float* m = &item.model[0][0];
+  std::copy(m, m + 16, instance.model);
+  instance.color[0] = item.color.r;
+  instance.color[1] = item.color.g;
+  instance.color[2] = item.color.b;
+  instance.color[3] = item.color.a;
+  return instance;
+}
+
+bool Mirrors(const Mat4& model) { return glm::determinant(glm::mat3(model)) < 0; }
+
+// Compiles one stage; empty string on success, the log otherwise.
+std::string Compile(GLuint shader, const char* body) {
+  const char* sources[2] = {epoxy_is_desktop_gl() ? kDesktopHeader : kEsHeader, body};
+  glShaderSource(shader, 2, sources, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return {};
+  char log[1024] = {};
+  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  return std::string("shader compile failed: ") + log;
+}
+
+// Builds a program from two stages; 0 (and a reason) on failure.
+GLuint BuildProgram(const char* vertex, const char* fragment, std::string* error) {
+  const GLuint vs = glCreateShader(GL_VERTEX_SHADER);
+  const GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
+  std::string problem = Compile(vs, vertex);
+  if (problem.empty()) problem = Compile(fs, fragment);
+  GLuint program = 0;
+  if (problem.empty()) {
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char log[1024] = {};
+      glGetProgramInfoLog(program, sizeof log, nullptr, log);
+      problem = std::string("shader link failed: ") + log;
+      glDeleteProgram(program);
+      program = 0;
+    }
+  }
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  if (!problem.empty() && error) *error = problem;
+  return program;
+}
+
+void SetColor3(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
+
+class GlRenderer final : public RenderBackend {
+ public:
+  explicit GlRenderer(int samples) : requestedSamples_(samples) {}
+  ~GlRenderer() override { Release(); }
+
+  bool Init(int width, int height, std::string* error) override;
+  void Resize(int width, int height) override;
+  void Render(const FrameData& frame) override;
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+  void BlitToWindow(int x, int y, int w, int h, int windowWidth, int windowHeight) override;
+  void Release() override;
+
+ private:
+  bool MakeFramebuffers(std::string* error);
+  void FreeFramebuffers();
+  void FreeMeshes();
+  const GpuMesh* Upload(const std::string& name, const MeshLibrary& library);
+  void DrawScene(const FrameData& frame);
+  void DrawRuns(const std::vector<Run>& runs, size_t begin, size_t end);
+  void DrawUi(const UiDrawList& ui);
+  void UpdateAtlas(const GlyphAtlas* atlas);
+  // The framebuffer holding the finished frame.
+  GLuint FinalFramebuffer() const { return resolveFbo_ ? resolveFbo_ : fbo_; }
+
+  int requestedSamples_;
+  int samples_ = 0;
+  int width_ = 0, height_ = 0;
+  SDL_GLContext context_ = nullptr;
+  bool live_ = false;
+
+  GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+  GLuint resolveFbo_ = 0, resolveRb_ = 0;
+
+  GLuint sceneProgram_ = 0;
+  GLint uView_ = -1, uProjection_ = -1, uSky_ = -1, uEquator_ = -1, uGround_ = -1;
+  GLint uLightDirection_ = -1, uLightColor_ = -1, uFogColor_ = -1, uFog_ = -1;
+  GLuint instanceVbo_ = 0;
+
+  GLuint uiProgram_ = 0;
+  GLint uScreen_ = -1;
+  GLuint uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0;
+  size_t uiQuadCapacity_ = 0;
+  GLuint atlasTexture_ = 0;
+  const GlyphAtlas* atlas_ = nullptr;
+  uint64_t atlasVersion_ = 0;
+  int atlasWidth_ = 0, atlasHeight_ = 0;
+
+  std::unordered_map<std::string, GpuMesh> meshes_;
+  uint64_t meshRevision_ = 0;
+  std::unordered_map<const GpuMesh*, Batch> batches_;
+  std::vector<Instance> instances_;
+  std::vector<Run> runs_;
+  std::vector<std::pair<float, size_t>> transparent_;
+  std::vector<UiVertex> uiVertices_;
+  bool hasFrame_ = false;
+};
+
+bool GlRenderer::Init(int width, int height, std::string* error) {
+  context_ = SDL_GL_GetCurrentContext();
+  if (!context_) {
+    if (error) *error = "no current GL context";
+    return false;
+  }
+  const int version = epoxy_gl_version();
+  if (version < (epoxy_is_desktop_gl() ? 33 : 30)) {
+    if (error) *error = "OpenGL 3.3 or OpenGL ES 3.0 needed, the context has " + std::to_string(version);
+    return false;
+  }
+  live_ = true;
+  width_ = width;
+  height_ = height;
+
+  sceneProgram_ = BuildProgram(kSceneVertex, kSceneFragment, error);
+  uiProgram_ = BuildProgram(kUiVertex, kUiFragment, error);
+  if (!sceneProgram_ || !uiProgram_) {
+    Release();
+    return false;
+  }
+  uView_ = glGetUniformLocation(sceneProgram_, "uView");
+  uProjection_ = glGetUniformLocation(sceneProgram_, "uProjection");
+  uSky_ = glGetUniformLocation(sceneProgram_, "uSky");
+  uEquator_ = glGetUniformLocation(sceneProgram_, "uEquator");
+  uGround_ = glGetUniformLocation(sceneProgram_, "uGround");
+  uLightDirection_ = glGetUniformLocation(sceneProgram_, "uLightDirection");
+  uLightColor_ = glGetUniformLocation(sceneProgram_, "uLightColor");
+  uFogColor_ = glGetUniformLocation(sceneProgram_, "uFogColor");
+  uFog_ = glGetUniformLocation(sceneProgram_, "uFog");
+  uScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
+  glUseProgram(uiProgram_);
+  glUniform1i(glGetUniformLocation(uiProgram_, "uAtlas"), 0);
+
+  glGenBuffers(1, &instanceVbo_);
+
+  // The interface: one vertex buffer refilled per frame, indices grown as needed.
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glGenBuffers(1, &uiEbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo_);
+  const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, r)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, localX)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, radius)));
+  glBindVertexArray(0);
+
+  // A white texel stands in until an atlas arrives.
+  glGenTextures(1, &atlasTexture_);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const uint8_t white = 255;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+
+  if (!MakeFramebuffers(error)) {
+    Release();
+    return false;
+  }
+  return true;
+}
+
+bool GlRenderer::MakeFramebuffers(std::string* error) {
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples_ = std::min(requestedSamples_ > 1 ? requestedSamples_ : 0, static_cast<int>(maxSamples));
+  // Colour and depth, multisampled when asked; then a plain colour buffer to resolve into.
+  auto makeRenderbuffer = [&](GLenum format, int samples) {
+    GLuint rb = 0;
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    if (samples > 1)
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width_, height_);
+    else
+      glRenderbufferStorage(GL_RENDERBUFFER, format, width_, height_);
+    return rb;
+  };
+  colorRb_ = makeRenderbuffer(GL_RGBA8, samples_);
+  depthRb_ = makeRenderbuffer(GL_DEPTH_COMPONENT24, samples_);
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete && samples_ > 1) {
+    resolveRb_ = makeRenderbuffer(GL_RGBA8, 0);
+    glGenFramebuffers(1, &resolveFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRb_);
+    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  if (!complete) {
+    FreeFramebuffers();
+    if (error) *error = "the offscreen framebuffer is incomplete";
+    return false;
+  }
+  hasFrame_ = false;
+  return true;
+}
+
+void GlRenderer::FreeFramebuffers() {
+  const GLuint framebuffers[] = {fbo_, resolveFbo_};
+  const GLuint renderbuffers[] = {colorRb_, depthRb_, resolveRb_};
+  glDeleteFramebuffers(2, framebuffers);
+  glDeleteRenderbuffers(3, renderbuffers);
+  fbo_ = resolveFbo_ = colorRb_ = depthRb_ = resolveRb_ = 0;
+}
+
+void GlRenderer::FreeMeshes() {
+  for (auto& [name, mesh] : meshes_) {
+    glDeleteVertexArrays(1, &mesh.vao);
+    glDeleteBuffers(1, &mesh.vbo);
+    glDeleteBuffers(1, &mesh.ebo);
+  }
+  meshes_.clear();
+  batches_.clear();
+}
+
+void GlRenderer::Release() {
+  if (!live_) return;
+  live_ = false;
+  // Objects die with their context; only free them while it is still current.
+  if (SDL_GL_GetCurrentContext() != context_) {
+    meshes_.clear();
+    batches_.clear();
+    return;
+  }
+  FreeFramebuffers();
+  FreeMeshes();
+  glDeleteProgram(sceneProgram_);
+  glDeleteProgram(uiProgram_);
+  glDeleteBuffers(1, &instanceVbo_);
+  glDeleteVertexArrays(1, &uiVao_);
+  glDeleteBuffers(1, &uiVbo_);
+  glDeleteBuffers(1, &uiEbo_);
+  glDeleteTextures(1, &atlasTexture_);
+  sceneProgram_ = uiProgram_ = instanceVbo_ = uiVao_ = uiVbo_ = uiEbo_ = atlasTexture_ = 0;
+}
+
+void GlRenderer::Resize(int width, int height) {
+  if (!live_) return;
+  FreeFramebuffers();
+  width_ = width;
+  height_ = height;
+  MakeFramebuffers(nullptr);
+}
+
+const GpuMesh* GlRenderer::Upload(const std::string& name, const MeshLibrary& library) {
+  auto it = meshes_.find(name);
+  if (it != meshes_.end()) return it->second.indexCount > 0 ? &it->second : nullptr;
+  GpuMesh& gpu = meshes_[name];  // an unknown name stays empty until the library changes
+  const Mesh* mesh = library.Find(name);
+  if (!mesh || mesh->indices.empty()) return nullptr;
+  glGenVertexArrays(1, &gpu.vao);
+  glGenBuffers(1, &gpu.vbo);
+  glGenBuffers(1, &gpu.ebo);
+  glBindVertexArray(gpu.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)),
+               mesh->vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+               mesh->indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  for (GLuint a = 2; a <= 6; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  gpu.indexCount = static_cast<GLsizei>(mesh->indices.size());
+  return &gpu;
+}
+
+void GlRenderer::Render(const FrameData& frame) {
+  if (!live_) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_SCISSOR_TEST);
+  const Color& clear = frame.settings->backgroundColor;
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawScene(frame);
+  if (frame.ui && !frame.ui->quads.empty()) DrawUi(*frame.ui);
+  if (resolveFbo_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  hasFrame_ = true;
+}
+
+void GlRenderer::DrawScene(const FrameData& frame) {
+  if (frame.meshes->Revision() != meshRevision_) {
+    FreeMeshes();
+    meshRevision_ = frame.meshes->Revision();
+  }
+  // Opaque instances grouped by mesh; blended ones kept apart to sort back to front.
+  for (auto& [mesh, batch] : batches_) {
+    batch.normal.clear();
+    batch.mirrored.clear();
+  }
+  transparent_.clear();
+  const std::vector<DrawItem>& items = *frame.items;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& item = items[i];
+    if (item.color.a <= 0) continue;
+    const GpuMesh* mesh = Upload(*item.mesh, *frame.meshes);
+    if (!mesh) continue;
+    if (item.color.a < 1) {
+      const float depth = (frame.view * item.model[3]).z;
+      transparent_.emplace_back(depth, i);
+      continue;
+    }
+    Batch& batch = batches_[mesh];
+    (Mirrors(item.model) ? batch.mirrored : batch.normal).push_back(MakeInstance(item));
+  }
+  std::stable_sort(transparent_.begin(), transparent_.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+
+  // One buffer of instances: the opaque batches, then the blended ones in drawing order.
+  instances_.clear();
+  runs_.clear();
+  for (auto& [mesh, batch] : batches_) {
+    for (bool mirrored : {false, true}) {
+      const std::vector<Instance>& list = mirrored ? batch.mirrored : batch.normal;
+      if (list.empty()) continue;
+      runs_.push_back({mesh, instances_.size(), list.size(), mirrored});
+      instances_.insert(instances_.end(), list.begin(), list.end());
+    }
+  }
+  const size_t opaqueRuns = runs_.size();
+  for (const auto& [depth, index] : transparent_) {
+    const DrawItem& item = items[index];
+    const GpuMesh* mesh = Upload(*item.mesh, *frame.meshes);
+    const bool mirrored = Mirrors(item.model);
+    if (runs_.size() > opaqueRuns && runs_.back().mesh == mesh && runs_.back().mirrored == mirrored)
+      ++runs_.back().count;
+    else
+      runs_.push_back({mesh, instances_.size(), 1, mirrored});
+    instances_.push_back(MakeInstance(item));
+  }
+  if (instances_.empty()) return;
+
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+               GL_STREAM_DRAW);
+
+  const RenderSettings& s = *frame.settings;
+  glUseProgram(sceneProgram_);
+  glUniformMatrix4fv(uView_, 1, GL_FALSE, &frame.view[0][0]);
+  glUniformMatrix4fv(uProjection_, 1, GL_FALSE, &frame.projection[0][0]);
+  SetColor3(uSky_, s.ambientSkyColor);
+  SetColor3(uEquator_, s.ambientEquatorColor);
+  SetColor3(uGround_, s.ambientGroundColor);
+  const Vec3 light = glm::length(s.lightDirection) > 0 ? glm::normalize(s.lightDirection) : Vec3(0, -1, 0);
+  glUniform3f(uLightDirection_, light.x, light.y, light.z);
+  SetColor3(uLightColor_, s.lightColor);
+  SetColor3(uFogColor_, s.fogColor);
+  glUniform3f(uFog_, s.fogStart, s.fogEnd, s.fog ? 1.0f : 0.0f);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  DrawRuns(runs_, 0, opaqueRuns);
+  if (runs_.size() > opaqueRuns) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawRuns(runs_, opaqueRuns, runs_.size());
+    glDepthMask(GL_TRUE);
+  }
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::DrawRuns(const std::vector<Run>& runs, size_t begin, size_t end) {
+  const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  for (size_t r = begin; r < end; ++r) {
+    const Run& run = runs[r];
+    // Meshes wind outward-facing triangles clockwise on screen; a mirroring transform flips that.
+    glFrontFace(run.mirrored ? GL_CCW : GL_CW);
+    glBindVertexArray(run.mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t base = run.first * sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column)
+      glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + column * 4 * sizeof(float)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(run.count));
+  }
+}
+
+void GlRenderer::UpdateAtlas(const GlyphAtlas* atlas) {
+  if (!atlas || atlas->width <= 0 || atlas->height <= 0 ||
+      atlas->coverage.size() < static_cast<size_t>(atlas->width) * static_cast<size_t>(atlas->height))
+    return;
+  if (atlas == atlas_ && atlas->version == atlasVersion_ && atlas->width == atlasWidth_ &&
+      atlas->height == atlasHeight_)
+    return;
+  atlas_ = atlas;
+  atlasVersion_ = atlas->version;
+  atlasWidth_ = atlas->width;
+  atlasHeight_ = atlas->height;
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->width, atlas->height, 0, GL_RED, GL_UNSIGNED_BYTE,
+               atlas->coverage.data());
+}
+
+void GlRenderer::DrawUi(const UiDrawList& ui) {
+  UpdateAtlas(ui.atlas);
+  uiVertices_.clear();
+  for (const UiQuad& q : ui.quads) {
+    const float cx = (q.x0 + q.x1) * 0.5f, cy = (q.y0 + q.y1) * 0.5f;
+    const float hw = std::abs(q.x1 - q.x0) * 0.5f, hh = std::abs(q.y1 - q.y0) * 0.5f;
+    const float textured = q.textured ? 1.0f : 0.0f;
+    auto corner = [&](float x, float y, float u, float v) {
+      uiVertices_.push_back({x, y, u, v, q.color.r, q.color.g, q.color.b, q.color.a, x - cx, y - cy, hw, hh,
+                             q.cornerRadius, textured});
+    };
+    corner(q.x0, q.y0, q.u0, q.v0);
+    corner(q.x1, q.y0, q.u1, q.v0);
+    corner(q.x1, q.y1, q.u1, q.v1);
+    corner(q.x0, q.y1, q.u0, q.v1);
+  }
+  const size_t quads = ui.quads.size();
+  glBindVertexArray(uiVao_);
+  if (quads > uiQuadCapacity_) {
+    uiQuadCapacity_ = std::max(quads, uiQuadCapacity_ * 2);
+    std::vector<uint32_t> indices;
+    indices.reserve(uiQuadCapacity_ * 6);
+    for (uint32_t i = 0; i < uiQuadCapacity_; ++i)
+      for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(i * 4 + k);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(UiVertex)), uiVertices_.data(),
+               GL_STREAM_DRAW);
+  glUseProgram(uiProgram_);
+  glUniform2f(uScreen_, static_cast<float>(width_), static_cast<float>(height_));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+  if (!live_ || !hasFrame_) return false;
+  const size_t row = static_cast<size_t>(width_) * 4;
+  std::vector<uint8_t> raw(row * static_cast<size_t>(height_));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, FinalFramebuffer());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL rows start at the bottom.
+  rgba.resize(raw.size());
+  for (int y = 0; y < height_; ++y)
+    std::copy_n(raw.data() + static_cast<size_t>(height_ - 1 - y) * row, row, rgba.data() + static_cast<size_t>(y) * row);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  width = width_;
+  height = height_;
+  return true;
+}
+
+void GlRenderer::BlitToWindow(int x, int y, int w, int h, int windowWidth, int windowHeight) {
+  if (!live_ || !hasFrame_) return;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(0, 0, windowWidth, windowHeight);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, FinalFramebuffer());
+  glBlitFramebuffer(0, 0, width_, height_, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> MakeGlBackend(int samples) { return std::make_unique<GlRenderer>(samples); }
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// The drawing backend behind RenderSystem: what one frame hands it, and the OpenGL
+// implementation (OpenGL 3.3 core or OpenGL ES 3.0, through libepoxy). This header
+// includes no GL; gl_renderer.cpp is the only render file that does.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class MeshLibrary;
+struct RenderSettings;
+struct UiDrawList;
+
+// One mesh drawn once this frame.
+struct DrawItem {
+  const std::string* mesh = nullptr;  // a name in the MeshLibrary; lives through the frame
+  Mat4 model{1.0f};
+  Color color;
+};
+
+// Everything a backend needs to draw one frame.
+struct FrameData {
+  Mat4 view{1.0f};
+  Mat4 projection{1.0f};
+  const RenderSettings* settings = nullptr;
+  const MeshLibrary* meshes = nullptr;
+  const std::vector<DrawItem>* items = nullptr;
+  const UiDrawList* ui = nullptr;  // may be null
+};
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  // Makes the offscreen framebuffer of the logical size; false with a reason on failure.
+  virtual bool Init(int width, int height, std::string* error) = 0;
+  // Changes the logical size.
+  virtual void Resize(int width, int height) = 0;
+  // Draws the 3D scene, then the interface, into the offscreen framebuffer.
+  virtual void Render(const FrameData& frame) = 0;
+  // The last frame, RGBA, top row first, alpha 255; false when there is none.
+  virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+  // Copies the last frame into the window's framebuffer at a rectangle (pixels from
+  // the bottom-left corner) and clears the rest of the window to black.
+  virtual void BlitToWindow(int x, int y, int w, int h, int windowWidth, int windowHeight) = 0;
+  // Frees GPU objects while the context is still current (the destructor does too).
+  virtual void Release() = 0;
+};
+
+// The OpenGL backend; it draws with the GL context current when Init is called.
+// `samples` asks for multisampling of the offscreen framebuffer (0 or 1: none).
+std::unique_ptr<RenderBackend> MakeGlBackend(int samples);
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// Triangle meshes and the library of named meshes the renderer draws. The built-in
+// unit primitives are low-poly and flat-shaded: every face has its own vertices.
+// Triangles wind so that cross(b - a, c - a) points out of the solid.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct Vertex {
+  Vec3 position;
+  Vec3 normal;
+};
+
+struct Mesh {
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;  // three per triangle
+};
+
+// A World service (`world.Service<MeshLibrary>()`) holding meshes by name. Built in:
+// "cube" (side 1, centred), "cylinder" (radius 0.5, height 1, along y, 16 sides),
+// "sphere" (radius 0.5, an 80-face icosphere), "plane" (1x1 on x/z at y = 0, facing +y),
+// "ring" (a 1x1 square outline on x/z, line width 0.08, facing +y), "cone" (radius 0.5,
+// base at y = -0.5, tip at y = 0.5) and "wedge" (a 1x1x1 ramp: full height at z = -0.5,
+// sloping down to the bottom at z = +0.5). Plane and ring are seen from above only.
+class MeshLibrary {
+ public:
+  MeshLibrary();
+
+  // Adds or replaces a mesh.
+  void Register(std::string name, Mesh mesh);
+  // The mesh of that name, or nullptr.
+  const Mesh* Find(std::string_view name) const;
+  // Counts registrations; changes whenever any mesh is added or replaced.
+  uint64_t Revision() const { return revision_; }
+
+ private:
+  std::map<std::string, Mesh, std::less<>> meshes_;
+  uint64_t revision_ = 0;
+};
+
+// Builders of the built-in primitives, for meshes made from them.
+Mesh MakeCubeMesh();
+Mesh MakeCylinderMesh(int sides = 16);
+Mesh MakeSphereMesh();
+Mesh MakePlaneMesh();
+Mesh MakeRingMesh(float lineWidth = 0.08f);
+Mesh MakeConeMesh(int sides = 16);
+Mesh MakeWedgeMesh();
+
+}  // namespace engine

@@ -1,0 +1,395 @@
+// The renderer: built-in meshes, the scene walk, and frames drawn by the OpenGL backend
+// into its offscreen framebuffer (run with SDL_VIDEODRIVER=offscreen on a machine
+// without a display).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/platform/sdl_app.h"
+#include "engine/render/animator.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/draw_list.h"
+
+using engine::Camera;
+using engine::Color;
+using engine::Mesh;
+using engine::MeshLibrary;
+using engine::MeshRenderer;
+using engine::Node;
+using engine::ParticleEffect;
+using engine::RenderSettings;
+using engine::RenderSystem;
+using engine::SdlApp;
+using engine::UiDrawList;
+using engine::UiQuad;
+using engine::Vec2;
+using engine::Vec3;
+using engine::World;
+
+namespace {
+
+// ---- Meshes -------------------------------------------------------------------------
+
+const char* const kBuiltIns[] = {"cube", "cylinder", "sphere", "plane", "ring", "cone", "wedge"};
+
+TEST(RenderMeshes, BuiltInsAreWellFormedUnitShapes) {
+  MeshLibrary library;
+  for (const char* name : kBuiltIns) {
+    SCOPED_TRACE(name);
+    const Mesh* mesh = library.Find(name);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_FALSE(mesh->indices.empty());
+    ASSERT_EQ(mesh->indices.size() % 3, 0u);
+    for (uint32_t index : mesh->indices) ASSERT_LT(index, mesh->vertices.size());
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (const auto& v : mesh->vertices) {
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+      EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+    }
+    // Every shape spans the unit box across x and z.
+    EXPECT_NEAR(lo.x, -0.5f, 1e-3f);
+    EXPECT_NEAR(hi.x, 0.5f, 0.02f);
+    EXPECT_NEAR(lo.z, -0.5f, 0.02f);
+    EXPECT_NEAR(hi.z, 0.5f, 0.02f);
+    // Triangles wind so that their cross product runs along the face normal.
+    for (size_t t = 0; t < mesh->indices.size(); t += 3) {
+      const auto& a = mesh->vertices[mesh->indices[t]];
+      const auto& b = mesh->vertices[mesh->indices[t + 1]];
+      const auto& c = mesh->vertices[mesh->indices[t + 2]];
+      const Vec3 cross = glm::cross(b.position - a.position, c.position - a.position);
+      ASSERT_GT(glm::dot(cross, a.normal), 0.0f) << "triangle " << t / 3;
+    }
+  }
+}
+
+TEST(RenderMeshes, SolidsFaceOutwardAndFlatOnesFaceUp) {
+  MeshLibrary library;
+  for (const char* name : {"cube", "cylinder", "sphere", "cone"}) {
+    SCOPED_TRACE(name);
+    const Mesh& mesh = *library.Find(name);
+    for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+      const Vec3 centre = (mesh.vertices[mesh.indices[t]].position + mesh.vertices[mesh.indices[t + 1]].position +
+                           mesh.vertices[mesh.indices[t + 2]].position) / 3.0f;
+      ASSERT_GT(glm::dot(centre - Vec3(0, -0.1f, 0), mesh.vertices[mesh.indices[t]].normal), 0.0f);
+    }
+  }
+  for (const char* name : {"plane", "ring"}) {
+    for (const auto& v : library.Find(name)->vertices) {
+      EXPECT_EQ(v.position.y, 0.0f);
+      EXPECT_EQ(v.normal, Vec3(0, 1, 0));
+    }
+  }
+}
+
+TEST(RenderMeshes, RingLeavesItsMiddleOpenAndWedgeSlopesToTheFront) {
+  MeshLibrary library;
+  // No ring vertex lies inside the hole (the line is 0.08 wide).
+  for (const auto& v : library.Find("ring")->vertices) {
+    EXPECT_TRUE(std::abs(v.position.x) >= 0.42f - 1e-4f || std::abs(v.position.z) >= 0.42f - 1e-4f);
+  }
+  // The wedge is full height at the back only.
+  for (const auto& v : library.Find("wedge")->vertices)
+    if (v.position.y > 0.4f) EXPECT_NEAR(v.position.z, -0.5f, 1e-4f);
+}
+
+TEST(RenderMeshes, RegisterAddsAndReplaces) {
+  MeshLibrary library;
+  const uint64_t before = library.Revision();
+  EXPECT_EQ(library.Find("bonnet"), nullptr);
+  library.Register("bonnet", engine::MakeWedgeMesh());
+  ASSERT_NE(library.Find("bonnet"), nullptr);
+  library.Register("cube", engine::MakePlaneMesh());
+  EXPECT_EQ(library.Find("cube")->indices.size(), 6u);
+  EXPECT_GT(library.Revision(), before + 1);
+}
+
+// ---- Scene walk, without a GPU ------------------------------------------------------
+
+TEST(RenderNull, CountsFramesAndWhatIsVisibleWithoutAContext) {
+  World world;
+  Node* cameraNode = world.CreateNode("camera");
+  Camera& camera = cameraNode->AddComponent<Camera>();
+  RenderSystem render(world);
+  ASSERT_TRUE(render.Init(RenderSystem::Backend::Null, 160, 240));
+
+  Node* car = world.CreateNode("car");
+  car->AddComponent<MeshRenderer>("cube");
+  car->CreateChild("roof")->AddComponent<MeshRenderer>("wedge");
+  Node* hidden = car->CreateChild("hidden");
+  hidden->AddComponent<MeshRenderer>("cube");
+  hidden->SetActive(false);
+  world.CreateNode("off")->AddComponent<MeshRenderer>("cube").SetEnabled(false);
+
+  render.RenderFrame(camera, nullptr);
+  render.RenderFrame(camera, nullptr);
+  EXPECT_EQ(render.FrameCount(), 2);
+  EXPECT_EQ(render.DrawCount(), 2u);
+  std::vector<uint8_t> pixels;
+  int w = 0, h = 0;
+  EXPECT_FALSE(render.ReadPixels(pixels, w, h));
+
+  car->SetActive(false);
+  render.RenderFrame(camera, nullptr);
+  EXPECT_EQ(render.DrawCount(), 0u);
+}
+
+TEST(RenderNull, ParticlesPlayForTheirDurationOnly) {
+  World world;
+  Camera& camera = world.CreateNode("camera")->AddComponent<Camera>();
+  RenderSystem render(world);
+  ASSERT_TRUE(render.Init(RenderSystem::Backend::Null, 160, 240));
+  ParticleEffect& effect = world.CreateNode("burst")->AddComponent<ParticleEffect>(0.5f);
+
+  render.RenderFrame(camera, nullptr);
+  EXPECT_EQ(render.DrawCount(), 0u);
+  effect.Play();
+  world.StepFrames(6);
+  render.RenderFrame(camera, nullptr);
+  EXPECT_EQ(render.DrawCount(), 12u);
+  world.StepFrames(30);
+  render.RenderFrame(camera, nullptr);
+  EXPECT_EQ(render.DrawCount(), 0u);
+}
+
+TEST(RenderNull, OpenGlWithoutAContextFailsCleanly) {
+  World world;
+  RenderSystem render(world);
+  std::string error;
+  EXPECT_FALSE(render.Init(RenderSystem::Backend::OpenGL, 160, 240, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(render.IsReady());
+}
+
+// ---- Frames drawn by OpenGL ---------------------------------------------------------
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 240;
+
+struct Rgb {
+  int r, g, b;
+};
+
+bool IsRed(Rgb c) { return c.r > 120 && c.r > c.g + 60 && c.r > c.b + 60; }
+bool IsBlue(Rgb c) { return c.b > 120 && c.b > c.r + 60 && c.b > c.g + 60; }
+bool IsGreen(Rgb c) { return c.g > 120 && c.g > c.r + 60 && c.g > c.b + 60; }
+bool IsWhite(Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; }
+
+// A window-less GL context (hidden window on the current video driver) and a renderer
+// drawing a scene seen from a camera at z = -5 looking along +z.
+class RenderGl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    SdlApp::Options options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.hidden = true;
+    options.vsync = false;
+    if (!app_.Open(options, &error)) GTEST_SKIP() << "no GL context: " << error;
+    if (!render_.Init(RenderSystem::Backend::OpenGL, kWidth, kHeight, &error))
+      GTEST_SKIP() << "no GL renderer: " << error;
+    RenderSettings& settings = world_.Service<RenderSettings>();
+    settings.backgroundColor = {0.1f, 0.1f, 0.1f, 1};
+    Node* cameraNode = world_.CreateNode("camera");
+    cameraNode->SetLocalPosition(Vec3(0, 0, -5));
+    camera_ = &cameraNode->AddComponent<Camera>();
+  }
+
+  Node* AddShape(const std::string& mesh, Vec3 position, Color color, Vec3 scale = Vec3(1)) {
+    Node* node = world_.CreateNode(mesh);
+    node->SetLocalPosition(position);
+    node->SetLocalScale(scale);
+    node->AddComponent<MeshRenderer>(mesh, color);
+    return node;
+  }
+
+  // Draws a frame and reads it back.
+  void Draw(const UiDrawList* ui = nullptr) {
+    render_.RenderFrame(*camera_, ui);
+    int w = 0, h = 0;
+    ASSERT_TRUE(render_.ReadPixels(pixels_, w, h));
+    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(h, kHeight);
+  }
+
+  Rgb At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+    return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+  }
+
+  // Whether most pixels of the 5x5 square around where `world` is drawn pass `test`.
+  bool Around(Vec3 world, const std::function<bool(Rgb)>& test) const {
+    const auto pixel = camera_->WorldToScreenPoint(world, Vec2(kWidth, kHeight));
+    if (!pixel) return false;
+    int hits = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) hits += test(At(static_cast<int>(pixel->x) + dx, static_cast<int>(pixel->y) + dy));
+    return hits >= 20;
+  }
+
+  World world_;
+  SdlApp app_{world_};
+  RenderSystem render_{world_};
+  Camera* camera_ = nullptr;
+  std::vector<uint8_t> pixels_;
+};
+
+TEST_F(RenderGl, DrawsShapesWhereTheyProjectAndTheInterfaceOnTop) {
+  const Vec3 cubeAt(-0.8f, 0.6f, 0), sphereAt(0.8f, -0.6f, 0);
+  AddShape("cube", cubeAt, {1, 0, 0, 1});
+  AddShape("sphere", sphereAt, {0, 0, 1, 1});
+  // A fake atlas: full coverage on its left half, none on its right.
+  engine::GlyphAtlas atlas;
+  atlas.width = 8;
+  atlas.height = 8;
+  atlas.version = 1;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) atlas.coverage.push_back(x < 4 ? 255 : 0);
+  UiDrawList ui;
+  ui.atlas = &atlas;
+  UiQuad white;
+  white.x0 = 10, white.y0 = 190, white.x1 = 50, white.y1 = 230;
+  ui.quads.push_back(white);
+  UiQuad text;
+  text.x0 = 100, text.y0 = 190, text.x1 = 140, text.y1 = 230;
+  text.u0 = 0, text.v0 = 0, text.u1 = 1, text.v1 = 1;
+  text.color = {0, 1, 0, 1};
+  text.textured = true;
+  ui.quads.push_back(text);
+  Draw(&ui);
+
+  EXPECT_TRUE(Around(cubeAt, IsRed));
+  EXPECT_TRUE(Around(sphereAt, IsBlue));
+  EXPECT_FALSE(Around(Vec3(0.8f, 0.6f, 0), IsRed));  // the empty corner stays background
+  EXPECT_TRUE(IsWhite(At(30, 210)));
+  EXPECT_TRUE(IsWhite(At(11, 191)));
+  EXPECT_FALSE(IsWhite(At(8, 210)));
+  EXPECT_TRUE(IsGreen(At(108, 210)));   // covered half of the atlas
+  EXPECT_FALSE(IsGreen(At(132, 210)));  // uncovered half
+}
+
+TEST_F(RenderGl, InactiveNodesVanishAndColourChangesShowNextFrame) {
+  const Vec3 at(0, 0, 0);
+  Node* node = AddShape("cube", at, {1, 0, 0, 1});
+  Draw();
+  ASSERT_TRUE(Around(at, IsRed));
+  node->SetActive(false);
+  Draw();
+  EXPECT_FALSE(Around(at, IsRed));
+  node->SetActive(true);
+  node->GetComponent<MeshRenderer>()->SetColor({0, 1, 0, 1});
+  Draw();
+  EXPECT_TRUE(Around(at, IsGreen));
+}
+
+TEST_F(RenderGl, ReadsTopRowFirstWithOpaqueAlpha) {
+  UiDrawList ui;
+  UiQuad band;
+  band.x0 = 0, band.y0 = 0, band.x1 = kWidth, band.y1 = 3;
+  band.color = {1, 0, 1, 0.8f};  // blending leaves alpha below 1 in the framebuffer
+  ui.quads.push_back(band);
+  Draw(&ui);
+  const Rgb top = At(kWidth / 2, 0), bottom = At(kWidth / 2, kHeight - 1);
+  EXPECT_GT(top.r, 180);
+  EXPECT_LT(top.g, 60);
+  EXPECT_LT(bottom.r, 60);
+  for (size_t i = 3; i < pixels_.size(); i += 4) ASSERT_EQ(pixels_[i], 255);
+}
+
+TEST_F(RenderGl, RoundedCornersCutTheQuadCorners) {
+  UiDrawList ui;
+  UiQuad panel;
+  panel.x0 = 20, panel.y0 = 20, panel.x1 = 100, panel.y1 = 80;
+  panel.cornerRadius = 16;
+  ui.quads.push_back(panel);
+  Draw(&ui);
+  EXPECT_FALSE(IsWhite(At(21, 21)));
+  EXPECT_FALSE(IsWhite(At(98, 78)));
+  EXPECT_TRUE(IsWhite(At(60, 50)));
+  EXPECT_TRUE(IsWhite(At(60, 21)));  // straight edges stay square
+  EXPECT_TRUE(IsWhite(At(21, 50)));
+}
+
+TEST_F(RenderGl, BlendedShapesMixWithWhatIsBehindThem) {
+  const Vec3 at(0, 0, 0);
+  AddShape("cube", at + Vec3(0, 0, -1.2f), {1, 1, 1, 0.5f}, Vec3(0.6f));  // nearer, drawn over the red one
+  AddShape("cube", at, {1, 0, 0, 1});
+  Draw();
+  EXPECT_TRUE(Around(at, [](Rgb c) { return c.r > 150 && c.g > 50 && c.g < 220 && c.g > c.b - 30; }));
+}
+
+TEST_F(RenderGl, LightsByHemisphereAndKeepsMirroredShapes) {
+  RenderSettings& settings = world_.Service<RenderSettings>();
+  settings.ambientSkyColor = {0, 1, 0, 1};
+  settings.ambientEquatorColor = {0, 0, 0, 1};
+  settings.ambientGroundColor = {1, 0, 0, 1};
+  settings.lightColor = {0, 0, 0, 1};
+  // Look straight down at the planes.
+  camera_->GetNode().SetLocalPosition(Vec3(0, 5, 0));
+  camera_->GetNode().SetLocalRotation(engine::EulerDegrees(90, 0, 0));
+  const Vec3 left(-1, 0, 0), right(1, 0, 0), below(0, 0, 1.5f);
+  AddShape("plane", left, {1, 1, 1, 1}, Vec3(1.5f));
+  AddShape("plane", right, {1, 1, 1, 1}, Vec3(-1.5f, 1.5f, 1.5f));  // mirrored, still facing up
+  AddShape("plane", below, {1, 1, 1, 1}, Vec3(1.5f, -1.5f, 1.5f));  // facing down: its back is seen
+  Draw();
+  EXPECT_TRUE(Around(left, IsGreen));
+  EXPECT_TRUE(Around(right, IsGreen));
+  EXPECT_TRUE(Around(below, [](Rgb c) { return c.r < 60 && c.g < 60 && c.b < 60; }));
+
+  // Seen from below, the face turned down takes the ground colour.
+  camera_->GetNode().SetLocalPosition(Vec3(0, -5, 0));
+  camera_->GetNode().SetLocalRotation(engine::EulerDegrees(-90, 0, 0));
+  Draw();
+  EXPECT_TRUE(Around(below, IsRed));
+}
+
+TEST_F(RenderGl, FogFadesDistantShapes) {
+  const Vec3 at(0, 0, 0);
+  AddShape("cube", at, {1, 0, 0, 1});
+  RenderSettings& settings = world_.Service<RenderSettings>();
+  settings.fog = true;
+  settings.fogColor = {0, 0, 1, 1};
+  settings.fogStart = 1;
+  settings.fogEnd = 3;  // the cube is 4.5 away
+  Draw();
+  EXPECT_TRUE(Around(at, IsBlue));
+  settings.fogStart = 50;
+  settings.fogEnd = 100;
+  Draw();
+  EXPECT_TRUE(Around(at, IsRed));
+}
+
+TEST_F(RenderGl, ParticlesShowAroundTheirEffect) {
+  ParticleEffect& effect = world_.CreateNode("burst")->AddComponent<ParticleEffect>(1.0f);
+  Draw();
+  auto litPixels = [&] {
+    int count = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) count += At(x, y).r > 120;
+    return count;
+  };
+  EXPECT_EQ(litPixels(), 0);
+  effect.Play();
+  world_.StepFrames(12);
+  Draw();
+  EXPECT_GT(litPixels(), 20);
+}
+
+TEST_F(RenderGl, ResizeChangesTheFrameSize) {
+  render_.Resize(90, 60);
+  render_.RenderFrame(*camera_, nullptr);
+  int w = 0, h = 0;
+  ASSERT_TRUE(render_.ReadPixels(pixels_, w, h));
+  EXPECT_EQ(w, 90);
+  EXPECT_EQ(h, 60);
+  EXPECT_EQ(pixels_.size(), 90u * 60u * 4u);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// The board's screen: the top bar with the level and the passengers left, the toast
+// in the middle, and the counters floating over the garages.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class Camera;
+class Canvas;
+class Image;
+class Label;
+class Node;
+class UiRect;
+}  // namespace engine
+
+namespace carpool {
+
+class GarageObstacle;
+
+class LevelHud : public engine::Component {
+ public:
+  engine::Canvas* canvas = nullptr;
+  engine::Label* levelLabel = nullptr;
+  engine::Label* counterLabel = nullptr;
+  engine::Node* toast = nullptr;
+  engine::Label* toastLabel = nullptr;
+  engine::UiRect* toastRect = nullptr;
+  engine::Camera* camera = nullptr;
+  int displayLevel = 0;  // the level shown; 0: the player's current level
+
+  // Builds the interface below a new canvas node and returns the HUD.
+  static LevelHud& Build(engine::World& world);
+  // Fits the interface to a screen.
+  void SetScreen(engine::Vec2 screenPixels);
+  void Update(float deltaTime) override;
+
+ protected:
+  void OnCreated() override;
+
+ private:
+  struct GarageCounter {
+    engine::Handle<GarageObstacle> garage;
+    engine::Node* node;
+    engine::Label* label;
+    engine::UiRect* rect;
+  };
+  void UpdateGarageCounters();
+
+  std::vector<GarageCounter> counters_;
+};
+
+}  // namespace carpool
