@@ -32,6 +32,7 @@ class FrontEnd {
   // Handles window events; false once the player closed the window.
   bool PumpEvents();
   engine::Vec2 Size() const { return size_; }
+  engine::RenderSystem& Renderer() { return *renderer_; }
 
  private:
   engine::World& world_;

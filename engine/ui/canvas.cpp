@@ -99,7 +99,7 @@ void Canvas::BuildDrawList(UiDrawList& out) {
   const uint64_t generation = fonts.Generation();
   WalkCanvas(*this, emit);
   // The atlas filled up and was cleared part way: the earlier glyphs point at lost pixels.
-  if (false && fonts.Generation() != generation) {
+  if (fonts.Generation() != generation) {
     out.Clear();
     WalkCanvas(*this, emit);
   }

@@ -95,8 +95,11 @@ TEST(RenderMeshes, RingLeavesItsMiddleOpenAndWedgeSlopesToTheFront) {
     EXPECT_TRUE(std::abs(v.position.x) >= 0.42f - 1e-4f || std::abs(v.position.z) >= 0.42f - 1e-4f);
   }
   // The wedge is full height at the back only.
-  for (const auto& v : library.Find("wedge")->vertices)
-    if (v.position.y > 0.4f) EXPECT_NEAR(v.position.z, -0.5f, 1e-4f);
+  for (const auto& v : library.Find("wedge")->vertices) {
+    if (v.position.y > 0.4f) {
+      EXPECT_NEAR(v.position.z, -0.5f, 1e-4f);
+    }
+  }
 }
 
 TEST(RenderMeshes, RegisterAddsAndReplaces) {

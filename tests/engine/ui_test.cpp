@@ -179,7 +179,7 @@ TEST(UiLayout, AnchorsPivotsAndSafeAreaFollowRectTransformRules) {
     Canvas& canvas = world.CreateNode("Canvas")->AddComponent<Canvas>();
     canvas.SetScreen(screen.size, screen.safe);
     std::vector<UiRect*> rects;
-    for (const Case& c : cases) rects.push_back(&AddRectNode(canvas.GetNode(), c.name, c.setup)->GetComponent<UiRect>()[0]);
+    for (const Case& c : cases) rects.push_back(AddRectNode(canvas.GetNode(), c.name, c.setup)->GetComponent<UiRect>());
     canvas.Layout();
     const float k = canvas.ScaleFactor();
     for (size_t i = 0; i < cases.size(); ++i)
@@ -198,6 +198,8 @@ TEST(UiLayout, ChildrenLayOutInsideTheirParentAndFollowItsScale) {
   canvas.Layout();
   ExpectRect(panel->GetComponent<UiRect>()->ScreenRect(), {50, 100, 200, 150}, "panel");
   ExpectRect(inset->GetComponent<UiRect>()->ScreenRect(), {55, 110, 180, 120}, "inset");
+  EXPECT_EQ(inset->GetComponent<UiRect>()->OffsetMin(), Vec2(10, 20));
+  EXPECT_EQ(inset->GetComponent<UiRect>()->OffsetMax(), Vec2(-30, -40));
   ExpectRect(inPlain->GetComponent<UiRect>()->ScreenRect(), {50, 100, 200, 150}, "a node without a rect passes its parent's");
 
   // Scaling the panel about its top-left pivot halves it, and its children with it.
@@ -431,9 +433,11 @@ TEST(UiText, PreferredSizeAndBoldUseTheirOwnFaces) {
   EXPECT_GT(size.x, 100);
   EXPECT_NEAR(size.y, 40 * 1.16f, 2);  // DejaVu's ascent plus descent
   label.fontSize = 80;
-  EXPECT_NEAR(label.PreferredSize().x, 2 * size.x, 0.5f);
+  const Vec2 doubled = label.PreferredSize();
+  EXPECT_NEAR(doubled.x, 2 * size.x, 0.5f);
   label.SetText("Level 12\nLevel 12");
-  EXPECT_GT(label.PreferredSize().y, 4 * size.y - 1);
+  EXPECT_FLOAT_EQ(label.PreferredSize().x, doubled.x);
+  EXPECT_GE(label.PreferredSize().y, 2 * doubled.y);
 
   // Drawn at half scale, the line is half as wide as at full scale.
   label.SetText("Level 12");

@@ -1,0 +1,70 @@
+// Whole frames as the player gets them: game logic, drawing and reading the picture
+// back, for the largest shipped level at 540x960 on the offscreen driver.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/board_session.h"
+#include "app/front_end.h"
+#include "app/scene.h"
+#include "board/construction/level_maker.h"
+#include "board/level_file/level_lookup.h"
+#include "board/vehicles/bus_movement.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+#include "engine/storage/storage.h"
+
+namespace {
+
+// The shipped level with the longest file.
+int LargestShippedLevel() {
+  int best = 1;
+  uintmax_t size = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(CARPOOL_SOURCE_ASSETS) / "Levels", ec)) {
+    const std::string name = entry.path().stem().string();
+    const size_t at = name.rfind("Level ");
+    if (at == std::string::npos || entry.file_size() <= size) continue;
+    size = entry.file_size();
+    best = std::atoi(name.c_str() + at + 6);
+  }
+  return best;
+}
+
+void BM_WholeFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const auto dir = std::filesystem::temp_directory_path() / "carpool-bench-frame";
+  std::filesystem::remove_all(dir);
+  {
+    engine::World world(engine::WorldOptions{.seed = 1, .logToStderr = false});
+    carpool::BuildGameScene(world, {CARPOOL_SOURCE_ASSETS, dir});
+    carpool::FrontEnd frontEnd(world);
+    std::string error;
+    if (!frontEnd.Open({540, 960}, true, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    carpool::BoardSession session(world);
+    session.Build(carpool::LoadLevelText(world, LargestShippedLevel()));
+    session.StepUntilIdle();
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0, frame = 0, next = 1;
+    for (auto _ : state) {
+      // Keep the board moving: a tap every second.
+      if (++frame % 60 == 0)
+        if (auto* bus = session.Vehicle(next++)) bus->Clicked();
+      world.Step(1.0f / 60.0f);
+      frontEnd.Render();
+      frontEnd.Renderer().ReadPixels(pixels, w, h);
+      benchmark::DoNotOptimize(pixels.data());
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
