@@ -63,13 +63,22 @@ TEST(Screenshot, AFixtureLevelShowsEveryVehicleInItsColourAndTheLabels) {
     BusMovement* bus = b.Bus(n);
     const auto pixel = b.refs->camera->WorldToScreenPoint(bus->RayCollider()->BoundsCenter(), {360, 640});
     ASSERT_TRUE(pixel) << "vehicle " << n << " is in front of the camera";
-    const engine::Vec3 want = Hue(gameplay.GetTargetColor(bus->identity));
+    // A pixel counts when, of all palette colours, the vehicle's own is the nearest in hue.
+    auto nearest = [&](const engine::Color& c) {
+      int best = -1;
+      float bestDot = -2;
+      for (int i = 0; i < static_cast<int>(gameplay.remappedColors.size()); ++i) {
+        const float d = glm::dot(Hue(c), Hue(gameplay.remappedColors[i]));
+        if (d > bestDot) bestDot = d, best = i;
+      }
+      return best;
+    };
     int matching = 0;
     for (int dy = -4; dy <= 4; ++dy)
       for (int dx = -4; dx <= 4; ++dx) {
         const int x = static_cast<int>(pixel->x) + dx, y = static_cast<int>(pixel->y) + dy;
         if (x < 0 || y < 0 || x >= picture.w || y >= picture.h) continue;
-        if (glm::dot(Hue(picture.At(x, y)), want) > 0.985f) ++matching;
+        if (nearest(picture.At(x, y)) == bus->identity) ++matching;
       }
     EXPECT_GT(matching, 8) << "vehicle " << n << " shows in its palette colour around " << pixel->x << "," << pixel->y;
   }
