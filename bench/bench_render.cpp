@@ -26,14 +26,18 @@ constexpr int kHeight = 960;
 
 // A board seen from the game's camera, with a window, a context and a renderer.
 struct Board {
+  // samples < 0: the Null backend, without a window.
   explicit Board(int samples) : world(engine::WorldOptions{.seed = 1, .logToStderr = false}) {
-    engine::SdlApp::Options options;
-    options.hidden = true;
-    options.vsync = false;
-    if (!app.Open(options, &error)) return;
-    render.SetSamples(samples);
-    if (!render.Init(engine::RenderSystem::Backend::OpenGL, kWidth, kHeight, &error)) return;
-    const Color palette[] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.4f, 0.9f, 1}, {0.2f, 0.8f, 0.3f, 1},
+    if (samples >= 0) {
+      engine::SdlApp::Options options;
+      options.hidden = true;
+      options.vsync = false;
+      if (!app.Open(options, &error)) return;
+      render.SetSamples(samples);
+    }
+    const auto backend = samples >= 0 ? engine::RenderSystem::Backend::OpenGL : engine::RenderSystem::Backend::Null;
+    if (!render.Init(backend, kWidth, kHeight, &error)) return;
+    const Color palette[] = {{0.9f, 0.2f, 0.2f, 1},  {0.2f, 0.4f, 0.9f, 1}, {0.2f, 0.8f, 0.3f, 1},
                              {0.95f, 0.8f, 0.2f, 1}, {0.7f, 0.3f, 0.8f, 1}, {1.0f, 0.5f, 0.1f, 1}};
     for (int i = 0; i < 60; ++i) {
       Node* car = world.CreateNode("car");
@@ -53,7 +57,8 @@ struct Board {
     }
     for (int i = 0; i < 300; ++i) {
       Node* p = world.CreateNode("passenger");
-      p->SetLocalPosition(Vec3(static_cast<float>(i % 20) * 0.5f - 5, 0.3f, -1.5f - static_cast<float>(i / 20) * 0.45f));
+      p->SetLocalPosition(
+          Vec3(static_cast<float>(i % 20) * 0.5f - 5, 0.3f, -1.5f - static_cast<float>(i / 20) * 0.45f));
       p->SetLocalScale(Vec3(0.3f));
       p->AddComponent<engine::MeshRenderer>("sphere", palette[i % 6]);
     }
@@ -101,9 +106,11 @@ void RunFrames(benchmark::State& state, bool readBack) {
   int w = 0, h = 0;
   for (auto _ : state) {
     board.render.RenderFrame(*board.camera, &board.ui);
-    // Without a read-back, wait for the GPU so the frame's cost is counted.
-    if (readBack) board.render.ReadPixels(pixels, w, h);
-    else board.app.Present(board.render);
+    if (readBack) {
+      board.render.ReadPixels(pixels, w, h);  // waits for the frame to finish
+    } else {
+      board.app.Present(board.render);
+    }
     benchmark::DoNotOptimize(pixels.data());
   }
   state.counters["draws"] = static_cast<double>(board.render.DrawCount());
@@ -117,6 +124,14 @@ BENCHMARK(BM_BoardFrameWithReadPixels)->Arg(0)->Arg(4)->Unit(benchmark::kMillise
 // A frame presented to the (offscreen) window, as the game loop does.
 void BM_BoardFramePresented(benchmark::State& state) { RunFrames(state, false); }
 BENCHMARK(BM_BoardFramePresented)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The scene walk alone (the Null backend): what a frame costs before any drawing.
+void BM_BoardSceneWalk(benchmark::State& state) {
+  Board board(-1);
+  for (auto _ : state) board.render.RenderFrame(*board.camera, &board.ui);
+  state.counters["draws"] = static_cast<double>(board.render.DrawCount());
+}
+BENCHMARK(BM_BoardSceneWalk)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,8 +7,7 @@
 
 namespace engine {
 
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
-              std::string* error) {
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, std::string* error) {
   if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
     if (error) *error = "the pixels do not match the picture size";
     return false;

@@ -49,12 +49,23 @@ bool Translate(const SDL_Event& e, AppEvent& out) {
       return true;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: out.type = AppEvent::Type::FocusLost; return true;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = AppEvent::Type::FocusGained; return true;
-        case SDL_WINDOWEVENT_MINIMIZED: out.type = AppEvent::Type::Minimized; return true;
-        case SDL_WINDOWEVENT_RESTORED: out.type = AppEvent::Type::Restored; return true;
-        case SDL_WINDOWEVENT_CLOSE: out.type = AppEvent::Type::Quit; return true;
-        default: return false;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          out.type = AppEvent::Type::FocusLost;
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          out.type = AppEvent::Type::FocusGained;
+          return true;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          out.type = AppEvent::Type::Minimized;
+          return true;
+        case SDL_WINDOWEVENT_RESTORED:
+          out.type = AppEvent::Type::Restored;
+          return true;
+        case SDL_WINDOWEVENT_CLOSE:
+          out.type = AppEvent::Type::Quit;
+          return true;
+        default:
+          return false;
       }
     default:
       return false;
@@ -191,13 +202,23 @@ void SdlApp::HandleEvent(const AppEvent& event) {
       fingerDown_ = false;
       pointer.InjectPointerUp();
       break;
-    case AppEvent::Type::FocusLost: setFocused(false); break;
-    case AppEvent::Type::FocusGained: setFocused(true); break;
+    case AppEvent::Type::FocusLost:
+      setFocused(false);
+      break;
+    case AppEvent::Type::FocusGained:
+      setFocused(true);
+      break;
     case AppEvent::Type::Minimized:
-    case AppEvent::Type::WillEnterBackground: setPaused(true); break;
+    case AppEvent::Type::WillEnterBackground:
+      setPaused(true);
+      break;
     case AppEvent::Type::Restored:
-    case AppEvent::Type::DidEnterForeground: setPaused(false); break;
-    case AppEvent::Type::Quit: quit_ = true; break;
+    case AppEvent::Type::DidEnterForeground:
+      setPaused(false);
+      break;
+    case AppEvent::Type::Quit:
+      quit_ = true;
+      break;
   }
 }
 

@@ -20,7 +20,7 @@ class World;
 // An application event, as SdlApp::PumpEvents reads it from SDL.
 struct AppEvent {
   enum class Type {
-    MouseDown,   // left button; position in window pixels
+    MouseDown,  // left button; position in window pixels
     MouseUp,
     FingerDown,  // position as a fraction 0..1 of the window; `finger` tells fingers apart
     FingerUp,

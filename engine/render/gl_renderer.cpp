@@ -427,8 +427,8 @@ const GpuMesh* GlRenderer::Upload(const std::string& name, const MeshLibrary& li
   glGenBuffers(1, &gpu.ebo);
   glBindVertexArray(gpu.vao);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)),
-               mesh->vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)), mesh->vertices.data(),
+               GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
                mesh->indices.data(), GL_STATIC_DRAW);
@@ -594,8 +594,8 @@ void GlRenderer::DrawUi(const UiDrawList& ui) {
     const float hw = std::abs(q.x1 - q.x0) * 0.5f, hh = std::abs(q.y1 - q.y0) * 0.5f;
     const float textured = q.textured ? 1.0f : 0.0f;
     auto corner = [&](float x, float y, float u, float v) {
-      uiVertices_.push_back({x, y, u, v, q.color.r, q.color.g, q.color.b, q.color.a, x - cx, y - cy, hw, hh,
-                             q.cornerRadius, textured});
+      uiVertices_.push_back(
+          {x, y, u, v, q.color.r, q.color.g, q.color.b, q.color.a, x - cx, y - cy, hw, hh, q.cornerRadius, textured});
     };
     corner(q.x0, q.y0, q.u0, q.v0);
     corner(q.x1, q.y0, q.u1, q.v0);
@@ -640,7 +640,8 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
   // GL rows start at the bottom.
   rgba.resize(raw.size());
   for (int y = 0; y < height_; ++y)
-    std::copy_n(raw.data() + static_cast<size_t>(height_ - 1 - y) * row, row, rgba.data() + static_cast<size_t>(y) * row);
+    std::copy_n(raw.data() + static_cast<size_t>(height_ - 1 - y) * row, row,
+                rgba.data() + static_cast<size_t>(y) * row);
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   width = width_;
   height = height_;

@@ -79,9 +79,9 @@ Mesh MakeCylinderMesh(int sides) {
 Mesh MakeSphereMesh() {
   // An icosahedron with each face split in four, pushed out to the sphere.
   const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-  const std::array<Vec3, 12> corners = {Vec3(-1, t, 0), Vec3(1, t, 0),  Vec3(-1, -t, 0), Vec3(1, -t, 0),
-                                        Vec3(0, -1, t), Vec3(0, 1, t),  Vec3(0, -1, -t), Vec3(0, 1, -t),
-                                        Vec3(t, 0, -1), Vec3(t, 0, 1),  Vec3(-t, 0, -1), Vec3(-t, 0, 1)};
+  const std::array<Vec3, 12> corners = {Vec3(-1, t, 0), Vec3(1, t, 0), Vec3(-1, -t, 0), Vec3(1, -t, 0),
+                                        Vec3(0, -1, t), Vec3(0, 1, t), Vec3(0, -1, -t), Vec3(0, 1, -t),
+                                        Vec3(t, 0, -1), Vec3(t, 0, 1), Vec3(-t, 0, -1), Vec3(-t, 0, 1)};
   static constexpr int kFaces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                                         {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
                                         {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
@@ -139,11 +139,11 @@ Mesh MakeWedgeMesh() {
   const Vec3 inside(0, -h / 3, -h / 3);
   const Vec3 b0(-h, -h, -h), b1(h, -h, -h), b2(h, -h, h), b3(-h, -h, h);  // bottom
   const Vec3 t0(-h, h, -h), t1(h, h, -h);                                 // top edge, at the back
-  AddFace(mesh, {b0, b1, b2, b3}, inside);  // bottom
-  AddFace(mesh, {b0, b1, t1, t0}, inside);  // back
-  AddFace(mesh, {t0, t1, b2, b3}, inside);  // slope
-  AddFace(mesh, {b0, b3, t0}, inside);      // left side
-  AddFace(mesh, {b1, b2, t1}, inside);      // right side
+  AddFace(mesh, {b0, b1, b2, b3}, inside);                                // bottom
+  AddFace(mesh, {b0, b1, t1, t0}, inside);                                // back
+  AddFace(mesh, {t0, t1, b2, b3}, inside);                                // slope
+  AddFace(mesh, {b0, b3, t0}, inside);                                    // left side
+  AddFace(mesh, {b1, b2, t1}, inside);                                    // right side
   return mesh;
 }
 

@@ -76,7 +76,8 @@ TEST(RenderMeshes, SolidsFaceOutwardAndFlatOnesFaceUp) {
     const Mesh& mesh = *library.Find(name);
     for (size_t t = 0; t < mesh.indices.size(); t += 3) {
       const Vec3 centre = (mesh.vertices[mesh.indices[t]].position + mesh.vertices[mesh.indices[t + 1]].position +
-                           mesh.vertices[mesh.indices[t + 2]].position) / 3.0f;
+                           mesh.vertices[mesh.indices[t + 2]].position) /
+                          3.0f;
       ASSERT_GT(glm::dot(centre - Vec3(0, -0.1f, 0), mesh.vertices[mesh.indices[t]].normal), 0.0f);
     }
   }
@@ -233,7 +234,8 @@ class RenderGl : public ::testing::Test {
     if (!pixel) return false;
     int hits = 0;
     for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx) hits += test(At(static_cast<int>(pixel->x) + dx, static_cast<int>(pixel->y) + dy));
+      for (int dx = -2; dx <= 2; ++dx)
+        hits += test(At(static_cast<int>(pixel->x) + dx, static_cast<int>(pixel->y) + dy));
     return hits >= 20;
   }
 
