@@ -28,6 +28,7 @@ bool FrontEnd::Open(engine::Vec2 size, bool hidden, std::string* error) {
   options.hidden = hidden;
   if (!app_->Open(options, error)) return false;
   renderer_ = std::make_unique<engine::RenderSystem>(world_);
+  renderer_->SetSamples(samples_);
   if (!renderer_->Init(engine::RenderSystem::Backend::OpenGL, options.width, options.height, error)) return false;
   auto& refs = world_.Service<SceneRefs>();
   if (refs.hud) refs.hud->SetScreen(size);

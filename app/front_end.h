@@ -23,6 +23,8 @@ class FrontEnd {
 
   // Opens a window of `size` (hidden when offscreen) with the renderer and the level HUD.
   bool Open(engine::Vec2 size, bool hidden, std::string* error);
+  // Multisampling of the frame (before Open): 4 is smooth, 0 is fastest.
+  void SetSamples(int samples) { samples_ = samples; }
   // Draws the current frame of the world into the framebuffer.
   void Render();
   // Shows the framebuffer in the window.
@@ -37,6 +39,7 @@ class FrontEnd {
  private:
   engine::World& world_;
   engine::Vec2 size_{540, 960};
+  int samples_ = 4;
   std::unique_ptr<engine::SdlApp> app_;
   std::unique_ptr<engine::RenderSystem> renderer_;
 };

@@ -115,6 +115,8 @@ int RunHeadlessPlay(engine::World& world, const AppOptions& options, const Scene
   // Pictures come from the same renderer as the window, on SDL's offscreen driver.
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   FrontEnd frontEnd(world);
+  // Software rendering on the offscreen driver: no multisampling keeps a frame inside its budget.
+  frontEnd.SetSamples(0);
   std::string error;
   if (!frontEnd.Open({static_cast<float>(options.width), static_cast<float>(options.height)}, true, &error)) {
     std::fprintf(stderr, "carpool: no picture without a renderer: %s\n", error.c_str());

@@ -34,6 +34,7 @@ int LargestShippedLevel() {
 }
 
 void BM_WholeFrame(benchmark::State& state) {
+  const int samples = static_cast<int>(state.range(0));
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   const auto dir = std::filesystem::temp_directory_path() / "carpool-bench-frame";
   std::filesystem::remove_all(dir);
@@ -41,6 +42,7 @@ void BM_WholeFrame(benchmark::State& state) {
     engine::World world(engine::WorldOptions{.seed = 1, .logToStderr = false});
     carpool::BuildGameScene(world, {CARPOOL_SOURCE_ASSETS, dir});
     carpool::FrontEnd frontEnd(world);
+    frontEnd.SetSamples(samples);
     std::string error;
     if (!frontEnd.Open({540, 960}, true, &error)) {
       state.SkipWithError(error.c_str());
@@ -63,7 +65,8 @@ void BM_WholeFrame(benchmark::State& state) {
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMillisecond);
+// The argument is the multisampling: 4 as the window draws, 0 as fast as it goes.
+BENCHMARK(BM_WholeFrame)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
