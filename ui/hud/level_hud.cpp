@@ -31,6 +31,29 @@ engine::Node* Element(engine::World& world, engine::Node* parent, const char* na
   return node;
 }
 
+// A bold label filling its parent, aligned as asked.
+engine::Label& TextIn(engine::World& world, engine::Node* parent, const char* name, float fontSize, engine::Color color,
+                      engine::TextAlign align, float left = 0, float right = 0) {
+  engine::UiRect* rect = nullptr;
+  engine::Node* node = Element(world, parent, name, &rect);
+  rect->Stretch(left, 0, right, 0);
+  auto& label = node->AddComponent<engine::Label>("");
+  label.fontSize = fontSize;
+  label.bold = true;
+  label.color = color;
+  label.alignment = align;
+  label.verticalAlignment = engine::TextVerticalAlign::Middle;
+  return label;
+}
+
+// A rounded shape that lets taps through.
+engine::Image& Decoration(engine::Node* node, engine::Color color, float cornerRadius) {
+  auto& image = node->AddComponent<engine::Image>(color);
+  image.cornerRadius = cornerRadius;
+  image.raycastTarget = false;
+  return image;
+}
+
 }  // namespace
 
 LevelHud& LevelHud::Build(engine::World& world) {
@@ -51,14 +74,7 @@ LevelHud& LevelHud::Build(engine::World& world) {
   barRect->sizeDelta = {-48, 150};
   bar->AddComponent<engine::Image>(kBar).cornerRadius = 40;
 
-  engine::UiRect* levelRect = nullptr;
-  engine::Node* level = Element(world, bar, "LevelLabel", &levelRect);
-  levelRect->Stretch(48, 0, 0, 0);
-  hud.levelLabel = &level->AddComponent<engine::Label>("Level 1");
-  hud.levelLabel->fontSize = 64;
-  hud.levelLabel->bold = true;
-  hud.levelLabel->color = {1, 1, 1, 1};
-  hud.levelLabel->verticalAlignment = engine::TextVerticalAlign::Middle;
+  hud.levelLabel = &TextIn(world, bar, "LevelLabel", 64, {1, 1, 1, 1}, engine::TextAlign::Left, 48);
 
   engine::UiRect* pillRect = nullptr;
   engine::Node* pill = Element(world, bar, "PassengerCounter", &pillRect);
@@ -73,43 +89,21 @@ LevelHud& LevelHud::Build(engine::World& world) {
   headRect->anchorMin = headRect->anchorMax = {0, 0.5f};
   headRect->anchoredPosition = {62, -18};
   headRect->sizeDelta = {34, 34};
-  auto& headImage = head->AddComponent<engine::Image>(kInk);
-  headImage.cornerRadius = 17;
-  headImage.raycastTarget = false;
+  Decoration(head, kInk, 17);
   engine::UiRect* bodyRect = nullptr;
   engine::Node* body = Element(world, pill, "Body", &bodyRect);
   bodyRect->anchorMin = bodyRect->anchorMax = {0, 0.5f};
   bodyRect->anchoredPosition = {62, 20};
   bodyRect->sizeDelta = {56, 34};
-  auto& bodyImage = body->AddComponent<engine::Image>(kInk);
-  bodyImage.cornerRadius = 16;
-  bodyImage.raycastTarget = false;
-  engine::UiRect* countRect = nullptr;
-  engine::Node* count = Element(world, pill, "Count", &countRect);
-  countRect->Stretch(100, 0, 30, 0);
-  hud.counterLabel = &count->AddComponent<engine::Label>("0");
-  hud.counterLabel->fontSize = 66;
-  hud.counterLabel->bold = true;
-  hud.counterLabel->color = kInk;
-  hud.counterLabel->alignment = engine::TextAlign::Right;
-  hud.counterLabel->verticalAlignment = engine::TextVerticalAlign::Middle;
+  Decoration(body, kInk, 16);
+  hud.counterLabel = &TextIn(world, pill, "Count", 66, kInk, engine::TextAlign::Right, 100, 30);
 
   // The toast: one line in the middle of the screen (or lower down).
   hud.toast = Element(world, root, "Toast", &hud.toastRect);
   hud.toastRect->anchorMin = hud.toastRect->anchorMax = {0.5f, 0.45f};
   hud.toastRect->sizeDelta = {820, 140};
-  auto& toastImage = hud.toast->AddComponent<engine::Image>(engine::Color{0.05f, 0.06f, 0.12f, 0.82f});
-  toastImage.cornerRadius = 70;
-  toastImage.raycastTarget = false;
-  engine::UiRect* toastTextRect = nullptr;
-  engine::Node* toastText = Element(world, hud.toast, "Text", &toastTextRect);
-  toastTextRect->Stretch();
-  hud.toastLabel = &toastText->AddComponent<engine::Label>("");
-  hud.toastLabel->fontSize = 58;
-  hud.toastLabel->bold = true;
-  hud.toastLabel->color = {1, 1, 1, 1};
-  hud.toastLabel->alignment = engine::TextAlign::Center;
-  hud.toastLabel->verticalAlignment = engine::TextVerticalAlign::Middle;
+  Decoration(hud.toast, {0.05f, 0.06f, 0.12f, 0.82f}, 70);
+  hud.toastLabel = &TextIn(world, hud.toast, "Text", 58, {1, 1, 1, 1}, engine::TextAlign::Center);
   hud.toast->SetActive(false);
 
   root->SetActive(true);
@@ -157,19 +151,9 @@ void LevelHud::UpdateGarageCounters() {
       engine::Node* node = Element(GetWorld(), &canvas->GetNode(), "GarageCounter", &rect);
       node->SetSiblingIndex(0);  // under the bar and the toast
       rect->anchorMin = rect->anchorMax = {0, 0};
-      rect->sizeDelta = {96, 96};
-      auto& badge = node->AddComponent<engine::Image>(engine::Color{0.10f, 0.16f, 0.32f, 0.9f});
-      badge.cornerRadius = 48;
-      badge.raycastTarget = false;
-      engine::UiRect* textRect = nullptr;
-      engine::Node* text = Element(GetWorld(), node, "Text", &textRect);
-      textRect->Stretch();
-      auto& label = text->AddComponent<engine::Label>("0");
-      label.fontSize = 60;
-      label.bold = true;
-      label.color = {1, 1, 1, 1};
-      label.alignment = engine::TextAlign::Center;
-      label.verticalAlignment = engine::TextVerticalAlign::Middle;
+      rect->sizeDelta = {72, 72};
+      Decoration(node, {0.10f, 0.16f, 0.32f, 0.9f}, 36);
+      auto& label = TextIn(GetWorld(), node, "Text", 46, {1, 1, 1, 1}, engine::TextAlign::Center);
       counters_.push_back({garage, node, &label, rect});
       it = counters_.end() - 1;
     }
