@@ -113,7 +113,7 @@ int RunHeadlessPlay(engine::World& world, const AppOptions& options, const Scene
   BuildGameScene(world, setup);
   if (options.screenshot.empty()) return PlayByTaps(world, options, setup, *level, nullptr);
   // Pictures come from the same renderer as the window, on SDL's offscreen driver.
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::SdlApp::UseOffscreenDriver();
   FrontEnd frontEnd(world);
   // Software rendering on the offscreen driver: no multisampling keeps a frame inside its budget.
   frontEnd.SetSamples(0);

@@ -13,6 +13,7 @@
 #include "board/level_file/level_lookup.h"
 #include "board/vehicles/bus_movement.h"
 #include "engine/core/world.h"
+#include "engine/platform/sdl_app.h"
 #include "engine/render/render_system.h"
 #include "engine/storage/storage.h"
 
@@ -35,7 +36,7 @@ int LargestShippedLevel() {
 
 void BM_WholeFrame(benchmark::State& state) {
   const int samples = static_cast<int>(state.range(0));
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::SdlApp::UseOffscreenDriver();
   const auto dir = std::filesystem::temp_directory_path() / "carpool-bench-frame";
   std::filesystem::remove_all(dir);
   {

@@ -1,5 +1,7 @@
 #include "engine/platform/sdl_app.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -267,5 +269,7 @@ bool SdlApp::HasDisplay() {
   }
   return real;
 }
+
+void SdlApp::UseOffscreenDriver() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
 
 }  // namespace engine

@@ -88,6 +88,8 @@ class SdlApp {
 
   // Whether a real video driver (not "offscreen" or "dummy") can start here.
   static bool HasDisplay();
+  // Makes the next windows offscreen ones: the same drawing, no display needed.
+  static void UseOffscreenDriver();
 
  private:
   World& world_;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/front_end.h"
+#include "engine/platform/sdl_app.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/label.h"
@@ -37,7 +38,7 @@ engine::Vec3 Hue(const engine::Color& c) {
 }  // namespace
 
 TEST(Screenshot, AFixtureLevelShowsEveryVehicleInItsColourAndTheLabels) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::SdlApp::UseOffscreenDriver();
   testing_support::BoardWorld b;
   FrontEnd frontEnd(*b.world);
   std::string error;
