@@ -103,6 +103,7 @@ engine::Prefab PassengerModel() {
             auto& passenger = root.AddComponent<Passenger>();
             passenger.animator = &root.AddComponent<engine::Animator>();
             Node* figure = world.CreateNode("Figure", &root);
+            figure->SetLocalScale({1.25f, 1.25f, 1.25f});  // readable in the queue from the camera's height
             passenger.meshRenderer = &Part(world, figure, "Coat", "cylinder", {0, 0.48f, 0}, {0.34f, 0.42f, 0.3f}, {});
             Part(world, figure, "Head", "sphere", {0, 0.85f, 0}, {0.26f, 0.26f, 0.26f}, {0.96f, 0.80f, 0.66f, 1});
             Node* legs[2];

@@ -68,13 +68,11 @@ void PlayFrame(engine::World& world, BoardSession& session, LevelMaker& maker, c
   world.Step(kFrame);
 }
 
-int PlayByTaps(engine::World& world, const AppOptions& options, const SceneSetup& setup, const LevelText& level,
-               FrontEnd* frontEnd) {
+int PlayByTaps(engine::World& world, const AppOptions& options, const LevelText& level, FrontEnd* frontEnd) {
   auto& refs = world.Service<SceneRefs>();
   if (refs.hud && level.number > 0) refs.hud->displayLevel = level.number;
   BoardSession session(world);
   session.Build(level.text);
-  (void)setup;
   LevelMaker& maker = *refs.levelMaker;
   size_t next = 0;
   if (options.seconds) {
@@ -111,7 +109,7 @@ int RunHeadlessPlay(engine::World& world, const AppOptions& options, const Scene
   const auto level = ReadLevel(world, options, 1);
   if (!level) return 3;
   BuildGameScene(world, setup);
-  if (options.screenshot.empty()) return PlayByTaps(world, options, setup, *level, nullptr);
+  if (options.screenshot.empty()) return PlayByTaps(world, options, *level, nullptr);
   // Pictures come from the same renderer as the window, on SDL's offscreen driver.
   engine::SdlApp::UseOffscreenDriver();
   FrontEnd frontEnd(world);
@@ -122,7 +120,7 @@ int RunHeadlessPlay(engine::World& world, const AppOptions& options, const Scene
     std::fprintf(stderr, "carpool: no picture without a renderer: %s\n", error.c_str());
     return 4;
   }
-  return PlayByTaps(world, options, setup, *level, &frontEnd);
+  return PlayByTaps(world, options, *level, &frontEnd);
 }
 
 int RunWindow(engine::World& world, const AppOptions& options, const SceneSetup& setup) {

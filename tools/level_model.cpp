@@ -1,0 +1,355 @@
+#include "tools/level_model.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <filesystem>
+#include <unordered_map>
+
+#include "app/board_session.h"
+#include "app/scene.h"
+#include "board/board_math.h"
+#include "board/configuration/gameplay_data.h"
+#include "board/construction/level_maker.h"
+#include "board/exit_area/exit_area.h"
+#include "board/garages/garage_obstacle.h"
+#include "board/queue/passenger.h"
+#include "board/queue/passenger_controller.h"
+#include "board/vehicles/bus_movement.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+
+namespace carpool::tools {
+namespace {
+
+// A fresh folder for the player's data of a scratch world, removed afterwards.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("carpool-levels-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// What a sweep runs into: vehicles by id, and whether something that never leaves is there.
+struct SweepResult {
+  std::vector<int> vehicles;
+  bool forEver = false;
+};
+
+struct Sweep {
+  engine::Vec3 center{0, 0, 0};
+  engine::Vec3 halfExtents{0, 0, 0};
+  engine::Quat rotation{1, 0, 0, 0};
+  engine::Vec3 direction{0, 0, 1};
+  float distance = 0;
+};
+
+// Reads the board of a built world and runs the game's sweeps on it.
+class BoardReader {
+ public:
+  BoardReader(engine::World& world, LevelMaker& maker) : world_(world), maker_(maker) {}
+
+  // Every collider on the sweep's path, one by one: sweep, switch the hit off, sweep again.
+  SweepResult Run(const Sweep& sweep, int stopAt = -1) {
+    SweepResult result;
+    auto& physics = world_.Service<engine::PhysicsWorld>();
+    std::vector<engine::BoxCollider*> switchedOff;
+    for (int guard = 0; guard < 512; ++guard) {
+      const auto hit = physics.BoxCast(sweep.center, sweep.halfExtents, sweep.rotation, sweep.direction, sweep.distance,
+                                       maker_.gameplayData->layerMask);
+      if (!hit) break;
+      engine::BoxCollider* collider = hit->collider;
+      BusMovement* bus = FindInParents<BusMovement>(&collider->GetNode());
+      const auto known = bus ? ids_.find(bus) : ids_.end();
+      if (known != ids_.end()) {
+        if (std::find(result.vehicles.begin(), result.vehicles.end(), known->second) == result.vehicles.end())
+          result.vehicles.push_back(known->second);
+        if (known->second == stopAt) break;
+      } else {
+        // A garage or anything else on the vehicle layers stays for good.
+        result.forEver = true;
+        break;
+      }
+      collider->SetEnabled(false);
+      switchedOff.push_back(collider);
+    }
+    for (engine::BoxCollider* collider : switchedOff) collider->SetEnabled(true);
+    return result;
+  }
+
+  // The way-out sweep of a vehicle where it stands, as the game checks a tap.
+  Sweep VehicleSweep(BusMovement& bus) const {
+    const auto& values = maker_.gameplayData->GetVehicleTypeValues(bus.TypeIdentity, world_.GetLog());
+    return {bus.rayCollider->BoundsCenter(), values.boxSize, bus.GetNode().Rotation(), bus.GetNode().Forward(),
+            maker_.gameplayData->distance};
+  }
+
+  // The clearance sweep of a garage while a vehicle of `type` is on top.
+  static Sweep GarageSweep(GarageObstacle& garage, int type) {
+    const float distance = type >= 0 && type < static_cast<int>(garage.rayDistances.size()) ? garage.rayDistances[type]
+                                                                                             : garage.currentRayDistance;
+    return {garage.rayCollider->BoundsCenter(), garage.boxSize, garage.GetNode().Rotation(), garage.GetNode().Forward(),
+            distance};
+  }
+
+  // Puts a stacked vehicle where its garage releases it (or back inside).
+  void Place(BusMovement& bus, GarageObstacle& garage, bool out) {
+    engine::Node& node = bus.GetNode();
+    if (!out) {
+      node.SetActive(false);
+      node.SetLocalPosition(saved_[&bus]);
+      return;
+    }
+    saved_[&bus] = node.LocalPosition();
+    const engine::Vec3 p = garage.spawnPosition ? garage.spawnPosition->LocalPosition() : engine::Vec3(0);
+    const auto& offsets = garage.placementForwardOffsets;
+    const float f = bus.TypeIdentity >= 0 && bus.TypeIdentity < static_cast<int>(offsets.size()) ? offsets[bus.TypeIdentity] : 2.0f;
+    node.SetLocalPosition({p.x, p.y, p.z + f});
+    node.SetActive(true);
+  }
+
+  std::unordered_map<BusMovement*, int> ids_;
+
+ private:
+  engine::World& world_;
+  LevelMaker& maker_;
+  std::unordered_map<BusMovement*, engine::Vec3> saved_;
+};
+
+// Adds `id` to `list` once.
+void AddOnce(std::vector<int>& list, int id) {
+  if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+}
+
+}  // namespace
+
+std::string ModelState::Key() const {
+  std::string key(gone.begin(), gone.end());
+  for (int h : stackHeight) key.push_back(static_cast<char>(h));
+  for (const ModelPoint& p : points) {
+    key.push_back(static_cast<char>(p.vehicle + 1));
+    key.push_back(static_cast<char>(p.seatsLeft));
+  }
+  key.push_back(static_cast<char>(queuePosition & 0xFF));
+  key.push_back(static_cast<char>(queuePosition >> 8));
+  return key;
+}
+
+bool LevelModel::IsPresent(const ModelState& state, int id) const {
+  const ModelVehicle& v = vehicles[id];
+  return !state.gone[id] && (v.garage < 0 || v.stackIndex >= state.stackHeight[v.garage]);
+}
+
+bool LevelModel::Clear(const ModelState& state, const std::vector<int>& set, bool forEver) const {
+  return !forEver && std::none_of(set.begin(), set.end(), [&](int b) { return IsPresent(state, b); });
+}
+
+int LevelModel::FreePoints(const ModelState& state) const {
+  return static_cast<int>(std::count_if(state.points.begin(), state.points.end(), [](const ModelPoint& p) { return p.vehicle < 0; }));
+}
+
+bool LevelModel::IsFree(const ModelState& state, int id) const {
+  return IsPresent(state, id) && Clear(state, vehicles[id].blockers, vehicles[id].blockedForEver);
+}
+
+void LevelModel::ReleaseGarages(ModelState& state) const {
+  // Garages that are clear in the same moment all release; their vehicles are numbered in garage order.
+  for (;;) {
+    std::vector<int> wave;
+    for (size_t g = 0; g < garages.size(); ++g) {
+      const int h = state.stackHeight[g];
+      if (h > 0 && Clear(state, garages[g].clearance[h - 1], garages[g].clearanceBlockedForEver[h - 1]))
+        wave.push_back(static_cast<int>(g));
+    }
+    if (wave.empty()) return;
+    for (int g : wave) {
+      const int h = --state.stackHeight[g];
+      state.numbering.push_back(garages[g].stack[h]);
+    }
+  }
+}
+
+void LevelModel::Board(ModelState& state) const {
+  // The head boards the waiting vehicle of its colour with the fewest free seats, the earlier point on a tie.
+  while (state.queuePosition < static_cast<int>(passengers.size())) {
+    const int colour = passengers[state.queuePosition];
+    ModelPoint* best = nullptr;
+    for (ModelPoint& p : state.points)
+      if (p.vehicle >= 0 && vehicles[p.vehicle].colour == colour && (!best || p.seatsLeft < best->seatsLeft)) best = &p;
+    if (!best) return;
+    ++state.queuePosition;
+    if (--best->seatsLeft == 0) best->vehicle = -1;
+  }
+}
+
+ModelState LevelModel::InitialState() const {
+  ModelState state;
+  state.gone.assign(vehicles.size(), 0);
+  for (const ModelGarage& g : garages) state.stackHeight.push_back(static_cast<int>(g.stack.size()));
+  state.points.assign(pointCount, ModelPoint{});
+  for (int i = 0; i < lotVehicleCount; ++i) state.numbering.push_back(i);
+  ReleaseGarages(state);
+  return state;
+}
+
+std::optional<ModelState> LevelModel::ApplyVehicle(const ModelState& state, int vehicle) const {
+  if (vehicle < 0 || vehicle >= static_cast<int>(vehicles.size()) || IsWon(state) || IsLost(state)) return std::nullopt;
+  if (!IsFree(state, vehicle)) return std::nullopt;
+  const auto point = std::find_if(state.points.begin(), state.points.end(), [](const ModelPoint& p) { return p.vehicle < 0; });
+  if (point == state.points.end()) return std::nullopt;
+  ModelState next = state;
+  next.gone[vehicle] = 1;
+  next.points[point - state.points.begin()] = {vehicle, vehicles[vehicle].seats};
+  ReleaseGarages(next);
+  Board(next);
+  return next;
+}
+
+std::optional<ModelState> LevelModel::Apply(const ModelState& state, int tapNumber) const {
+  if (tapNumber < 1 || tapNumber > static_cast<int>(state.numbering.size())) return std::nullopt;
+  return ApplyVehicle(state, state.numbering[tapNumber - 1]);
+}
+
+bool LevelModel::IsWon(const ModelState& state) const { return state.queuePosition >= static_cast<int>(passengers.size()); }
+
+bool LevelModel::IsLost(const ModelState& state) const {
+  if (IsWon(state) || FreePoints(state) > 0) return false;
+  const int colour = passengers[state.queuePosition];
+  return std::none_of(state.points.begin(), state.points.end(), [&](const ModelPoint& p) { return vehicles[p.vehicle].colour == colour; });
+}
+
+std::vector<int> LevelModel::LegalVehicles(const ModelState& state) const {
+  std::vector<int> out;
+  if (IsWon(state) || IsLost(state) || FreePoints(state) == 0) return out;
+  for (int id : state.numbering)
+    if (IsFree(state, id)) out.push_back(id);
+  return out;
+}
+
+std::vector<int> LevelModel::LegalTaps(const ModelState& state) const {
+  std::vector<int> out;
+  if (IsWon(state) || IsLost(state) || FreePoints(state) == 0) return out;
+  for (size_t i = 0; i < state.numbering.size(); ++i)
+    if (IsFree(state, state.numbering[i])) out.push_back(static_cast<int>(i) + 1);
+  return out;
+}
+
+LevelModel BuildLevelModel(std::string_view levelText, std::string* error) {
+  ScratchDir dir;
+  auto world = std::make_unique<engine::World>(engine::WorldOptions{.seed = 1, .logToStderr = false});
+  BuildGameScene(*world, {ResolveAssetsFolder({}), dir.Path()});
+  LevelModel model;
+  {
+    BoardSession session(*world);
+    try {
+      session.Build(levelText);
+    } catch (const std::exception& e) {
+      if (error) *error = e.what();
+      return {};
+    }
+  }
+  auto& refs = world->Service<SceneRefs>();
+  LevelMaker& maker = *refs.levelMaker;
+  BoardReader reader(*world, maker);
+
+  // Ids: the lot's vehicles in spawn order, then every garage's stack bottom to top.
+  std::vector<BusMovement*> buses;
+  for (const auto& h : maker.BoardOrder()) buses.push_back(h.Get());
+  model.lotVehicleCount = static_cast<int>(buses.size());
+  std::vector<GarageObstacle*> garages;
+  for (const auto& h : maker.Garages()) garages.push_back(h.Get());
+  for (size_t g = 0; g < garages.size(); ++g) {
+    ModelGarage garage;
+    for (size_t k = 0; k < garages[g]->StackOfBusses().size(); ++k) {
+      garage.stack.push_back(static_cast<int>(buses.size()));
+      buses.push_back(garages[g]->StackOfBusses()[k]);
+    }
+    model.garages.push_back(std::move(garage));
+  }
+  for (size_t i = 0; i < buses.size(); ++i) {
+    reader.ids_[buses[i]] = static_cast<int>(i);
+    ModelVehicle v;
+    v.colour = buses[i]->identity;
+    v.seats = buses[i]->TotalSeats();
+    v.type = buses[i]->TypeIdentity;
+    model.vehicles.push_back(v);
+  }
+  for (size_t g = 0; g < model.garages.size(); ++g)
+    for (size_t k = 0; k < model.garages[g].stack.size(); ++k) {
+      model.vehicles[model.garages[g].stack[k]].garage = static_cast<int>(g);
+      model.vehicles[model.garages[g].stack[k]].stackIndex = static_cast<int>(k);
+    }
+
+  // Whether stacked vehicle `w`, at its release place, lies in `sweep` (run with it placed).
+  auto hitsStacked = [&](const Sweep& sweep, int w) {
+    const ModelVehicle& mw = model.vehicles[w];
+    reader.Place(*buses[w], *garages[mw.garage], true);
+    const SweepResult r = reader.Run(sweep, w);
+    reader.Place(*buses[w], *garages[mw.garage], false);
+    return std::find(r.vehicles.begin(), r.vehicles.end(), w) != r.vehicles.end();
+  };
+
+  // Blocker sets: where a lot vehicle stands, or where a stacked one is released.
+  for (size_t i = 0; i < buses.size(); ++i) {
+    ModelVehicle& v = model.vehicles[i];
+    BusMovement& bus = *buses[i];
+    if (v.garage >= 0) reader.Place(bus, *garages[v.garage], true);
+    if (!bus.rayCollider) {
+      v.blockedForEver = true;
+    } else {
+      const Sweep sweep = reader.VehicleSweep(bus);
+      const SweepResult base = reader.Run(sweep);
+      v.blockers = base.vehicles;
+      v.blockedForEver = base.forEver;
+      if (!v.blockedForEver)
+        for (size_t w = model.lotVehicleCount; w < buses.size(); ++w)
+          if (model.vehicles[w].garage != v.garage && hitsStacked(sweep, static_cast<int>(w))) AddOnce(v.blockers, static_cast<int>(w));
+    }
+    if (v.garage >= 0) reader.Place(bus, *garages[v.garage], false);
+  }
+
+  // Clearance sets: what stands in front of a garage's mouth while stack[k] is on top.
+  for (size_t g = 0; g < model.garages.size(); ++g) {
+    ModelGarage& garage = model.garages[g];
+    for (size_t k = 0; k < garage.stack.size(); ++k) {
+      std::vector<int> set;
+      bool forEver = !garages[g]->rayCollider;
+      if (!forEver) {
+        const Sweep sweep = BoardReader::GarageSweep(*garages[g], model.vehicles[garage.stack[k]].type);
+        const SweepResult base = reader.Run(sweep);
+        set = base.vehicles;
+        forEver = base.forEver;
+        for (size_t w = model.lotVehicleCount; w < buses.size() && !forEver; ++w) {
+          const ModelVehicle& mw = model.vehicles[w];
+          const bool stillInside = mw.garage == static_cast<int>(g) && mw.stackIndex <= static_cast<int>(k);
+          if (!stillInside && hitsStacked(sweep, static_cast<int>(w))) AddOnce(set, static_cast<int>(w));
+        }
+      }
+      garage.clearance.push_back(std::move(set));
+      garage.clearanceBlockedForEver.push_back(forEver);
+    }
+  }
+
+  model.pointCount = refs.exitArea ? static_cast<int>(refs.exitArea->points.size()) : 5;
+  if (refs.queue)
+    for (Passenger* p : refs.queue->AllPassengers()) model.passengers.push_back(p->identity);
+  return model;
+}
+
+}  // namespace carpool::tools
