@@ -137,6 +137,41 @@ void AddOnce(std::vector<int>& list, int id) {
   if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
 }
 
+// Vehicles and garages that overlap each other, and vehicles outside the lot's boundaries.
+void FindBoardProblems(engine::World& world, LevelMaker& maker, std::string_view levelText, std::vector<BoardProblem>& out) {
+  // The record index of every piece on the board: lot vehicles and garages in file order.
+  const LevelLayout layout = ReadLevelText(levelText);
+  std::vector<int> vehicleRecords, garageRecords;
+  for (size_t i = 0; i < layout.pieces.size(); ++i) (layout.pieces[i].isGarage ? garageRecords : vehicleRecords).push_back(static_cast<int>(i));
+  std::unordered_map<const engine::BoxCollider*, int> record;
+  std::vector<std::pair<engine::BoxCollider*, int>> pieces;
+  const auto& lot = maker.ListOfVehicles();
+  for (size_t i = 0; i < lot.size() && i < vehicleRecords.size(); ++i)
+    if (BusMovement* bus = lot[i].Get(); bus && bus->rayCollider) pieces.push_back({bus->rayCollider, vehicleRecords[i]});
+  const auto& garages = maker.Garages();
+  for (size_t i = 0; i < garages.size() && i < garageRecords.size(); ++i)
+    if (GarageObstacle* g = garages[i].Get(); g && g->rayCollider) pieces.push_back({g->rayCollider, garageRecords[i]});
+  for (const auto& [collider, index] : pieces) record[collider] = index;
+
+  auto& physics = world.Service<engine::PhysicsWorld>();
+  for (const auto& [collider, index] : pieces) {
+    for (engine::BoxCollider* other : physics.OverlapBox(collider->BoundsCenter(), collider->WorldHalfExtents(),
+                                                         collider->GetNode().Rotation(), maker.gameplayData->layerMask)) {
+      const auto it = record.find(other);
+      if (it != record.end() && it->second > index)
+        out.push_back({"VD[" + std::to_string(index) + "]", "overlaps VD[" + std::to_string(it->second) + "]"});
+    }
+  }
+  const engine::Vec3 topLeft = maker.TopLeft(), topRight = maker.TopRight(), bottomLeft = maker.BottomLeft();
+  for (size_t i = 0; i < lot.size() && i < vehicleRecords.size(); ++i) {
+    BusMovement* bus = lot[i].Get();
+    if (!bus) continue;
+    const engine::Vec3 p = bus->GetNode().Position();
+    if (p.x <= topLeft.x || p.x >= topRight.x || p.z <= bottomLeft.z || p.z >= topRight.z)
+      out.push_back({"VD[" + std::to_string(vehicleRecords[i]) + "]", "stands outside the lot"});
+  }
+}
+
 }  // namespace
 
 std::string ModelState::Key() const {
@@ -250,7 +285,7 @@ std::vector<int> LevelModel::LegalTaps(const ModelState& state) const {
   return out;
 }
 
-LevelModel BuildLevelModel(std::string_view levelText, std::string* error) {
+LevelModel BuildLevelModel(std::string_view levelText, std::string* error, std::vector<BoardProblem>* problems) {
   ScratchDir dir;
   auto world = std::make_unique<engine::World>(engine::WorldOptions{.seed = 1, .logToStderr = false});
   BuildGameScene(*world, {ResolveAssetsFolder({}), dir.Path()});
@@ -346,6 +381,7 @@ LevelModel BuildLevelModel(std::string_view levelText, std::string* error) {
     }
   }
 
+  if (problems) FindBoardProblems(*world, maker, levelText, *problems);
   model.pointCount = refs.exitArea ? static_cast<int>(refs.exitArea->points.size()) : 5;
   if (refs.queue)
     for (Passenger* p : refs.queue->AllPassengers()) model.passengers.push_back(p->identity);

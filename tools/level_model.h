@@ -79,8 +79,15 @@ struct LevelModel {
   bool Clear(const ModelState& state, const std::vector<int>& set, bool forEver) const;
 };
 
+// A fault of the built board: where in the level file ("VD[3]") and what.
+struct BoardProblem {
+  std::string path;
+  std::string message;
+};
+
 // Builds the level in a quiet world of its own and reads the model off the board; on a
-// malformed text returns an empty model and sets `error`.
-LevelModel BuildLevelModel(std::string_view levelText, std::string* error);
+// malformed text returns an empty model and sets `error`. With `problems`, also lists
+// vehicles that overlap each other or stand outside the lot.
+LevelModel BuildLevelModel(std::string_view levelText, std::string* error, std::vector<BoardProblem>* problems = nullptr);
 
 }  // namespace carpool::tools

@@ -1,0 +1,77 @@
+// carpool-levels: checks level files and solves them in the abstract model of the board.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/generate_command.h"
+#include "tools/picture_commands.h"
+#include "tools/level_check.h"
+#include "tools/level_model.h"
+#include "tools/solver.h"
+
+namespace carpool::tools {
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: carpool-levels check FILE|DIR...\n"
+               "       carpool-levels solve FILE\n"
+               "       carpool-levels generate --from N --to M --seed S --out DIR\n"
+               "       carpool-levels view FILE -o out.png\n"
+               "       carpool-levels report DIR -o curve.png\n");
+  return 2;
+}
+
+int Check(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  std::vector<std::filesystem::path> paths(argv + 2, argv + argc);
+  std::vector<std::string> lines;
+  const int code = CheckLevels(paths, lines);
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  return code;
+}
+
+int SolveFile(int argc, char** argv) {
+  if (argc != 3) return Usage();
+  std::string text;
+  if (!ReadLevelFile(argv[2], text)) {
+    std::fprintf(stderr, "carpool-levels: cannot read %s\n", argv[2]);
+    return 2;
+  }
+  std::string error;
+  const LevelModel model = BuildLevelModel(text, &error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "carpool-levels: %s: %s\n", argv[2], error.c_str());
+    return 2;
+  }
+  const SolveResult r = Solve(model);
+  if (!r.solvable) {
+    std::printf("%s\n", r.gaveUp ? "undecided" : "unsolvable");
+  } else {
+    std::string taps;
+    for (size_t i = 0; i < r.taps.size(); ++i) taps += (i ? "," : "") + std::to_string(r.taps[i]);
+    std::printf("taps: %s\n", taps.c_str());
+  }
+  std::printf("statesVisited: %zu\n", r.statesVisited);
+  std::printf("deadEndShare: %.3f\n", r.deadEndShare);
+  std::printf("freePointSlackMin: %d\n", r.freePointSlackMin);
+  std::printf("winningFirstMoves: %d\n", r.winningFirstMoves);
+  return r.solvable ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace carpool::tools
+
+int main(int argc, char** argv) {
+  if (argc < 2) return carpool::tools::Usage();
+  const std::string command = argv[1];
+  if (command == "check") return carpool::tools::Check(argc, argv);
+  if (command == "solve") return carpool::tools::SolveFile(argc, argv);
+  if (command == "generate") return carpool::tools::RunGenerate(argc, argv);
+  if (command == "view") return carpool::tools::RunView(argc, argv);
+  if (command == "report") return carpool::tools::RunReport(argc, argv);
+  return carpool::tools::Usage();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Searches tap orders in the abstract model of a level: depth-first with memoised states
+// and move ordering, and the difficulty figures of the line it finds.
+#include <cstddef>
+#include <vector>
+
+#include "tools/level_model.h"
+
+namespace carpool::tools {
+
+struct SolveResult {
+  bool solvable = false;
+  std::vector<int> taps;       // the winning tap sequence, by the game's vehicle numbers
+  size_t statesVisited = 0;
+  double deadEndShare = 0;     // of the legal moves along the line, the share that can no longer win
+  int freePointSlackMin = 0;   // the fewest free holding points at a rest along the line
+  int winningFirstMoves = 0;   // first moves from which the level can still be won
+  bool gaveUp = false;         // the state budget ran out before the level was decided
+};
+
+struct SolveOptions {
+  size_t maxStates = 2'000'000;
+  bool figures = true;  // also compute the difficulty figures
+};
+
+SolveResult Solve(const LevelModel& model, const SolveOptions& options = {});
+
+}  // namespace carpool::tools
