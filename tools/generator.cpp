@@ -17,6 +17,7 @@ namespace {
 // stands on the tarmac and inside the lot's boundaries.
 constexpr float kArea = 6.6f;
 constexpr float kGap = 0.25f;  // between neighbours
+constexpr size_t kMaxStates = 40000;  // about 100 ms of search
 
 struct Footprint {
   float x, z, halfX, halfZ;  // an axis-aligned rectangle in board units
@@ -248,8 +249,12 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
     candidate.text = Text(*pieces, queue);
     LevelModel model = shape;
     model.passengers = queue;
-    candidate.solution = Solve(model);
-    if (!candidate.solution.solvable) continue;
+    // A level the search cannot decide quickly is no use: the game's tools must answer at once.
+    SolveOptions options;
+    options.maxStates = kMaxStates;
+    candidate.solution = Solve(model, options);
+    // Undecided within the budget (the figures too) is no use: the tools must answer at once.
+    if (!candidate.solution.solvable || candidate.solution.gaveUp) continue;
     candidate.difficulty = Difficulty(candidate.solution);
     candidate.attempts = attempt + 1;
     if (!best || std::abs(candidate.difficulty - plan.target) < std::abs(best->difficulty - plan.target)) best = candidate;

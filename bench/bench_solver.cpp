@@ -1,0 +1,67 @@
+// The level tools' cost: building a level's model and solving it, and generating a level.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/storage/files.h"
+#include "tools/generator.h"
+#include "tools/level_model.h"
+#include "tools/solver.h"
+
+namespace {
+
+std::string LevelText(int level) {
+  return engine::ReadFile(std::filesystem::path(CARPOOL_SOURCE_ASSETS) / "Levels" / ("Level " + std::to_string(level) + ".json"))
+      .value_or(std::string{});
+}
+
+// The shipped level whose search visits the most states.
+int HardestShippedLevel() {
+  static int hardest = [] {
+    int best = 1;
+    size_t most = 0;
+    for (int level = 1; level <= 200; ++level) {
+      const std::string text = LevelText(level);
+      if (text.empty()) continue;
+      std::string error;
+      const auto result = carpool::tools::Solve(carpool::tools::BuildLevelModel(text, &error));
+      if (result.statesVisited > most) most = result.statesVisited, best = level;
+    }
+    return best;
+  }();
+  return hardest;
+}
+
+// Deciding a level from its text: the model built on the game's board, then the search
+// for a winning line (without the difficulty figures).
+void BM_DecideHardestShippedLevel(benchmark::State& state) {
+  const int level = HardestShippedLevel();
+  const std::string text = LevelText(level);
+  carpool::tools::SolveOptions decideOnly;
+  decideOnly.figures = false;
+  for (auto _ : state) {
+    std::string error;
+    benchmark::DoNotOptimize(carpool::tools::Solve(carpool::tools::BuildLevelModel(text, &error), decideOnly));
+  }
+  state.SetLabel("Level " + std::to_string(level));
+}
+BENCHMARK(BM_DecideHardestShippedLevel)->Unit(benchmark::kMillisecond);
+
+// The search with the difficulty figures, as `carpool-levels solve` runs it.
+void BM_SolveWithFiguresHardestShippedLevel(benchmark::State& state) {
+  std::string error;
+  const auto model = carpool::tools::BuildLevelModel(LevelText(HardestShippedLevel()), &error);
+  for (auto _ : state) benchmark::DoNotOptimize(carpool::tools::Solve(model));
+}
+BENCHMARK(BM_SolveWithFiguresHardestShippedLevel)->Unit(benchmark::kMillisecond);
+
+void BM_GenerateLevel100(benchmark::State& state) {
+  uint32_t seed = 1;
+  for (auto _ : state) benchmark::DoNotOptimize(carpool::tools::GenerateLevel(carpool::tools::PlanFor(100), seed++));
+}
+BENCHMARK(BM_GenerateLevel100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
