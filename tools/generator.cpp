@@ -8,6 +8,7 @@
 #include "board/level_file/level_data.h"
 #include "board/level_file/utilites.h"
 #include "engine/core/math.h"
+#include "frame/level_progression/level_manager.h"
 #include "tools/level_model.h"
 
 namespace carpool::tools {
@@ -192,7 +193,7 @@ std::optional<std::vector<Piece>> Place(const LevelPlan& plan, std::mt19937& ran
 
 }  // namespace
 
-bool IsHardLevel(int level) { return level == 2 || level % 5 == 0 || level % 4 == 0; }
+bool IsHardLevel(int level) { return LevelManager::IsHardLevelNumber(level); }
 
 LevelPlan PlanFor(int level) {
   LevelPlan plan;

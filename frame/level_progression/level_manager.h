@@ -1,0 +1,48 @@
+#pragma once
+// Level progression: the level the player is on, starting it from its file, and what
+// a won or lost level does to the player's progress.
+#include <string>
+
+#include "frame/managers/singleton.h"
+
+namespace carpool {
+
+class LevelManager : public Singleton<LevelManager> {
+ public:
+  using Singleton::Singleton;
+
+  int currentMajorLevel = 1;
+  bool isInGamePlay = false;
+  bool isAppPaused = false;
+
+  // The hard levels: 2, and every level divisible by 4 or by 5.
+  static bool IsHardLevelNumber(int level) { return level == 2 || level % 5 == 0 || level % 4 == 0; }
+  bool IsHardLevel() const { return IsHardLevelNumber(currentMajorLevel); }
+  // Levels after which the rating prompt may appear.
+  bool IsRateLevel() const;
+  bool IfLevelDirectoryAvailable() const;
+
+  void SetCurrentLevel(int level);
+  // Starts the current level: the loading screen, the board built from its file.
+  void LoadMinorLevel();
+  // Starts the current level again; after a fail the old board goes first.
+  void LoadMajorLevel(bool isLevelFailed);
+  // The current level's text (logged), or empty with the error line.
+  std::string GetMinorLevel() const;
+  void ForceLevelComplete();
+  void PlayOn();
+  void ExitGameFromLevel();
+  // Analytics categories arrive with the analytics service; these send nothing yet.
+  void CreatBoosterEvent(const std::string&) {}
+
+  void OnLevelComplete();
+  void OnLevelFailed();
+
+ protected:
+  void OnInit() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnPaused(bool paused) override;
+};
+
+}  // namespace carpool

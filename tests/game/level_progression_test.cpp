@@ -1,0 +1,93 @@
+// Level progression: hard and rating levels, what a won level stores, an interrupted level.
+#include <gtest/gtest.h>
+
+#include "frame/level_progression/level_manager.h"
+#include "frame/managers/actions.h"
+#include "persistence/save_record/preference_keys.h"
+#include "persistence/save_record/save_data.h"
+#include "support/board_fixture.h"
+
+using namespace carpool;
+using testing_support::BoardWorld;
+
+namespace {
+
+LevelManager& AddLevelManager(BoardWorld& b) {
+  auto& manager = b.world->CreateNode("LevelManager")->AddComponent<LevelManager>();
+  manager.Init();
+  return manager;
+}
+
+}  // namespace
+
+TEST(LevelProgression, HardAndRatingLevels) {
+  BoardWorld b;
+  LevelManager& manager = AddLevelManager(b);
+  const bool hard[] = {false, true, false, true, true, false, false, true, false, true, false, true};
+  for (int level = 1; level <= 12; ++level) {
+    manager.currentMajorLevel = level;
+    EXPECT_EQ(manager.IsHardLevel(), hard[level - 1]) << level;
+  }
+  for (int level : {3, 15, 60}) {
+    manager.currentMajorLevel = level;
+    EXPECT_FALSE(manager.IsRateLevel()) << level;
+  }
+  manager.currentMajorLevel = 50;
+  EXPECT_TRUE(manager.IsRateLevel());
+}
+
+TEST(LevelProgression, WinningLevelSevenStoresEightAndItsFirstStartShowsTheDefaultColours) {
+  BoardWorld b;
+  SaveData& save = SaveData::Instance(*b.world);
+  LevelManager& manager = AddLevelManager(b);
+  manager.SetCurrentLevel(7);
+  int exits = 0;
+  b.world->Service<Actions>().OnExitLevel.Subscribe(&exits, "n", [&] { ++exits; });
+  b.Step();
+  manager.LoadMinorLevel();
+  EXPECT_TRUE(manager.isInGamePlay);
+  ASSERT_FALSE(b.Maker().ListOfVehicles().empty()) << "level 7's file was built";
+
+  manager.ForceLevelComplete();
+  EXPECT_EQ(save.CurrentMajorLevel, 8);
+  EXPECT_EQ(save.LastCompletedLevel, 8);
+  EXPECT_EQ(exits, 2) << "the board's teardown, then the level manager";
+  EXPECT_TRUE(b.Maker().ListOfVehicles().empty());
+  b.Step();
+
+  const GameplayData& gameplay = b.world->Service<SceneAssets>().gameplayData;
+  manager.LoadMinorLevel();
+  EXPECT_EQ(gameplay.remappedColors, gameplay.colors) << "the first start of level 8";
+  manager.LoadMajorLevel(true);
+  EXPECT_NE(gameplay.remappedColors, gameplay.colors) << "a retry shuffles";
+  EXPECT_EQ(save.CurrentMajorLevel, 8);
+}
+
+TEST(LevelProgression, AnInterruptedLevelIsMarkedAndTheMarkClearedOnReturn) {
+  BoardWorld b;
+  LevelManager& manager = AddLevelManager(b);
+  auto& prefs = b.world->Service<engine::Storage>().Prefs();
+  b.world->NotifyPause(true);
+  b.world->NotifyPause(false);
+  EXPECT_FALSE(prefs.HasKey(PrefKeys::DeductLifeFromGame)) << "nothing is written in the menu";
+  manager.LoadMinorLevel();
+  b.world->NotifyPause(true);
+  EXPECT_EQ(prefs.GetInt(PrefKeys::DeductLifeFromGame), 1);
+  b.world->NotifyPause(false);
+  EXPECT_EQ(prefs.GetInt(PrefKeys::DeductLifeFromGame), 0);
+  EXPECT_FALSE(manager.isAppPaused);
+}
+
+TEST(LevelProgression, AContinueOpensTheNextLockedVideoPoint) {
+  BoardWorld b;
+  LevelManager& manager = AddLevelManager(b);
+  b.Step();
+  manager.LoadMinorLevel();
+  const size_t before = b.Exit().points.size();
+  manager.PlayOn();
+  EXPECT_EQ(b.Exit().points.size(), before + 1);
+  manager.PlayOn();
+  manager.PlayOn();
+  EXPECT_EQ(b.Exit().points.size(), before + 2) << "two video points, no more";
+  EXPECT_FALSE(b.Exit().IsVideoSpaceAvailable());
+}
