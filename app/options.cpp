@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 #include "app/board_session.h"
 
 namespace carpool {
@@ -49,7 +51,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       const std::string* v = value(name);
       if (!v) return false;
       if (!ParseNumber(*v, out) || out < min) {
-        error = std::string(name) + " needs " + wanted + ", not '" + *v + "'";
+        error = fmt::format("{} needs {}, not '{}'", name, wanted, *v);
         return false;
       }
       return true;
