@@ -1,0 +1,90 @@
+#include "economy/coins/currency_manager.h"
+
+#include "engine/core/world.h"
+#include "engine/routines/scheduler.h"
+#include "engine/storage/storage.h"
+#include "frame/level_progression/level_manager.h"
+#include "persistence/save_record/preference_keys.h"
+#include "persistence/save_record/save_data.h"
+#include "persistence/save_record/save_system.h"
+
+namespace carpool {
+
+void CurrencyManager::OnInit() {
+  totalCoins = Money(0);
+  const Money stored = SaveData::Instance(GetWorld()).Coins;
+  GetWorld().GetLog().Info("SaveData.Instance.Cash " + stored.ConvertToString());
+  if (stored.value > 0) totalCoins = stored;
+}
+
+void CurrencyManager::Changed() { GetWorld().Service<CurrencyEvents>().OnCurrencyUpdate.Raise(); }
+
+void CurrencyManager::GiveCoinsWithoutAnimation(Money coins) {
+  totalCoins = totalCoins + coins;
+  Changed();
+  SaveData::Instance(GetWorld()).Coins = totalCoins;
+}
+
+void CurrencyManager::RemoveCash(Money amount) {
+  totalCoins = totalCoins - amount;
+  SaveData::Instance(GetWorld()).Coins = totalCoins;
+  Changed();
+}
+
+void CurrencyManager::Reset() {
+  totalCoins = Money(0);
+  Changed();
+}
+
+void CurrencyManager::GiveCoinsWithAnimation(Money coins) {
+  // The coin flight itself is drawn by the interface when it is there.
+  GetWorld().Routines().Delay(this, 1.0f, [this, coins] { AddCoinsIncrementally(static_cast<float>(coins.value)); },
+                              engine::TimeBase::Real);
+}
+
+bool CurrencyManager::IsCounting() const { return GetWorld().Tweens().IsActive(countUp_); }
+
+void CurrencyManager::AddCoinsIncrementally(float amount) {
+  auto& tweens = GetWorld().Tweens();
+  // A count-up cut short still credits all of its grant.
+  if (tweens.IsActive(countUp_)) {
+    tweens.Kill(countUp_);
+    totalCoins = Money(countUpEnd_);
+  }
+  const double from = totalCoins.value;
+  countUpEnd_ = from + amount;
+  countUp_ = tweens
+                 .Value(static_cast<float>(from), static_cast<float>(countUpEnd_), 0.9f,
+                        [this](float v) {
+                          totalCoins = Money(v);
+                          Changed();
+                        })
+                 .SetEase(engine::Ease::Linear)
+                 .SetOwner(this)
+                 .OnComplete([this] { totalCoins = Money(countUpEnd_); })
+                 .Id();
+  Changed();
+}
+
+void CurrencyManager::SaveDataLocal() {
+  SaveData::Instance(GetWorld()).Coins = totalCoins;
+  SaveSystem::SaveProgress(GetWorld());
+}
+
+void CurrencyManager::OnDisabled() { SaveDataLocal(); }
+
+void CurrencyManager::OnFocusChanged(bool hasFocus) {
+  if (!hasFocus) SaveDataLocal();
+}
+
+void CurrencyManager::OnPaused(bool paused) {
+  if (paused) SaveDataLocal();
+}
+
+void CurrencyManager::OnQuit() {
+  SaveDataLocal();
+  if (auto* levels = LevelManager::Instance(GetWorld()); levels && levels->isInGamePlay)
+    GetWorld().Service<engine::Storage>().Prefs().SetInt(PrefKeys::DeductLifeFromGame, 1);
+}
+
+}  // namespace carpool
