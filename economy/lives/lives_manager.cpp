@@ -192,8 +192,7 @@ void LivesManager::RefillLivesWithCoins() {
   if (auto* coins = CurrencyManager::Instance(world)) coins->RemoveCash(Money(price));
   AddLives(5);
   if (livesPopupAtFail) {
-    if (auto* levels = LevelManager::Instance(world)) levels->LoadMajorLevel(true);
-    livesPopupAtFail = false;
+    if (auto* levels = LevelManager::Instance(world)) levels->PlayLevelOnCoinsPurchased();
   } else if (livesPopupAtMenu) {
     if (auto* levels = LevelManager::Instance(world)) levels->LoadMinorLevel();
     livesPopupAtMenu = false;

@@ -8,7 +8,9 @@
 #include "board/level_file/level_lookup.h"
 #include "engine/core/world.h"
 #include "engine/storage/storage.h"
+#include "economy/lives/lives_manager.h"
 #include "frame/managers/actions.h"
+#include "frame/managers/game_manager.h"
 #include "persistence/save_record/preference_keys.h"
 #include "persistence/save_record/save_data.h"
 
@@ -54,6 +56,23 @@ void LevelManager::LoadMajorLevel(bool isLevelFailed) {
   if (isLevelFailed)
     if (auto* maker = LevelMaker::Instance(GetWorld())) maker->ResetAll();
   LoadMinorLevel();
+}
+
+void LevelManager::TryAgain() {
+  LivesManager* lives = LivesManager::Instance(GetWorld());
+  if (!lives || lives->CheckCurrentLives()) {
+    LoadMajorLevel(true);
+    if (lives) lives->livesPopupAtFail = false;
+    GameManager::GameLog(GetWorld(), "TryAgain");
+  } else {
+    lives->livesPopupAtFail = true;
+  }
+}
+
+void LevelManager::PlayLevelOnCoinsPurchased() {
+  LoadMajorLevel(true);
+  GameManager::GameLog(GetWorld(), "PlayLevelOnCoinsPurchased");
+  if (auto* lives = LivesManager::Instance(GetWorld())) lives->livesPopupAtFail = false;
 }
 
 void LevelManager::ForceLevelComplete() { GetWorld().Service<Actions>().OnLevelComplete.Raise(); }

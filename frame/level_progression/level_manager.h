@@ -30,6 +30,10 @@ class LevelManager : public Singleton<LevelManager> {
   // The current level's text (logged), or empty with the error line.
   std::string GetMinorLevel() const;
   void ForceLevelComplete();
+  // A retry after a fail: the level again when a life is left, else the lives popup.
+  void TryAgain();
+  // The lives were bought at a fail: the level again.
+  void PlayLevelOnCoinsPurchased();
   void PlayOn();
   void ExitGameFromLevel();
   // Analytics categories arrive with the analytics service; these send nothing yet.

@@ -91,3 +91,32 @@ TEST(LevelProgression, AContinueOpensTheNextLockedVideoPoint) {
   EXPECT_EQ(b.Exit().points.size(), before + 2) << "two video points, no more";
   EXPECT_FALSE(b.Exit().IsVideoSpaceAvailable());
 }
+
+#include "economy/lives/lives_manager.h"
+
+TEST(LevelProgression, TryAgainNeedsALifeAndOtherwiseOpensTheLivesPopup) {
+  for (int stored : {0, 2}) {
+    BoardWorld b;
+    LevelManager& manager = AddLevelManager(b);
+    engine::Node* holder = b.world->CreateNode("lives");
+    auto& lives = holder->AddComponent<LivesManager>();
+    engine::Node* popup = b.world->CreateNode("popup");
+    popup->SetActive(false);
+    lives.moreLivesPopup = popup;
+    SaveData::Instance(*b.world).CurrentLives = stored;
+    b.Step();
+    manager.LoadMinorLevel();
+    engine::Handle<BusMovement> first(b.Bus(1));
+    manager.TryAgain();
+    b.Step();
+    if (stored == 0) {
+      EXPECT_TRUE(first) << "no life: the board is not rebuilt";
+      EXPECT_TRUE(popup->ActiveSelf());
+      EXPECT_TRUE(lives.livesPopupAtFail);
+    } else {
+      EXPECT_FALSE(first) << "a life: the level is built again";
+      EXPECT_FALSE(lives.livesPopupAtFail);
+      EXPECT_TRUE(b.world->GetLog().Contains("<color=#20E7B0>TryAgain</color>"));
+    }
+  }
+}
