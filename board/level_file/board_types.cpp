@@ -29,10 +29,5 @@ int SeatsOf(VehicleType type) {
   return 0;
 }
 
-VehicleType VehicleTypeForSeats(int seats) {
-  if (seats >= 10) return VehicleType::TenSeater;
-  if (seats >= 6) return VehicleType::SixSeater;
-  return VehicleType::FourSeater;
-}
 
 }  // namespace carpool

@@ -30,8 +30,6 @@ enum class VehicleType : int { FourSeater = 0, SixSeater = 1, TenSeater = 2, Gar
 
 // Seats of a vehicle type; 0 for a garage.
 int SeatsOf(VehicleType type);
-// The type with this many seats; FourSeater for anything below six.
-VehicleType VehicleTypeForSeats(int seats);
 
 enum class BusState : int { MoveToPickPoint = 0, WaitingForPassengers = 1, MoveToExitPoint = 2, None = 3 };
 

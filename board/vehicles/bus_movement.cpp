@@ -38,8 +38,8 @@ void BusMovement::OnSpawn(int colorId) {
   identity = colorId;
   UpdateDefaultColorWithIdentity(colorId);
   busState = BusState::None;
-  TypeIdentity = static_cast<int>(VehicleTypeForSeats(TotalSeats()));
-  if (TotalSeats() != 6 && TotalSeats() != 10) TypeIdentity = 0;
+  // Six seats make a six-seater, ten a ten-seater, anything else a four-seater.
+  TypeIdentity = TotalSeats() == 10 ? 2 : (TotalSeats() == 6 ? 1 : 0);
 }
 
 void BusMovement::Paint(const engine::Color& color) {
