@@ -1,5 +1,6 @@
 #include "economy/coins/currency_manager.h"
 
+#include "economy/coins/coin_reward.h"
 #include "engine/core/world.h"
 #include "engine/routines/scheduler.h"
 #include "engine/storage/storage.h"
@@ -7,6 +8,8 @@
 #include "persistence/save_record/preference_keys.h"
 #include "persistence/save_record/save_data.h"
 #include "persistence/save_record/save_system.h"
+#include "ui/panels/main_menu_ui.h"
+#include "ui/panels/ui_manager.h"
 
 namespace carpool {
 
@@ -37,7 +40,7 @@ void CurrencyManager::Reset() {
 }
 
 void CurrencyManager::GiveCoinsWithAnimation(Money coins) {
-  // The coin flight itself is drawn by the interface when it is there.
+  if (coinsReward) coinsReward->PlayCoinsAnimation(coins.ConvertToString());
   GetWorld().Routines().Delay(this, 1.0f, [this, coins] { AddCoinsIncrementally(static_cast<float>(coins.value)); },
                               engine::TimeBase::Real);
 }
@@ -61,7 +64,12 @@ void CurrencyManager::AddCoinsIncrementally(float amount) {
                         })
                  .SetEase(engine::Ease::Linear)
                  .SetOwner(this)
-                 .OnComplete([this] { totalCoins = Money(countUpEnd_); })
+                 .OnComplete([this] {
+                   totalCoins = Money(countUpEnd_);
+                   // The play button, blocked while the reward was counted, is free again.
+                   if (auto* ui = UiManager::Instance(GetWorld()); ui && ui->mainMenuUI)
+                     ui->mainMenuUI->isLevelButtonPressed = false;
+                 })
                  .Id();
   Changed();
 }

@@ -14,10 +14,15 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "frame/level_progression/level_manager.h"
+#include "engine/routines/tween.h"
+#include "engine/ui/ui_animation.h"
 #include "frame/managers/actions.h"
+#include "frame/managers/game_manager.h"
 #include "persistence/save_record/preference_keys.h"
 #include "persistence/save_record/save_data.h"
 #include "persistence/save_record/save_system.h"
+#include "ui/panels/main_menu_ui.h"
+#include "ui/panels/ui_manager.h"
 
 namespace carpool {
 namespace {
@@ -172,6 +177,7 @@ void LivesManager::AddLives(int lives) {
 
 void LivesManager::OpenMoreLivesPanel() {
   if (moreLivesPopup) moreLivesPopup->SetActive(true);
+  if (viewsPopUpAnimation) viewsPopUpAnimation->Play("PanelPop");
   StartLifeRecoveryTimer();
   UpdateUI();
 }
@@ -182,10 +188,21 @@ void LivesManager::RefillLivesWithCoins() {
   if (SaveData::Instance(world).Coins.ToInt() < price) {
     // The not-enough-coins label shows for a moment; nothing else happens.
     if (notEnoughCoinsTxt) {
-      notEnoughCoinsTxt->SetActive(true);
-      if (notEnough_) world.Routines().Stop(notEnough_);
       engine::Node* label = notEnoughCoinsTxt;
-      notEnough_ = world.Routines().Delay(this, 1.5f, [label] { label->SetActive(false); }, engine::TimeBase::Real);
+      auto& tweens = world.Tweens();
+      tweens.KillTarget(label);
+      if (notEnough_) world.Routines().Stop(notEnough_);
+      if (!label->ActiveSelf()) notEnoughScale_ = label->LocalScale();
+      const engine::Vec3 scale = notEnoughScale_;
+      label->SetLocalScale({0, 0, 0});
+      label->SetActive(true);
+      tweens.Scale(label, scale, 0.1f).SetEase(engine::Ease::OutBounce).SetRealTime();
+      notEnough_ = world.Routines().Delay(this, 1.5f, [this, label, scale] {
+        GetWorld().Tweens().Scale(label, {0, 0, 0}, 0.1f).SetEase(engine::Ease::InBounce).SetRealTime().OnComplete([label, scale] {
+          label->SetActive(false);
+          label->SetLocalScale(scale);
+        });
+      }, engine::TimeBase::Real);
     }
     return;
   }
@@ -194,7 +211,8 @@ void LivesManager::RefillLivesWithCoins() {
   if (livesPopupAtFail) {
     if (auto* levels = LevelManager::Instance(world)) levels->PlayLevelOnCoinsPurchased();
   } else if (livesPopupAtMenu) {
-    if (auto* levels = LevelManager::Instance(world)) levels->LoadMinorLevel();
+    if (auto* ui = UiManager::Instance(world); ui && ui->mainMenuUI) ui->mainMenuUI->isLevelButtonPressed = true;
+    if (auto* game = GameManager::Instance(world)) game->LevelButtonPressed();
     livesPopupAtMenu = false;
   }
 }
@@ -203,6 +221,23 @@ void LivesManager::CloseLivesPanelAtLevelFail() {
   if (moreLivesPopup) moreLivesPopup->SetActive(false);
   if (coinsImg) coinsImg->SetActive(false);
   if (livesPopupAtFail) GetWorld().Service<Actions>().ShowLevelFailByLives.Raise();
+  if (auto* ui = UiManager::Instance(GetWorld())) ui->PlayButtonSound();
+}
+
+void LivesManager::ShowCoins() {
+  if (coinsImg) coinsImg->SetActive(true);
+  if (auto* ui = UiManager::Instance(GetWorld())) ui->PlayButtonSound();
+}
+
+void LivesManager::RefillLives() {
+  if (moreLivesPopup) moreLivesPopup->SetActive(false);
+  UpdateUI();
+}
+
+void LivesManager::ExitLevelFromSetting() {
+  if (auto* levels = LevelManager::Instance(GetWorld())) levels->ExitGameFromLevel();
+  if (settingPanel) settingPanel->SetActive(false);
+  if (auto* ui = UiManager::Instance(GetWorld())) ui->PlayButtonSound();
 }
 
 void LivesManager::UpdateInfinityLives() {

@@ -15,6 +15,7 @@ class Button;
 class Image;
 class Label;
 class Node;
+class UiAnimation;
 class World;
 }  // namespace engine
 
@@ -55,6 +56,8 @@ class LivesManager : public engine::Component {
   engine::Label* refillButtonCoinTxt = nullptr;
   engine::Node* notEnoughCoinsTxt = nullptr;
   engine::Node* coinsImg = nullptr;
+  engine::Node* settingPanel = nullptr;
+  engine::UiAnimation* viewsPopUpAnimation = nullptr;
 
   // True when a life is stored; with none the more-lives popup opens.
   bool CheckCurrentLives();
@@ -67,6 +70,10 @@ class LivesManager : public engine::Component {
   // Coins for the lives missing from the stored count.
   int CalculateCoinsRequired() const;
   void CloseLivesPanelAtLevelFail();
+  void ShowCoins();
+  // Hides the popup and refreshes; it adds no life.
+  void RefillLives();
+  void ExitLevelFromSetting();
   void StartLifeRecoveryTimer();
   void UpdateTimer();
   void UpdateTimerText(engine::TimeSpan remaining);
@@ -91,6 +98,7 @@ class LivesManager : public engine::Component {
   std::vector<engine::Color> originalSps;
   engine::RoutineId tick_{};
   engine::RoutineId notEnough_{};
+  engine::Vec3 notEnoughScale_{1, 1, 1};
 };
 
 }  // namespace carpool

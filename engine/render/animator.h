@@ -54,6 +54,7 @@ class ParticleEffect : public Component {
     start_ = GetWorld().Time().time;
     ++playCount_;
   }
+  void Stop() { playing_ = false; }
   bool IsPlaying() const { return playing_ && GetWorld().Time().time - start_ < duration_; }
   double PlayTime() const { return GetWorld().Time().time - start_; }
   float Duration() const { return duration_; }

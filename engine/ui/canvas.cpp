@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/element.h"
 #include "engine/ui/font_atlas.h"
+#include "engine/ui/ui_group.h"
 
 namespace engine {
 
@@ -20,10 +21,16 @@ struct CanvasList {
   std::vector<Canvas*> canvases;
 };
 
+// What a node inherits from the groups above it.
+struct Inherited {
+  float alpha = 1;
+  bool raycasts = true;
+};
+
 // Visits every active node below (and including) `node` in draw order with its laid-out
-// rect and units. A node without a UiRect fills its parent's rect.
+// rect, units and inherited group state. A node without a UiRect fills its parent's rect.
 template <class Visit>
-void Walk(Node& node, const Rect& parent, Vec2 unit, const Rect& safeArea, Visit& visit) {
+void Walk(Node& node, const Rect& parent, Vec2 unit, Inherited inherited, const Rect& safeArea, Visit& visit) {
   if (!node.ActiveSelf() || node.IsBeingDestroyed()) return;
   Rect rect = parent;
   if (UiRect* r = node.GetComponent<UiRect>()) {
@@ -31,8 +38,12 @@ void Walk(Node& node, const Rect& parent, Vec2 unit, const Rect& safeArea, Visit
     rect = r->ScreenRect();
     unit = r->UnitScale();
   }
-  visit(node, rect, unit);
-  for (const auto& child : node.Children()) Walk(*child, rect, unit, safeArea, visit);
+  if (const UiGroup* group = node.GetComponent<UiGroup>(); group && group->Enabled()) {
+    inherited.alpha *= group->alpha;
+    inherited.raycasts = inherited.raycasts && group->blocksRaycasts;
+  }
+  visit(node, rect, unit, inherited);
+  for (const auto& child : node.Children()) Walk(*child, rect, unit, inherited, safeArea, visit);
 }
 
 // The elements of a node that take part in drawing and hit tests.
@@ -78,14 +89,17 @@ void WalkCanvas(const Canvas& canvas, Visit&& visit) {
   const Rect safe = canvas.SafeArea();
   Node& root = canvas.GetNode();
   if (UiRect* r = root.GetComponent<UiRect>()) r->SetLaidOut(full, unit);
-  visit(root, full, unit);
-  for (const auto& child : root.Children()) Walk(*child, full, unit, safe, visit);
+  Inherited inherited;
+  if (const UiGroup* group = root.GetComponent<UiGroup>(); group && group->Enabled())
+    inherited = {group->alpha, group->blocksRaycasts};
+  visit(root, full, unit, inherited);
+  for (const auto& child : root.Children()) Walk(*child, full, unit, inherited, safe, visit);
 }
 
 }  // namespace
 
 void Canvas::Layout() const {
-  WalkCanvas(*this, [](Node&, const Rect&, Vec2) {});
+  WalkCanvas(*this, [](Node&, const Rect&, Vec2, Inherited) {});
 }
 
 void Canvas::BuildDrawList(UiDrawList& out) {
@@ -93,8 +107,12 @@ void Canvas::BuildDrawList(UiDrawList& out) {
   out.atlas = nullptr;
   if (!IsActiveAndEnabled()) return;
   FontAtlas& fonts = GetWorld().Service<FontAtlas>();
-  auto emit = [&](Node& node, const Rect& rect, Vec2 unit) {
+  auto emit = [&](Node& node, const Rect& rect, Vec2 unit, Inherited inherited) {
+    if (inherited.alpha <= 0) return;
+    const size_t first = out.quads.size();
     ForEachElement(node, [&](UiElement& e) { e.Emit(rect, unit, fonts, out); });
+    if (inherited.alpha < 1)
+      for (size_t i = first; i < out.quads.size(); ++i) out.quads[i].color.a *= inherited.alpha;
   };
   const uint64_t generation = fonts.Generation();
   WalkCanvas(*this, emit);
@@ -110,8 +128,8 @@ UiElement* Canvas::HitTest(Vec2 screenPixel) const {
   if (!IsActiveAndEnabled()) return nullptr;
   UiElement* top = nullptr;
   // Later in draw order is on top, so the last hit wins.
-  WalkCanvas(*this, [&](Node& node, const Rect& rect, Vec2) {
-    if (!rect.Contains(screenPixel)) return;
+  WalkCanvas(*this, [&](Node& node, const Rect& rect, Vec2, Inherited inherited) {
+    if (!inherited.raycasts || !rect.Contains(screenPixel)) return;
     ForEachElement(node, [&](UiElement& e) {
       if (e.raycastTarget) top = &e;
     });
@@ -142,6 +160,13 @@ void Canvas::ConnectHitTest(PointerInput& input) {
     return std::any_of(list->canvases.begin(), list->canvases.end(),
                        [pixel](const Canvas* c) { return c->HitsAnything(pixel); });
   });
+}
+
+// Interface clicks come before the board's input reads the same pointer-down.
+void Canvas::OnCreated() { RegisterUpdate(-100); }
+
+void Canvas::Update(float) {
+  if (handlesPointer) HandlePointer(GetWorld().Service<PointerInput>());
 }
 
 void Canvas::OnEnabled() { GetWorld().Service<CanvasList>().canvases.push_back(this); }

@@ -18,6 +18,9 @@ class Canvas : public Component {
  public:
   Vec2 referenceResolution{1080, 1920};
   float matchWidthOrHeight = 0.5f;  // 0: scale by width, 1: by height, between: in log space
+  // Clicks the button under each pointer-down of the world's input, early in the frame,
+  // so the board's input sees that the tap landed on the interface.
+  bool handlesPointer = false;
 
   // The screen in pixels and its safe area (screen pixels, top-left origin).
   void SetScreen(Vec2 screenPixels, Rect safeArea);
@@ -45,8 +48,10 @@ class Canvas : public Component {
   void ConnectHitTest(PointerInput& input);
 
  protected:
+  void OnCreated() override;
   void OnEnabled() override;
   void OnDisabled() override;
+  void Update(float deltaTime) override;
 
  private:
   Vec2 screen_{0, 0};

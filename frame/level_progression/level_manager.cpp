@@ -6,6 +6,7 @@
 #include "board/construction/level_maker.h"
 #include "board/exit_area/exit_area.h"
 #include "board/level_file/level_lookup.h"
+#include "boosters/passenger_sort/passengers_sort.h"
 #include "engine/core/world.h"
 #include "engine/storage/storage.h"
 #include "economy/lives/lives_manager.h"
@@ -13,6 +14,8 @@
 #include "frame/managers/game_manager.h"
 #include "persistence/save_record/preference_keys.h"
 #include "persistence/save_record/save_data.h"
+#include "ui/panels/main_menu_ui.h"
+#include "ui/panels/ui_manager.h"
 
 namespace carpool {
 
@@ -42,6 +45,7 @@ bool LevelManager::IfLevelDirectoryAvailable() const {
 void LevelManager::SetCurrentLevel(int level) {
   currentMajorLevel = level;
   SaveData::Instance(GetWorld()).CurrentMajorLevel = level;
+  if (auto* ui = UiManager::Instance(GetWorld())) ui->UpdateTexts();
 }
 
 std::string LevelManager::GetMinorLevel() const { return LoadLevelText(GetWorld(), currentMajorLevel); }
@@ -89,14 +93,21 @@ void LevelManager::OnLevelComplete() {
 
 void LevelManager::OnLevelFailed() {}
 
-// A continue: the next locked video point opens for free (the passenger sort joins with the boosters).
+// A continue: the next locked video point opens for free, then the queue is sorted for free.
 void LevelManager::PlayOn() {
   auto* maker = LevelMaker::Instance(GetWorld());
   if (maker && maker->exitArea && maker->exitArea->IsVideoSpaceAvailable()) maker->exitArea->GetVideoSpace();
+  if (passengersSort) passengersSort->DoSort();
 }
 
 void LevelManager::ExitGameFromLevel() {
   if (auto* maker = LevelMaker::Instance(GetWorld())) maker->ExitGameFromLevel();
+  if (auto* ui = UiManager::Instance(GetWorld())) {
+    if (ui->mainMenuUI) ui->mainMenuUI->CameFromExitGame = true;
+    ui->OpenMainMenu();
+    ui->HideBottomBoosters();
+    ui->infoPopup.HideInfo();
+  }
   isInGamePlay = false;
 }
 

@@ -7,9 +7,13 @@
 
 namespace carpool {
 
+class PassengersSort;
+
 class LevelManager : public Singleton<LevelManager> {
  public:
   using Singleton::Singleton;
+
+  PassengersSort* passengersSort = nullptr;  // scene-set: the sort a continue runs for free
 
   int currentMajorLevel = 1;
   bool isInGamePlay = false;

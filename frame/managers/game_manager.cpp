@@ -3,7 +3,9 @@
 #include <exception>
 
 #include "board/input/input_script.h"
+#include "frame/level_progression/level_manager.h"
 #include "persistence/save_record/save_data.h"
+#include "ui/panels/ui_manager.h"
 
 namespace carpool {
 
@@ -35,6 +37,12 @@ void GameManager::SetQualitySettings(int quality) { GetWorld().Quality().SetLeve
 
 void GameManager::GameLog(engine::World& world, std::string_view log) {
   world.GetLog().Info("<color=#20E7B0>" + std::string(log) + "</color>");
+}
+
+void GameManager::LevelButtonPressed() {
+  if (auto* ui = UiManager::Instance(GetWorld())) ui->ClosePopup();
+  if (auto* levels = LevelManager::Instance(GetWorld())) levels->LoadMinorLevel();
+  // The car collection's menu pictures hide here once the collection has them.
 }
 
 }  // namespace carpool

@@ -21,6 +21,8 @@ class GameManager : public Singleton<GameManager> {
   // Logs the current quality level.
   void GetQualitySettings();
   void SetQualitySettings(int quality);
+  // The play button's work: the menu closes and the current level starts.
+  void LevelButtonPressed();
   // Prints `log` wrapped in the game's colour mark.
   static void GameLog(engine::World& world, std::string_view log);
 

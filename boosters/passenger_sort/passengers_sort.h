@@ -1,0 +1,30 @@
+#pragma once
+// The passenger sort: after a few colour flashes the head of the queue becomes the
+// passengers the parked vehicles wait for, then passengers for vehicles that can leave
+// the lot right away. Board taps are ignored while it runs.
+#include "engine/core/component.h"
+#include "engine/routines/routine.h"
+
+namespace engine {
+class ParticleEffect;
+}
+
+namespace carpool {
+
+class PassengersSort : public engine::Component {
+ public:
+  int sortAmount = 26;
+  int blinkAmount = 5;
+  float blinkInterval = 1;
+  engine::ParticleEffect* boostParticle = nullptr;
+
+  void DoSort();
+  bool IsSorting() const { return sorting_; }
+
+ private:
+  engine::Routine SortRoutine();
+  void Sort();
+  bool sorting_ = false;
+};
+
+}  // namespace carpool

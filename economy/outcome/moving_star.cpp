@@ -1,0 +1,89 @@
+#include "economy/outcome/moving_star.h"
+
+#include <glm/geometric.hpp>
+
+#include "economy/coins/currency_manager.h"
+#include "economy/outcome/level_complete.h"
+#include "engine/core/world.h"
+#include "engine/routines/tween.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_animation.h"
+#include "engine/ui/ui_particles.h"
+#include "engine/ui/ui_rect.h"
+#include "frame/managers/game_manager.h"
+#include "ui/panels/main_menu_ui.h"
+#include "ui/panels/ui_manager.h"
+
+namespace carpool {
+
+void MovingStar::Init() {
+  if (!movingStar) return;
+  movingStarAnimation = movingStar->GetNode().GetComponent<engine::UiAnimation>();
+  starStartPosition = movingStar->anchoredPosition;
+}
+
+void MovingStar::ShowStar() {
+  if (!movingStar) return;
+  if (auto* ui = UiManager::Instance(GetWorld()); ui && ui->mainMenuUI) ui->mainMenuUI->isLevelButtonPressed = true;
+  engine::Node& star = movingStar->GetNode();
+  GetWorld().Tweens().KillOwner(this);
+  movingStar->anchoredPosition = starStartPosition;
+  star.SetLocalRotation(engine::IdentityQuat());
+  star.SetActive(true);
+  granted_ = false;
+  if (movingStarAnimation) movingStarAnimation->Play("StarPopup");
+}
+
+void MovingStar::GrantReward() {
+  granted_ = true;
+  if (levelComplete) {
+    levelComplete->PayReward();
+  } else {
+    engine::World& world = GetWorld();
+    auto* game = GameManager::Instance(world);
+    auto* coins = CurrencyManager::Instance(world);
+    if (game && game->GetGameData() && coins) coins->GiveCoinsWithAnimation(game->GetGameData()->levelCompleteReward);
+  }
+  // A short buzz joins with the vibration service.
+}
+
+void MovingStar::MoveToTheTarget() {
+  if (!movingStar || !starTarget) return;
+  engine::World& world = GetWorld();
+  if (canvas) canvas->Layout();
+  auto& tweens = world.Tweens();
+  engine::Node* star = &movingStar->GetNode();
+  // Positions on screen stand in for world positions: the flight is drawn in screen space.
+  const engine::Vec2 p0 = movingStar->ScreenRect().Center();
+  const engine::Vec2 p1 = starTarget->ScreenRect().Center();
+  const float threshold = glm::length(p1 - p0) * 0.25f;
+  const engine::Vec2 from = movingStar->anchoredPosition;
+  const engine::Vec2 unit = movingStar->UnitScale() / engine::Vec2(std::max(1e-6f, star->LocalScale().x), std::max(1e-6f, star->LocalScale().y));
+  const engine::Vec2 to = from + (p1 - p0) / engine::Vec2(unit.x > 0 ? unit.x : 1, unit.y > 0 ? unit.y : 1);
+  engine::UiRect* rect = movingStar;
+  const float distance = glm::length(p1 - p0);
+  auto& sequence = tweens.Sequence().SetOwner(this).SetRealTime();
+  sequence.Insert(0, tweens.RotateLocal(star, engine::EulerDegrees(0, 0, -72), 0.03f).SetEase(engine::Ease::Linear).SetLoops(10));
+  sequence.Insert(0, tweens.Scale(star, {1, 1, 1}, 0.5f).SetEase(engine::Ease::Linear));
+  sequence.Insert(0, tweens
+                         .Value(0, 1, 0.5f,
+                                [this, rect, from, to, distance, threshold](float t) {
+                                  rect->anchoredPosition = from + (to - from) * t;
+                                  // Once a quarter of the way is behind it, the star pays (once).
+                                  if (!granted_ && threshold > 0 && distance * t >= threshold) GrantReward();
+                                })
+                         .SetEase(engine::Ease::Linear));
+  sequence.OnComplete([this] { ReachedAtTopStar(); });
+}
+
+void MovingStar::ReachedAtTopStar() {
+  if (!granted_) GrantReward();  // a flight too short to measure still pays
+  PlayGlowEffect();
+  if (movingStar) movingStar->GetNode().SetActive(false);
+}
+
+void MovingStar::PlayGlowEffect() {
+  if (starGlowEffect) starGlowEffect->Play();
+}
+
+}  // namespace carpool
