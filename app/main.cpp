@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/game_modes.h"
 #include "app/options.h"
 #include "app/scene.h"
@@ -30,7 +31,10 @@ int main(int argc, char** argv) {
   world.Service<engine::Storage>().Configure(setup.assets, setup.persistent);
 
   if (!options->headless) return carpool::RunWindow(world, *options, setup);
+  if (options->autoplay) return carpool::RunAutoplay(world, *options, setup);
+  if (!options->screensDir.empty()) return carpool::RunScreenTour(world, *options, setup);
   if (options->PlaysALevel()) return carpool::RunHeadlessPlay(world, *options, setup);
+  setup.withShell = true;
   carpool::BuildGameScene(world, setup);
   engine::HeadlessRunner runner(world);
   runner.Run(options->frames.value_or(1));

@@ -32,7 +32,11 @@ std::string AppUsage() {
          "  --until-outcome after the taps, play on until the level is won or failed or the board rests\n"
          "  --seconds T     with --screenshot: the game time of the picture (default: when play ends)\n"
          "  --screenshot F  write the frame as a PNG picture to F\n"
-         "  --size WxH      window size in pixels (default 540x960)\n";
+         "  --size WxH      window size in pixels (default 540x960)\n"
+         "  --autoplay N    with --headless: play N levels from the main menu as a player would, then\n"
+         "                  print \"level: L coins: C lives: V\"\n"
+         "  --screens DIR   with --headless and a new player's --data-dir: play through the game's\n"
+         "                  screens and write a picture of each into DIR\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -117,6 +121,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       options.height = h;
     } else if (arg == "--until-outcome") {
       options.untilOutcome = true;
+    } else if (arg == "--autoplay") {
+      int levels = 0;
+      if (!number("--autoplay", 1, "a number of levels from 1 on", levels)) return std::nullopt;
+      options.autoplay = levels;
+    } else if (arg == "--screens") {
+      const auto* v = value("--screens");
+      if (!v) return std::nullopt;
+      options.screensDir = *v;
     } else {
       error = "unknown argument '" + arg + "'";
       return std::nullopt;
@@ -124,6 +136,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
   }
   if (!options.levelFile.empty() && options.level) {
     error = "--level and --level-file cannot be given together";
+    return std::nullopt;
+  }
+  if ((options.autoplay || !options.screensDir.empty()) && (options.PlaysALevel() || !options.taps.empty())) {
+    error = "--autoplay and --screens play the whole game; they take no --level, --level-file or --taps";
     return std::nullopt;
   }
   return options;

@@ -23,6 +23,9 @@ struct AppOptions {
   std::optional<double> seconds;
   std::string screenshot;
   int width = 540, height = 960;
+  // The whole game played by itself, and the tour of its screens.
+  std::optional<int> autoplay;
+  std::string screensDir;
   bool PlaysALevel() const { return !levelFile.empty() || level.has_value(); }
 };
 

@@ -223,16 +223,14 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   viewport.mainCamera = refs.camera;
   refs.viewport = &viewport;
   refs.gameManager = &gameManager;
+  // The start-up order: the record's owners first, then the managers that read it.
+  std::vector<SingletonBase*> startOrder{&gameManager, &timeManager, &playerEvents, refs.levelMaker, refs.pooling, refs.cars};
+  if (setup.withShell) BuildInterface(world, refs, managers, startOrder);
   managers->SetActive(true);
 
-  // The start-up order: the record's owners first, then the managers that read it.
-  world.CreateNode("Initializer")
-      ->AddComponent<Initializer>(std::vector<Initializer::Singleton>{{&gameManager, true},
-                                                                      {&timeManager, true},
-                                                                      {&playerEvents, true},
-                                                                      {refs.levelMaker, true},
-                                                                      {refs.pooling, true},
-                                                                      {refs.cars, true}});
+  std::vector<Initializer::Singleton> rows;
+  for (SingletonBase* manager : startOrder) rows.push_back({manager, true});
+  world.CreateNode("Initializer")->AddComponent<Initializer>(std::move(rows));
 }
 
 }  // namespace carpool

@@ -3,6 +3,7 @@
 // data assets and the scene-set values.
 #include <filesystem>
 
+#include "app/interface_scene.h"
 #include "board/configuration/gameplay_data.h"
 #include "frame/managers/game_data.h"
 
@@ -26,6 +27,9 @@ class PoolingHandler;
 struct SceneSetup {
   std::filesystem::path assets;      // the shipped data folder
   std::filesystem::path persistent;  // the player's data folder
+  // The whole game around the board: menu, progress, coins, lives, result panels. Without
+  // it the scene is the board alone, played by taps, and the player's record is left alone.
+  bool withShell = false;
 };
 
 // The data assets the scene references, loaded once per world, and the objects the
@@ -45,6 +49,7 @@ struct SceneRefs {
   engine::Camera* camera = nullptr;
   LevelHud* hud = nullptr;
   CameraViewportAdjuster* viewport = nullptr;
+  ShellRefs shell;  // empty without the shell
 };
 
 // Where the shipped data is: the given folder, $CARPOOL_ASSETS, or the source tree's assets.

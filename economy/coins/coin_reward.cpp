@@ -76,10 +76,7 @@ void CoinReward::CoinLanded(size_t index) {
   ++landed_;
   --flying_;
   // A short buzz per coin joins with the vibration service.
-  if (index + 1 == coins.size()) {
-    if (coinsAmountText) coinsAmountText->GetNode().SetActive(false);
-    if (ui) ui->OnCoinsRewardComplete();
-  }
+  if (index + 1 == coins.size() && ui) ui->OnCoinsRewardComplete();
 }
 
 }  // namespace carpool

@@ -41,11 +41,14 @@ void CurrencyManager::Reset() {
 
 void CurrencyManager::GiveCoinsWithAnimation(Money coins) {
   if (coinsReward) coinsReward->PlayCoinsAnimation(coins.ConvertToString());
-  GetWorld().Routines().Delay(this, 1.0f, [this, coins] { AddCoinsIncrementally(static_cast<float>(coins.value)); },
-                              engine::TimeBase::Real);
+  ++pendingGrants_;
+  GetWorld().Routines().Delay(this, 1.0f, [this, coins] {
+    --pendingGrants_;
+    AddCoinsIncrementally(static_cast<float>(coins.value));
+  }, engine::TimeBase::Real);
 }
 
-bool CurrencyManager::IsCounting() const { return GetWorld().Tweens().IsActive(countUp_); }
+bool CurrencyManager::IsCounting() const { return pendingGrants_ > 0 || GetWorld().Tweens().IsActive(countUp_); }
 
 void CurrencyManager::AddCoinsIncrementally(float amount) {
   auto& tweens = GetWorld().Tweens();

@@ -39,6 +39,7 @@ class CurrencyManager : public Singleton<CurrencyManager> {
   // Puts the balance into the record and writes it.
   void SaveDataLocal();
   void AddCoinsIncrementally(float amount);
+  // A grant is waiting for its count-up or still counting.
   bool IsCounting() const;
 
  protected:
@@ -53,6 +54,7 @@ class CurrencyManager : public Singleton<CurrencyManager> {
 
   engine::TweenId countUp_{};
   double countUpEnd_ = 0;
+  int pendingGrants_ = 0;
 };
 
 }  // namespace carpool

@@ -31,6 +31,10 @@ Vec2 UiTrack::Sample(float time) const {
 
 void UiAnimation::OnCreated() { RegisterUpdate(kUiAnimationUpdateOrder); }
 
+void UiAnimation::OnEnabled() {
+  if (!playOnEnable.empty() && HasClip(playOnEnable)) Play(playOnEnable);
+}
+
 int UiAnimation::Find(std::string_view name) const {
   for (size_t i = 0; i < clips_.size(); ++i)
     if (clips_[i].name == name) return static_cast<int>(i);

@@ -51,6 +51,9 @@ struct UiClip {
 
 class UiAnimation : public Component {
  public:
+  // A clip that starts whenever the node becomes active (a panel's entrance).
+  std::string playOnEnable;
+
   // Adds or replaces a clip by name.
   void AddClip(UiClip clip);
   bool HasClip(std::string_view name) const;
@@ -73,6 +76,7 @@ class UiAnimation : public Component {
 
  protected:
   void OnCreated() override;
+  void OnEnabled() override;
 
  private:
   struct Rest {

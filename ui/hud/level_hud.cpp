@@ -63,40 +63,47 @@ LevelHud& LevelHud::Build(engine::World& world) {
   auto& hud = root->AddComponent<LevelHud>();
   hud.canvas = &canvas;
 
-  // The top bar, inside the safe area.
-  engine::UiRect* barRect = nullptr;
-  engine::Node* bar = Element(world, root, "TopBar", &barRect);
-  barRect->insideSafeArea = true;
-  barRect->anchorMin = {0, 0};
-  barRect->anchorMax = {1, 0};
-  barRect->pivot = {0.5f, 0};
-  barRect->anchoredPosition = {0, 24};
-  barRect->sizeDelta = {-48, 150};
-  bar->AddComponent<engine::Image>(kBar).cornerRadius = 40;
+  // The top holder, inside the safe area: the menu's and the level's bars share it.
+  engine::UiRect* holderRect = nullptr;
+  hud.topUi = Element(world, root, "TopUi", &holderRect);
+  holderRect->insideSafeArea = true;
+  holderRect->anchorMin = {0, 0};
+  holderRect->anchorMax = {1, 0};
+  holderRect->pivot = {0.5f, 0};
+  holderRect->anchoredPosition = {0, 24};
+  holderRect->sizeDelta = {-40, 140};
+  hud.topUi->AddComponent<engine::Image>(kBar).cornerRadius = 40;
 
-  hud.levelLabel = &TextIn(world, bar, "LevelLabel", 64, {1, 1, 1, 1}, engine::TextAlign::Left, 48);
+  // The level's part: its number on the left, the passengers still waiting below the bar's right end.
+  engine::UiRect* levelRect = nullptr;
+  hud.topLevelUi = Element(world, hud.topUi, "TopLevelUi", &levelRect);
+  levelRect->Stretch();
+  hud.levelLabel = &TextIn(world, hud.topLevelUi, "LevelLabel", 60, {1, 1, 1, 1}, engine::TextAlign::Left, 44);
+  engine::UiRect* levelLabelRect = hud.levelLabel->GetNode().GetComponent<engine::UiRect>();
+  levelLabelRect->anchorMax = {0.36f, 1};
+  levelLabelRect->SetOffsets({44, 0}, {0, 0});
 
   engine::UiRect* pillRect = nullptr;
-  engine::Node* pill = Element(world, bar, "PassengerCounter", &pillRect);
-  pillRect->anchorMin = pillRect->anchorMax = {1, 0.5f};
-  pillRect->pivot = {1, 0.5f};
-  pillRect->anchoredPosition = {-28, 0};
-  pillRect->sizeDelta = {300, 104};
-  pill->AddComponent<engine::Image>(kPill).cornerRadius = 52;
+  engine::Node* pill = Element(world, hud.topLevelUi, "PassengerCounter", &pillRect);
+  pillRect->anchorMin = pillRect->anchorMax = {1, 1};
+  pillRect->pivot = {1, 0};
+  pillRect->anchoredPosition = {-12, 18};
+  pillRect->sizeDelta = {250, 92};
+  pill->AddComponent<engine::Image>(kPill).cornerRadius = 46;
   // A little figure: the passengers still waiting.
   engine::UiRect* headRect = nullptr;
   engine::Node* head = Element(world, pill, "Head", &headRect);
   headRect->anchorMin = headRect->anchorMax = {0, 0.5f};
-  headRect->anchoredPosition = {62, -18};
-  headRect->sizeDelta = {34, 34};
-  Decoration(head, kInk, 17);
+  headRect->anchoredPosition = {52, -16};
+  headRect->sizeDelta = {30, 30};
+  Decoration(head, kInk, 15);
   engine::UiRect* bodyRect = nullptr;
   engine::Node* body = Element(world, pill, "Body", &bodyRect);
   bodyRect->anchorMin = bodyRect->anchorMax = {0, 0.5f};
-  bodyRect->anchoredPosition = {62, 20};
-  bodyRect->sizeDelta = {56, 34};
-  Decoration(body, kInk, 16);
-  hud.counterLabel = &TextIn(world, pill, "Count", 66, kInk, engine::TextAlign::Right, 100, 30);
+  bodyRect->anchoredPosition = {52, 18};
+  bodyRect->sizeDelta = {50, 30};
+  Decoration(body, kInk, 14);
+  hud.counterLabel = &TextIn(world, pill, "Count", 58, kInk, engine::TextAlign::Right, 90, 28);
 
   // The toast: one line in the middle of the screen (or lower down).
   hud.toast = Element(world, root, "Toast", &hud.toastRect);

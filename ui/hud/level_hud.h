@@ -1,5 +1,5 @@
 #pragma once
-// The board's screen: the top bar with the level and the passengers left, the toast
+// The board's screen: the top holder with the level and the passengers left, the toast
 // in the middle, and the counters floating over the garages.
 #include <vector>
 
@@ -23,6 +23,8 @@ class GarageObstacle;
 class LevelHud : public engine::Component {
  public:
   engine::Canvas* canvas = nullptr;
+  engine::Node* topUi = nullptr;       // the top holder shared by the menu's and the level's bars
+  engine::Node* topLevelUi = nullptr;  // the level's part of it: level number and passengers
   engine::Label* levelLabel = nullptr;
   engine::Label* counterLabel = nullptr;
   engine::Node* toast = nullptr;

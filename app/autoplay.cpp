@@ -1,0 +1,297 @@
+#include "app/autoplay.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fmt/format.h>
+
+#include "app/front_end.h"
+#include "board/construction/level_maker.h"
+#include "board/queue/passenger.h"
+#include "board/queue/passenger_controller.h"
+#include "board/vehicles/bus_movement.h"
+#include "economy/coins/coin_reward.h"
+#include "economy/coins/currency_manager.h"
+#include "economy/lives/lives_manager.h"
+#include "economy/outcome/level_complete.h"
+#include "economy/outcome/level_fail.h"
+#include "economy/outcome/moving_star.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/sdl_app.h"
+#include "engine/storage/storage.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/element.h"
+#include "engine/ui/ui_animation.h"
+#include "engine/ui/ui_rect.h"
+#include "frame/level_progression/level_manager.h"
+#include "frame/managers/actions.h"
+#include "persistence/save_record/save_data.h"
+#include "tools/level_model.h"
+#include "tools/solver.h"
+#include "ui/hud/level_hud.h"
+#include "ui/loading/loading_manager.h"
+#include "ui/panels/main_menu_ui.h"
+#include "ui/panels/ui_manager.h"
+
+namespace carpool {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+bool ShowsOnScreen(const engine::Node& node) { return node.ActiveInHierarchy() && !node.IsBeingDestroyed(); }
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(engine::World& world) : world_(world), shell_(world.Service<SceneRefs>().shell) {
+  auto& actions = world_.Service<Actions>();
+  actions.OnLevelComplete.Subscribe(this, "autoplay", [this] { ++won_; });
+  actions.OnLevelFail.Subscribe(this, "autoplay", [this] { ++failed_; });
+}
+
+bool AutoPlayer::StepUntil(const std::function<bool()>& done, double seconds) {
+  const int frames = static_cast<int>(seconds * 60.0) + 1;
+  for (int i = 0; i < frames; ++i) {
+    if (done()) return true;
+    world_.Step(kFrame);
+  }
+  return done();
+}
+
+bool AutoPlayer::Pressable(engine::Button* button) {
+  return button && ShowsOnScreen(button->GetNode()) && button->interactable && button->Enabled();
+}
+
+bool AutoPlayer::Reachable(engine::Button* button) const {
+  if (!Pressable(button)) return false;
+  engine::Canvas& canvas = *world_.Service<SceneRefs>().hud->canvas;
+  canvas.Layout();
+  const engine::Rect rect = button->GetNode().GetComponent<engine::UiRect>()->ScreenRect();
+  // Nothing on top of it (a splash, a dimmer) takes the tap first.
+  const engine::UiElement* hit = canvas.HitTest(rect.Center());
+  for (const engine::Node* node = hit ? &hit->GetNode() : nullptr; node; node = node->Parent())
+    if (node == &button->GetNode()) return true;
+  return false;
+}
+
+bool AutoPlayer::Press(engine::Button* button) {
+  if (!Reachable(button)) return false;
+  const engine::Rect rect = button->GetNode().GetComponent<engine::UiRect>()->ScreenRect();
+  auto& input = world_.Service<engine::PointerInput>();
+  input.InjectPointerDown(rect.Center(), true);
+  world_.Step(kFrame);
+  input.InjectPointerUp();
+  world_.Step(kFrame);
+  return true;
+}
+
+bool AutoPlayer::WaitForBoard(double seconds) {
+  LevelMaker* maker = world_.Service<SceneRefs>().levelMaker;
+  return StepUntil([&] { return shell_.levels->isInGamePlay && !maker->ListOfVehicles().empty() && maker->IsBoardIdle(); }, seconds);
+}
+
+std::vector<int> AutoPlayer::SolveCurrentLevel(std::string* error) {
+  const std::string text = shell_.levels->GetMinorLevel();
+  std::string problem;
+  const tools::LevelModel model = tools::BuildLevelModel(text, &problem);
+  if (!problem.empty()) {
+    if (error) *error = "level " + std::to_string(shell_.levels->currentMajorLevel) + ": " + problem;
+    return {};
+  }
+  tools::SolveOptions options;
+  options.figures = false;
+  const tools::SolveResult result = tools::Solve(model, options);
+  if (!result.solvable) {
+    if (error) *error = "level " + std::to_string(shell_.levels->currentMajorLevel) + ": the solver found no way to win it";
+    return {};
+  }
+  return result.taps;
+}
+
+bool AutoPlayer::PlayLevelToTheEnd(std::string* error) {
+  const std::vector<int> taps = SolveCurrentLevel(error);
+  if (taps.empty()) return false;
+  LevelMaker* maker = world_.Service<SceneRefs>().levelMaker;
+  const int wonBefore = won_, failedBefore = failed_;
+  auto decided = [&] { return won_ > wonBefore || failed_ > failedBefore; };
+  for (int number : taps) {
+    if (!StepUntil([&] { return decided() || maker->IsBoardIdle(); }, 60)) break;
+    if (decided()) break;
+    const auto& order = maker->BoardOrder();
+    if (number < 1 || number > static_cast<int>(order.size()) || !order[number - 1]) {
+      if (error) *error = fmt::format("level {}: vehicle {} is not on the board", shell_.levels->currentMajorLevel, number);
+      return false;
+    }
+    order[number - 1]->Clicked();
+    world_.Step(kFrame);
+  }
+  if (!StepUntil(decided, 120)) {
+    if (error) *error = fmt::format("level {}: the board came to rest undecided", shell_.levels->currentMajorLevel);
+    return false;
+  }
+  if (failed_ > failedBefore) {
+    if (error) *error = fmt::format("level {}: lost with the solver's taps", shell_.levels->currentMajorLevel);
+    return false;
+  }
+  return true;
+}
+
+bool AutoPlayer::Play(int levels, const std::function<void(const std::string&)>& onLevel, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  for (int played = 0; played < levels; ++played) {
+    // The menu comes up (a new player is taken into level 1 without pressing anything).
+    const bool ready = StepUntil([&] {
+      return shell_.levels->isInGamePlay ||
+             (shell_.ui->GetCurrentPanel() == shell_.menu && !shell_.menu->isLevelButtonPressed && Reachable(shell_.playButton) &&
+              !shell_.menu->bottomUi->IsPlaying());
+    }, 30);
+    if (!ready) return fail("the main menu never offered the play button");
+    const int level = shell_.levels->currentMajorLevel;
+    if (!shell_.levels->isInGamePlay) {
+      if (!shell_.levels->IfLevelDirectoryAvailable()) return fail(fmt::format("there is no level {} to play", level));
+      Press(shell_.playButton);
+    }
+    if (!WaitForBoard()) return fail(fmt::format("level {} never came to rest", level));
+    const double started = world_.Time().time;
+    if (!PlayLevelToTheEnd(error)) return false;
+    const double took = world_.Time().time - started;
+    // The complete panel: the star pays on its way, the coins land, then continue.
+    const bool landed = StepUntil([&] {
+      return Reachable(shell_.completeContinue) && shell_.complete->RewardPaid() && !shell_.coinReward->IsFlying();
+    }, 30);
+    if (!landed) return fail(fmt::format("level {}: the complete panel never settled", level));
+    if (!Press(shell_.completeContinue)) return fail(fmt::format("level {}: the continue button could not be pressed", level));
+    StepUntil([&] { return !shell_.currency->IsCounting(); }, 10);
+    onLevel(fmt::format("level {}: won in {:.1f} s of play; coins {}", level, took, shell_.currency->totalCoins.ToInt()));
+  }
+  // The menu settles before the tally.
+  StepUntil([&] { return shell_.ui->GetCurrentPanel() == shell_.menu && !shell_.currency->IsCounting(); }, 10);
+  return true;
+}
+
+int RunAutoplay(engine::World& world, const AppOptions& options, const SceneSetup& given) {
+  SceneSetup setup = given;
+  setup.withShell = true;
+  BuildGameScene(world, setup);
+  AutoPlayer player(world);
+  std::string error;
+  const bool ok = player.Play(*options.autoplay, [](const std::string& line) { std::printf("%s\n", line.c_str()); }, &error);
+  ShellRefs& shell = world.Service<SceneRefs>().shell;
+  if (!ok) std::fprintf(stderr, "carpool: autoplay stopped: %s\n", error.c_str());
+  std::printf("level: %d coins: %d lives: %d\n", SaveData::Instance(world).CurrentMajorLevel, shell.currency->totalCoins.ToInt(),
+              shell.lives->currentLives);
+  world.Quit();
+  return ok ? 0 : 5;
+}
+
+namespace {
+
+// One picture of the tour; false with a message when it could not be written.
+bool Picture(FrontEnd& frontEnd, const std::filesystem::path& folder, const std::string& name) {
+  frontEnd.Render();
+  std::string error;
+  const std::string path = (folder / (name + ".png")).string();
+  if (!frontEnd.Screenshot(path, &error)) {
+    std::fprintf(stderr, "carpool: the picture %s could not be written: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  std::printf("screen: %s\n", path.c_str());
+  return true;
+}
+
+}  // namespace
+
+int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSetup& given) {
+  const std::filesystem::path folder = options.screensDir;
+  std::filesystem::create_directories(folder);
+  SceneSetup setup = given;
+  setup.withShell = true;
+  BuildGameScene(world, setup);
+  engine::SdlApp::UseOffscreenDriver();
+  FrontEnd frontEnd(world);
+  frontEnd.SetSamples(0);
+  std::string error;
+  if (!frontEnd.Open({static_cast<float>(options.width), static_cast<float>(options.height)}, true, &error)) {
+    std::fprintf(stderr, "carpool: no pictures without a renderer: %s\n", error.c_str());
+    return 4;
+  }
+  AutoPlayer player(world);
+  ShellRefs& shell = world.Service<SceneRefs>().shell;
+  LevelMaker* maker = world.Service<SceneRefs>().levelMaker;
+  auto wait = [&](double seconds) { player.StepUntil([] { return false; }, seconds); };
+  auto stuck = [&](const std::string& what) {
+    std::fprintf(stderr, "carpool: the tour got stuck: %s\n", what.c_str());
+    world.Quit();
+    return 5;
+  };
+  bool ok = true;
+
+  // A new player: the splash, then level 1 starts by itself.
+  if (SaveData::Instance(world).CurrentMajorLevel != 1) return stuck("the tour needs a new player's data folder");
+  wait(0.25);
+  ok &= Picture(frontEnd, folder, "splash");
+  if (!player.WaitForBoard()) return stuck("level 1 never came to rest");
+  std::vector<int> taps = player.SolveCurrentLevel(&error);
+  if (taps.empty()) return stuck(error);
+  // Mid-play: half the taps made, vehicles on their way.
+  for (size_t i = 0; i < taps.size() / 2; ++i) {
+    player.StepUntil([&] { return maker->IsBoardIdle(); }, 30);
+    maker->BoardOrder()[taps[i] - 1]->Clicked();
+  }
+  wait(0.7);
+  ok &= Picture(frontEnd, folder, "level");
+  for (size_t i = taps.size() / 2; i < taps.size() && player.Won() == 0; ++i) {
+    player.StepUntil([&] { return player.Won() > 0 || maker->IsBoardIdle(); }, 30);
+    if (player.Won() == 0) maker->BoardOrder()[taps[i] - 1]->Clicked();
+  }
+  if (!player.StepUntil([&] { return player.Won() > 0; }, 60)) return stuck("level 1 was not won");
+  // The star has paid and the coins are on their way.
+  if (!player.StepUntil([&] { return shell.complete->RewardPaid(); }, 10)) return stuck("the star never paid");
+  wait(0.8);
+  ok &= Picture(frontEnd, folder, "level-complete");
+  player.StepUntil([&] { return !shell.coinReward->IsFlying() && !shell.currency->IsCounting(); }, 10);
+  player.Press(shell.completeContinue);
+  wait(1.6);
+  ok &= Picture(frontEnd, folder, "main-menu");
+
+  // Level 2 is a hard level: the banner, then a careless game that runs out of space.
+  player.Press(shell.playButton);
+  wait(0.5);
+  ok &= Picture(frontEnd, folder, "hard-level");
+  if (!player.WaitForBoard()) return stuck("level 2 never came to rest");
+  // Careless play: every vehicle but those of the waiting rider's colour heads for the points.
+  PassengerController* queue = world.Service<SceneRefs>().queue;
+  for (int round = 0; round < 6 && player.Failed() == 0 && player.Won() < 2; ++round)
+    for (size_t n = 1; n <= maker->BoardOrder().size() && player.Failed() == 0 && player.Won() < 2; ++n) {
+      player.StepUntil([&] { return player.Failed() > 0 || maker->IsBoardIdle(); }, 30);
+      BusMovement* bus = maker->BoardOrder()[n - 1].Get();
+      const Passenger* head = queue->GetPeekPassenger();
+      if (player.Failed() == 0 && bus && !bus->IsClicked && (!head || head->identity != bus->identity)) bus->Clicked();
+    }
+  player.StepUntil([&] { return player.Failed() > 0 || player.Won() > 1; }, 20);
+  if (player.Failed() == 0) return stuck("level 2 could not be lost on purpose");
+  wait(0.3);
+  ok &= Picture(frontEnd, folder, "out-of-space");
+  player.StepUntil([&] { return player.Pressable(shell.continueForCoins[0]) || player.Pressable(shell.continueForCoins[1]); }, 5);
+  wait(0.5);
+  ok &= Picture(frontEnd, folder, "continue-offer");
+  player.Press(player.Pressable(shell.declineContinue[0]) ? shell.declineContinue[0] : shell.declineContinue[1]);
+  wait(0.5);
+  ok &= Picture(frontEnd, folder, "give-up-warning");
+  player.Press(shell.giveUp);
+  wait(0.5);
+  ok &= Picture(frontEnd, folder, "level-failed");
+  // Out of lives: a new try opens the lives popup (the first life is already on its way back).
+  SaveData::Instance(world).CurrentLives = 0;
+  shell.lives->currentLives = 0;
+  player.Press(shell.tryAgain);
+  wait(1.2);
+  ok &= Picture(frontEnd, folder, "more-lives");
+  world.Quit();
+  return ok ? 0 : 4;
+}
+
+}  // namespace carpool

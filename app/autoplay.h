@@ -1,0 +1,62 @@
+#pragma once
+// Plays the game from the main menu as a player would: presses the play button, taps the
+// vehicles in the order the level solver finds, waits for the complete panel and presses
+// its continue button, and so on. Interface buttons are pressed by pointer taps on their
+// place on screen; vehicles are tapped through their tap handler in the game's numbering.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/scene.h"
+
+namespace engine {
+class Button;
+class World;
+}  // namespace engine
+
+namespace carpool {
+
+class AutoPlayer {
+ public:
+  // The world holds the game scene with its shell.
+  explicit AutoPlayer(engine::World& world);
+
+  // Steps until `levels` levels were won and the menu has settled; false (with `error`) when
+  // play got stuck or a level was lost. `onLevel` gets one line per level won.
+  bool Play(int levels, const std::function<void(const std::string&)>& onLevel, std::string* error);
+
+  // The pieces Play is made of, for the picture tour.
+  // Steps until the condition holds (false after `seconds` of game time).
+  bool StepUntil(const std::function<bool()>& done, double seconds);
+  // Taps the middle of a button that shows on screen; false when it is hidden or covered.
+  bool Press(engine::Button* button);
+  // Steps until a level has been built and has come to rest.
+  bool WaitForBoard(double seconds = 20);
+  // Taps the solver's next vehicle once the board is idle, until the level is decided.
+  bool PlayLevelToTheEnd(std::string* error);
+  // The solver's tap order for the current level; empty with `error` when none is found.
+  std::vector<int> SolveCurrentLevel(std::string* error);
+  // A button that shows and takes taps now.
+  static bool Pressable(engine::Button* button);
+  // Pressable, and nothing drawn over its middle takes the tap first.
+  bool Reachable(engine::Button* button) const;
+
+  int Won() const { return won_; }
+  int Failed() const { return failed_; }
+
+ private:
+  engine::World& world_;
+  ShellRefs& shell_;
+  int won_ = 0;
+  int failed_ = 0;
+};
+
+// `carpool --headless --autoplay N`: prints a line per level and last
+// "level: L coins: C lives: V"; returns the exit code.
+int RunAutoplay(engine::World& world, const AppOptions& options, const SceneSetup& setup);
+// `carpool --headless --screens DIR`: plays through the game's screens in a data folder of
+// its own under DIR and writes a picture of each; returns the exit code.
+int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSetup& setup);
+
+}  // namespace carpool
