@@ -136,6 +136,23 @@ bool AutoPlayer::PlayLevelToTheEnd(std::string* error) {
   return true;
 }
 
+bool AutoPlayer::LoseCurrentLevel() {
+  LevelMaker* maker = world_.Service<SceneRefs>().levelMaker;
+  PassengerController* queue = world_.Service<SceneRefs>().queue;
+  const int wonBefore = won_, failedBefore = failed_;
+  auto decided = [&] { return won_ > wonBefore || failed_ > failedBefore; };
+  // Careless play: every vehicle but those of the waiting rider's colour heads for the points.
+  for (int round = 0; round < 6 && !decided(); ++round)
+    for (size_t n = 1; n <= maker->BoardOrder().size() && !decided(); ++n) {
+      StepUntil([&] { return decided() || maker->IsBoardIdle(); }, 30);
+      BusMovement* bus = maker->BoardOrder()[n - 1].Get();
+      const Passenger* head = queue->GetPeekPassenger();
+      if (!decided() && bus && !bus->IsClicked && (!head || head->identity != bus->identity)) bus->Clicked();
+    }
+  StepUntil(decided, 20);
+  return failed_ > failedBefore;
+}
+
 bool AutoPlayer::Play(int levels, const std::function<void(const std::string&)>& onLevel, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
@@ -262,17 +279,7 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   wait(0.5);
   ok &= Picture(frontEnd, folder, "hard-level");
   if (!player.WaitForBoard()) return stuck("level 2 never came to rest");
-  // Careless play: every vehicle but those of the waiting rider's colour heads for the points.
-  PassengerController* queue = world.Service<SceneRefs>().queue;
-  for (int round = 0; round < 6 && player.Failed() == 0 && player.Won() < 2; ++round)
-    for (size_t n = 1; n <= maker->BoardOrder().size() && player.Failed() == 0 && player.Won() < 2; ++n) {
-      player.StepUntil([&] { return player.Failed() > 0 || maker->IsBoardIdle(); }, 30);
-      BusMovement* bus = maker->BoardOrder()[n - 1].Get();
-      const Passenger* head = queue->GetPeekPassenger();
-      if (player.Failed() == 0 && bus && !bus->IsClicked && (!head || head->identity != bus->identity)) bus->Clicked();
-    }
-  player.StepUntil([&] { return player.Failed() > 0 || player.Won() > 1; }, 20);
-  if (player.Failed() == 0) return stuck("level 2 could not be lost on purpose");
+  if (!player.LoseCurrentLevel()) return stuck("level 2 could not be lost on purpose");
   wait(0.3);
   ok &= Picture(frontEnd, folder, "out-of-space");
   player.StepUntil([&] { return player.Pressable(shell.continueForCoins[0]) || player.Pressable(shell.continueForCoins[1]); }, 5);

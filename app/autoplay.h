@@ -35,6 +35,9 @@ class AutoPlayer {
   bool WaitForBoard(double seconds = 20);
   // Taps the solver's next vehicle once the board is idle, until the level is decided.
   bool PlayLevelToTheEnd(std::string* error);
+  // Plays carelessly (every vehicle but those of the waiting rider's colour first) until the
+  // level is lost; false when it was won or never decided.
+  bool LoseCurrentLevel();
   // The solver's tap order for the current level; empty with `error` when none is found.
   std::vector<int> SolveCurrentLevel(std::string* error);
   // A button that shows and takes taps now.

@@ -103,6 +103,30 @@ int PlayByTaps(engine::World& world, const AppOptions& options, const LevelText&
   return code;
 }
 
+// The whole game in a window: splash, main menu, levels, result panels.
+int RunGame(engine::World& world, const AppOptions& options, const SceneSetup& given) {
+  SceneSetup setup = given;
+  setup.withShell = true;
+  BuildGameScene(world, setup);
+  FrontEnd frontEnd(world);
+  std::string error;
+  if (!frontEnd.Open({static_cast<float>(options.width), static_cast<float>(options.height)}, false, &error)) {
+    std::fprintf(stderr, "carpool: the window could not be opened: %s\n", error.c_str());
+    return 4;
+  }
+  auto last = std::chrono::steady_clock::now();
+  while (frontEnd.PumpEvents()) {
+    const auto now = std::chrono::steady_clock::now();
+    const float delta = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+    last = now;
+    world.Step(delta);
+    frontEnd.Render();
+    frontEnd.Present();
+  }
+  world.Quit();
+  return 0;
+}
+
 }  // namespace
 
 int RunHeadlessPlay(engine::World& world, const AppOptions& options, const SceneSetup& setup) {
@@ -135,6 +159,8 @@ int RunWindow(engine::World& world, const AppOptions& options, const SceneSetup&
                 demo.screenshot.c_str());
     return RunHeadlessPlay(world, demo, setup);
   }
+  if (!options.PlaysALevel()) return RunGame(world, options, setup);
+  // A level named on the command line is played on its own, without touching the player's progress.
   BuildGameScene(world, setup);
   int current = options.level.value_or(SaveData::Instance(world).CurrentMajorLevel);
   if (!options.PlaysALevel() && !IfLevelDirectoryAvailable(world, current)) current = 1;

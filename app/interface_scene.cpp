@@ -430,7 +430,7 @@ void BuildLivesPopup(engine::World& world, Node* layer, LivesManager& lives, She
   lives.countDownInfinityTxt.push_back(&widgets::Text(world, nextTime, "Infinity", "", 54, palette::kRibbon, 1));
   lives.countDownInfinityTxt.back()->GetNode().SetActive(false);
 
-  Note(world, card, "Fill up your lives and keep playing!", 490);
+  Note(world, card, "Fill up your lives and play on!", 490);
   engine::Button& refill = widgets::MakeButton(world, card, "Refill", {{0.5f, 1}, {0, -150}, {660, 170}, {0.5f, 1}}, palette::kGreen, "",
                                                0, [&lives] { lives.RefillLivesWithCoins(); });
   Node* face = &refill.GetNode();

@@ -70,3 +70,18 @@ TEST(PlayCli, AMalformedLevelStopsWithItsErrorAndWritesNoRecord) {
   EXPECT_NE(run.err.find("Level 5.json: Invalid string format for Vector3."), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "SavedGame.json"));
 }
+
+// The whole game played by itself from the menu: a new player's first three levels pay
+// 45 coins each, and the progress carries over to the next run.
+TEST(PlayCli, AutoplayPlaysFromTheMenuAndTheNextRunGoesOn) {
+  TempDir dir;
+  const CliRun first = Play("--autoplay 3", dir);
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_NE(first.out.find("level 1: won"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("level 3: won"), std::string::npos) << first.out;
+  EXPECT_EQ(LastLine(first.out), "level: 4 coins: 135 lives: 5");
+  const CliRun second = Play("--autoplay 1", dir);
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(second.out.rfind("level 4: won", 0), 0u) << second.out;
+  EXPECT_EQ(LastLine(second.out), "level: 5 coins: 180 lives: 5");
+}

@@ -40,6 +40,7 @@ void LoadingManager::OnStarted() {
 }
 
 void LoadingManager::DisableSplashScreen() {
+  interfaceUp_ = true;
   if (!isLoadScreenAfterSplash)
     FadeSplash(false);
   else
@@ -64,7 +65,9 @@ void LoadingManager::FadeSplash(bool announceLoading) {
         });
   };
   fade(splashScreen);
-  if (announceLoading) world.Service<Actions>().StartLoading.Raise(true);
+  // The loading panel goes up under the fading splash only while the interface is still on its way;
+  // once it is up nothing would close the panel again.
+  if (announceLoading && !interfaceUp_) world.Service<Actions>().StartLoading.Raise(true);
   fade(splashLogo);
 }
 

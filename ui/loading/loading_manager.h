@@ -39,6 +39,7 @@ class LoadingManager : public BasePanel {
  private:
   void FadeSplash(bool announceLoading);
   int fadesRunning_ = 0;
+  bool interfaceUp_ = false;
 };
 
 }  // namespace carpool

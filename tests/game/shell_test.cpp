@@ -1,0 +1,305 @@
+// The game around the board, played through its screens: the start-up into level 1, the
+// play button, the won-level reward, the continue offers, giving up and trying again, the
+// lives popup, the splash, and what pausing and quitting keep.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "app/autoplay.h"
+#include "app/scene.h"
+#include "board/construction/level_maker.h"
+#include "board/exit_area/exit_area.h"
+#include "boosters/passenger_sort/passengers_sort.h"
+#include "collection_shop/cars/car_collection_manager.h"
+#include "economy/coins/currency_manager.h"
+#include "economy/lives/lives_manager.h"
+#include "economy/outcome/level_complete.h"
+#include "economy/outcome/level_fail.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_animation.h"
+#include "frame/level_progression/level_manager.h"
+#include "frame/managers/actions.h"
+#include "persistence/save_record/preference_keys.h"
+#include "persistence/save_record/save_data.h"
+#include "persistence/save_record/save_system.h"
+#include "support/test_world.h"
+#include "ui/loading/loading_manager.h"
+#include "ui/panels/main_menu_ui.h"
+#include "ui/panels/ui_manager.h"
+
+using namespace carpool;
+using testing_support::MakeWorld;
+using testing_support::ReadAll;
+using testing_support::ShippedAssets;
+using testing_support::TempDir;
+
+namespace {
+
+// The whole game in a world of its own, in a player's folder prepared as asked.
+struct Game {
+  explicit Game(const TempDir& dir, const std::function<void(SaveData&)>& prepare = {}) {
+    world = MakeWorld(dir.Path());
+    if (prepare) {
+      prepare(SaveData::Instance(*world));
+      SaveSystem::SaveProgress(*world);
+    }
+    SceneSetup setup{ShippedAssets(), dir.Path(), true};
+    BuildGameScene(*world, setup);
+    refs = &world->Service<SceneRefs>();
+    shell = &refs->shell;
+    player = std::make_unique<AutoPlayer>(*world);
+    auto& actions = world->Service<Actions>();
+    actions.OnLevelLoad.Subscribe(this, "test", [this] { ++levelLoads; });
+    actions.StartLoading.Subscribe(this, "test", [this](bool open) { loadingOpened += open ? 1 : 0; });
+  }
+  ~Game() {
+    if (!world->HasQuit()) world->Quit();
+  }
+  void Seconds(double s) { player->StepUntil([] { return false; }, s); }
+  // Up to the menu, with its play button free.
+  void ToMenu() {
+    ASSERT_TRUE(player->StepUntil([&] {
+      return shell->ui->GetCurrentPanel() == shell->menu && player->Reachable(shell->playButton) && !shell->menu->isLevelButtonPressed;
+    }, 10));
+  }
+  // From the menu into a level at rest.
+  void StartLevel() {
+    ToMenu();
+    ASSERT_TRUE(player->Press(shell->playButton));
+    ASSERT_TRUE(player->WaitForBoard());
+  }
+  // A level lost by careless play, up to its continue offer.
+  void LoseToTheOffer() {
+    ASSERT_TRUE(player->LoseCurrentLevel());
+    ASSERT_TRUE(player->StepUntil([&] { return shell->ui->GetCurrentPanel() != nullptr; }, 5));
+    Seconds(0.4);  // the offer's entrance
+  }
+  const std::string& Toast() {
+    static const std::string none;
+    const auto* toast = refs->cars->CurrentToast();
+    return toast ? toast->text : none;
+  }
+
+  std::unique_ptr<engine::World> world;
+  SceneRefs* refs = nullptr;
+  ShellRefs* shell = nullptr;
+  std::unique_ptr<AutoPlayer> player;
+  int levelLoads = 0;
+  int loadingOpened = 0;
+};
+
+auto AtLevel(int level, double coins = 0, int lives = 5) {
+  return [=](SaveData& save) {
+    save.CurrentMajorLevel = level;
+    save.LastCompletedLevel = level;
+    save.Coins = Money(coins);
+    save.CurrentLives = lives;
+  };
+}
+
+nlohmann::json StoredRecord(const TempDir& dir) { return nlohmann::json::parse(ReadAll(dir / kSaveFileName)); }
+
+}  // namespace
+
+TEST(GameShell, ANewPlayerLandsInLevelOneAndASecondPressWhileItStartsDoesNothing) {
+  TempDir dir;
+  Game game(dir);
+  game.Seconds(0.45);
+  EXPECT_FALSE(game.shell->levels->isInGamePlay) << "the menu shows first";
+  EXPECT_EQ(game.shell->ui->GetCurrentPanel(), game.shell->menu);
+  game.Seconds(0.1);
+  EXPECT_TRUE(game.shell->levels->isInGamePlay) << "0.5 s after start-up a new player is in level 1";
+  EXPECT_EQ(game.loadingOpened, 1);
+  EXPECT_TRUE(game.shell->menu->isLevelButtonPressed);
+  game.shell->menu->LevelButtonPressed();
+  game.Seconds(0.2);
+  EXPECT_EQ(game.loadingOpened, 1) << "a second press while the level starts loads nothing";
+  EXPECT_EQ(game.levelLoads, 1);
+
+  // The menu went off the stack; closing on an empty stack changes nothing.
+  ASSERT_TRUE(game.shell->ui->Panels().empty());
+  const bool popupOpen = game.shell->ui->isPopupOpen;
+  game.shell->ui->ClosePopup();
+  EXPECT_TRUE(game.shell->ui->Panels().empty());
+  EXPECT_EQ(game.shell->ui->isPopupOpen, popupOpen);
+  EXPECT_FALSE(game.shell->menu->popupView->ActiveSelf());
+}
+
+TEST(GameShell, TheMenuShowsTheLevelItsHardLookAndSaysComingSoonPastTheLastLevel) {
+  struct Case {
+    int level;
+    bool hard;
+  };
+  for (const Case c : {Case{7, false}, Case{8, true}}) {
+    TempDir dir;
+    Game game(dir, AtLevel(c.level));
+    game.ToMenu();
+    for (engine::Label* label : game.shell->ui->majorLevelNoTexts) EXPECT_EQ(label->Text(), "Level " + std::to_string(c.level));
+    EXPECT_EQ(game.shell->menu->redButton->ActiveSelf(), c.hard) << "level " << c.level;
+    ASSERT_TRUE(game.player->Press(game.shell->playButton));
+    EXPECT_EQ(game.shell->menu->hardLevelUi->GetNode().ActiveSelf(), c.hard) << "the banner of level " << c.level;
+  }
+  TempDir dir;
+  Game game(dir, AtLevel(999));
+  game.ToMenu();
+  ASSERT_TRUE(game.player->Press(game.shell->playButton));
+  EXPECT_EQ(game.Toast(), "Coming Soon");
+  EXPECT_FALSE(game.shell->menu->isLevelButtonPressed) << "the button stays free";
+  EXPECT_FALSE(game.shell->levels->isInGamePlay);
+}
+
+// However soon the player presses continue, a won level pays its reward exactly once.
+TEST(GameShell, WinningLevelSevenStoresEightAndPaysTheRewardOnce) {
+  for (const bool pressAtOnce : {false, true}) {
+    TempDir dir;
+    {
+      Game game(dir, AtLevel(7, 10));
+      game.StartLevel();
+      std::string error;
+      ASSERT_TRUE(game.player->PlayLevelToTheEnd(&error)) << error;
+      if (pressAtOnce) {
+        ASSERT_TRUE(game.player->StepUntil([&] { return game.player->Reachable(game.shell->completeContinue); }, 5));
+        EXPECT_FALSE(game.shell->complete->RewardPaid()) << "the star has not paid yet";
+      } else {
+        ASSERT_TRUE(game.player->StepUntil([&] { return game.shell->complete->RewardPaid(); }, 5));
+      }
+      ASSERT_TRUE(game.player->Press(game.shell->completeContinue));
+      game.Seconds(4);
+      EXPECT_DOUBLE_EQ(game.shell->currency->totalCoins.value, 55) << (pressAtOnce ? "pressed at once" : "after the star");
+      EXPECT_EQ(game.shell->ui->GetCurrentPanel(), game.shell->menu);
+      EXPECT_FALSE(game.shell->menu->isLevelButtonPressed) << "the count-up freed the play button";
+      EXPECT_EQ(game.shell->ui->majorLevelNoTexts.back()->Text(), "Level 8");
+    }
+    const auto record = StoredRecord(dir);
+    EXPECT_EQ(record["CurrentMajorLevel"], 8);
+    EXPECT_EQ(record["LastCompletedLevel"], 8);
+    EXPECT_DOUBLE_EQ(record["Coins"]["value"].get<double>(), 55);
+  }
+}
+
+TEST(GameShell, AContinueForExactlyThePriceLeavesNothingOpensAVideoPointAndSorts) {
+  TempDir dir;
+  Game game(dir, AtLevel(2, 100));
+  game.StartLevel();
+  game.LoseToTheOffer();
+  LevelFail& fail = *game.shell->fail;
+  ASSERT_EQ(game.shell->ui->GetCurrentPanel(), fail.continueWithParkingSpace) << "a locked video point is offered";
+  EXPECT_EQ(fail.playOnCoinsTexts.front()->Text(), "100");
+  const size_t points = game.refs->exitArea->points.size();
+  ASSERT_TRUE(game.player->Press(game.shell->continueForCoins[0]));
+  EXPECT_DOUBLE_EQ(game.shell->currency->totalCoins.value, 0);
+  EXPECT_EQ(game.refs->exitArea->points.size(), points + 1);
+  EXPECT_TRUE(game.shell->sort->IsSorting());
+  EXPECT_TRUE(game.shell->ui->Panels().empty()) << "back to the board";
+  EXPECT_TRUE(game.shell->levels->isInGamePlay);
+  game.Seconds(5.5);
+  EXPECT_FALSE(game.shell->sort->IsSorting()) << "the sort ends after its flashes";
+}
+
+TEST(GameShell, TooFewCoinsKeepTheOfferAndAVideoAnswersAdNotAvailable) {
+  TempDir dir;
+  Game game(dir, AtLevel(12, 99));
+  // Every video point already open: the sort offer.
+  game.StartLevel();
+  game.refs->exitArea->GetVideoSpace();
+  game.refs->exitArea->GetVideoSpace();
+  ASSERT_FALSE(game.refs->exitArea->IsVideoSpaceAvailable());
+  game.LoseToTheOffer();
+  LevelFail& fail = *game.shell->fail;
+  ASSERT_EQ(game.shell->ui->GetCurrentPanel(), fail.continueWithSortView);
+  ASSERT_TRUE(game.player->Press(game.shell->continueForCoins[1]));
+  EXPECT_DOUBLE_EQ(game.shell->currency->totalCoins.value, 99);
+  EXPECT_EQ(game.shell->ui->GetCurrentPanel(), fail.continueWithSortView) << "the offer stays";
+
+  ASSERT_TRUE(game.player->Press(game.shell->continueForVideo[1]));
+  EXPECT_EQ(game.Toast(), "Ad not available");
+  EXPECT_FALSE(fail.isAdPlaying) << "no video is running, so a new ask is not ignored";
+  EXPECT_EQ(game.shell->ui->GetCurrentPanel(), fail.continueWithSortView);
+  try {
+    fail.FreeOnPLay("revive_everything");
+    FAIL() << "an unknown placement is an error";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "Invalid enum string: revive_everything");
+  }
+}
+
+TEST(GameShell, GivingUpOnLevelTwelveTitlesThePanelAndANewTryNeedsALife) {
+  TempDir dir;
+  Game game(dir, AtLevel(12));
+  game.StartLevel();
+  game.LoseToTheOffer();
+  LevelFail& fail = *game.shell->fail;
+  ASSERT_TRUE(game.player->Press(game.shell->declineContinue[0]));
+  EXPECT_EQ(game.shell->ui->GetCurrentPanel(), fail.LoseDragonsProgress);
+  ASSERT_TRUE(game.player->Press(game.shell->giveUp));
+  EXPECT_EQ(game.shell->ui->GetCurrentPanel(), fail.failedView);
+  EXPECT_EQ(fail.failLevelNoText->Text(), "Level 12 Failed!");
+
+  // No life left: the lives popup instead of a new board.
+  SaveData::Instance(*game.world).CurrentLives = 0;
+  const int loads = game.levelLoads;
+  ASSERT_TRUE(game.player->Press(game.shell->tryAgain));
+  EXPECT_TRUE(game.shell->moreLivesPopup->ActiveSelf());
+  EXPECT_TRUE(game.shell->lives->livesPopupAtFail);
+  game.Seconds(0.5);
+  EXPECT_EQ(game.levelLoads, loads) << "the level is not rebuilt";
+  // Closing the popup without buying brings the failed panel back, so the player is never stuck.
+  ASSERT_TRUE(game.player->Press(game.shell->closeLives));
+  EXPECT_FALSE(game.shell->moreLivesPopup->ActiveSelf());
+  EXPECT_EQ(game.shell->ui->GetCurrentPanel(), fail.failedView);
+
+  // With a life the same level starts again.
+  SaveData::Instance(*game.world).CurrentLives = 1;
+  ASSERT_TRUE(game.player->Press(game.shell->tryAgain));
+  ASSERT_TRUE(game.player->WaitForBoard());
+  EXPECT_EQ(game.levelLoads, loads + 1);
+  EXPECT_TRUE(game.shell->ui->Panels().empty());
+  EXPECT_EQ(game.shell->levels->currentMajorLevel, 12);
+}
+
+TEST(GameShell, PausingAndQuittingDuringALevelKeepCoinsLevelAndLives) {
+  TempDir dir;
+  {
+    Game game(dir, AtLevel(3, 250));
+    game.StartLevel();
+    game.world->NotifyPause(true);
+    auto& prefs = game.world->Service<engine::Storage>().Prefs();
+    EXPECT_EQ(prefs.GetInt(PrefKeys::DeductLifeFromGame), 1) << "the level was interrupted";
+    const auto record = StoredRecord(dir);
+    EXPECT_EQ(record["CurrentMajorLevel"], 3);
+    EXPECT_DOUBLE_EQ(record["Coins"]["value"].get<double>(), 250);
+    game.world->NotifyPause(false);
+    EXPECT_EQ(prefs.GetInt(PrefKeys::DeductLifeFromGame), 0) << "and taken up again";
+    game.world->Quit();
+    EXPECT_EQ(prefs.GetInt(PrefKeys::DeductLifeFromGame), 1) << "the game ended during a level";
+  }
+  Game again(dir);
+  again.ToMenu();
+  EXPECT_EQ(again.shell->ui->coinsText.front()->Text(), "250");
+  EXPECT_EQ(again.shell->ui->majorLevelNoTexts.back()->Text(), "Level 3");
+  EXPECT_EQ(again.shell->lives->livesTextTopUi->Text(), "5");
+}
+
+TEST(LoadingScreen, TheSplashWaitsForTheInterfaceOrFadesOnItsOwn) {
+  {
+    TempDir dir;
+    Game game(dir, AtLevel(5));
+    game.Seconds(0.45);
+    EXPECT_FLOAT_EQ(game.shell->loading->SplashAlpha(), 1) << "up until the interface has started";
+    game.Seconds(0.1 + 0.75);
+    EXPECT_NEAR(game.shell->loading->SplashAlpha(), 0.5f, 0.05f) << "half way through its 1.5 s fade";
+    game.Seconds(0.8);
+    EXPECT_FALSE(game.shell->loading->SplashShown());
+    EXPECT_FALSE(game.shell->splash->ActiveSelf());
+  }
+  TempDir dir;
+  Game game(dir, AtLevel(5));
+  game.shell->loading->isLoadScreenAfterSplash = true;
+  game.Seconds(2.4);
+  EXPECT_FLOAT_EQ(game.shell->loading->SplashAlpha(), 1);
+  game.Seconds(1.65);
+  EXPECT_FALSE(game.shell->loading->SplashShown()) << "fully transparent 4 s after start";
+  EXPECT_FALSE(game.shell->loading->popupView->ActiveSelf()) << "the loading panel it opened closed with the interface";
+}
