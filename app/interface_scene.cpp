@@ -165,8 +165,7 @@ TopBar BuildTopBar(engine::World& world, LevelHud& hud, UiManager& ui, MainMenuU
                     clips::TopAppear("TopUI_HolderAnimAppear2"), clips::TopDisappear("TopUI_HolderAnimDisappear2")});
   menu.topUi = holder->GetComponent<engine::UiAnimation>();
   menu.topLevelUi = hud.topLevelUi;
-  hud.levelLabel->fontSize = 54;
-  ui.majorLevelNoTexts.push_back(hud.levelLabel);
+  hud.levelLabel->fontSize = 54;  // the bar's level label follows the board (the HUD keeps it)
 
   Node* topMenu = widgets::Fill(world, holder, "TopMenuUi");
   menu.topMenuUi = topMenu;

@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
+#include "frame/managers/actions.h"
 #include "persistence/save_record/save_data.h"
 
 namespace carpool {
@@ -120,13 +121,20 @@ LevelHud& LevelHud::Build(engine::World& world) {
 
 void LevelHud::OnCreated() { RegisterUpdate(kHudUpdateOrder); }
 
+// The bar names the level on the board, also while its won panel shows and the player's level is already the next.
+void LevelHud::OnEnabled() {
+  GetWorld().Service<Actions>().OnLevelLoad.Subscribe(this, "hud", [this] { boardLevel_ = SaveData::Instance(GetWorld()).CurrentMajorLevel; });
+}
+
+void LevelHud::OnDisabled() { GetWorld().Service<Actions>().OnLevelLoad.UnsubscribeAll(this); }
+
 void LevelHud::SetScreen(engine::Vec2 screenPixels) {
   if (canvas) canvas->SetScreen(screenPixels);
   GetWorld().Service<engine::PointerInput>().SetScreenSize(screenPixels);
 }
 
 void LevelHud::Update(float) {
-  const int level = displayLevel > 0 ? displayLevel : SaveData::Instance(GetWorld()).CurrentMajorLevel;
+  const int level = displayLevel > 0 ? displayLevel : (boardLevel_ > 0 ? boardLevel_ : SaveData::Instance(GetWorld()).CurrentMajorLevel);
   if (levelLabel) levelLabel->SetText(fmt::format("Level {}", level));
   const auto* cars = CarCollectionManager::Instance(GetWorld());
   const Toast* shown = cars ? cars->CurrentToast() : nullptr;

@@ -41,6 +41,8 @@ class LevelHud : public engine::Component {
 
  protected:
   void OnCreated() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
 
  private:
   struct GarageCounter {
@@ -52,6 +54,7 @@ class LevelHud : public engine::Component {
   void UpdateGarageCounters();
 
   std::vector<GarageCounter> counters_;
+  int boardLevel_ = 0;  // the level of the last board built
 };
 
 }  // namespace carpool
