@@ -28,6 +28,7 @@
 #include "persistence/save_record/save_data.h"
 #include "ui/hud/level_hud.h"
 #include "ui/loading/loading_manager.h"
+#include "ui/loading/loading_sprite.h"
 #include "ui/panels/main_menu_ui.h"
 #include "ui/panels/menu_backdrop.h"
 #include "ui/panels/ui_manager.h"
@@ -461,6 +462,9 @@ LoadingManager& BuildLoading(engine::World& world, Node* layer, ShellRefs& shell
   auto& loading = node->AddComponent<LoadingManager>();
   loading.popupView = widgets::Fill(world, node, "LoadingView");
   loading.loadingBg = &widgets::Shape(loading.popupView, {0.16f, 0.40f, 0.86f, 1}, 0, true);
+  auto& background = loading.popupView->AddComponent<LoadingSprite>();
+  background.spriteRenderer = loading.loadingBg;
+  background.sprite.color = {0.16f, 0.40f, 0.86f, 1};
   Node* loadingText = widgets::Box(world, loading.popupView, "Text", {{0.5f, 0.5f}, {0, 0}, {800, 120}});
   widgets::Text(world, loadingText, "Label", "Loading\u2026", 80, palette::kWhite);
   loading.popupView->SetActive(false);
