@@ -84,6 +84,7 @@ void UiAnimation::Play(std::string_view name) {
     return;
   }
   TakeRest();
+  ++playSerial_;
   playing_ = at;
   current_ = std::string(name);
   clipTime_ = 0;
@@ -130,13 +131,15 @@ void UiAnimation::Advance(float realDelta) {
   const bool done = clipTime_ >= length;
   if (done) clipTime_ = length;
   Apply(clips_[index], clipTime_);
-  // Events may play another clip; stop running this clip's events once that happens.
-  while (playing_ == index && nextEvent_ < clips_[index].events.size() &&
+  // Events may play another clip, or this one again; stop running this play's events once that happens.
+  const unsigned play = playSerial_;
+  auto samePlay = [&] { return playing_ == index && playSerial_ == play; };
+  while (samePlay() && nextEvent_ < clips_[index].events.size() &&
          clips_[index].events[nextEvent_].time <= clipTime_) {
     auto fn = clips_[index].events[nextEvent_++].fn;
     if (fn) fn();
   }
-  if (done && playing_ == index) {
+  if (done && samePlay()) {
     playing_ = -1;
     if (clips_[index].deactivateAtEnd) GetNode().SetActive(false);
   }
@@ -145,7 +148,9 @@ void UiAnimation::Advance(float realDelta) {
 void UiAnimation::Update(float) { Advance(GetWorld().Time().realDeltaTime); }
 
 void UiAnimation::Finish() {
-  if (playing_ >= 0) Advance(clips_[playing_].length / std::max(1e-6f, clips_[playing_].speed) + 1.0f);
+  if (playing_ < 0) return;
+  clipTime_ = clips_[playing_].length;  // whatever the speed, even 0
+  Advance(0);
 }
 
 void UiAnimation::Stop() { playing_ = -1; }

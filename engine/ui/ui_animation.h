@@ -96,6 +96,7 @@ class UiAnimation : public Component {
   std::string current_;
   float clipTime_ = 0;
   size_t nextEvent_ = 0;
+  unsigned playSerial_ = 0;  // counts Play calls, so an event that restarts the clip is noticed
   Rest rest_;
 };
 

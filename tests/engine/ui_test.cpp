@@ -2,6 +2,8 @@
 // text drawn from the glyph atlas.
 #include <gtest/gtest.h>
 
+#include "support/ui_fixture.h"
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -32,14 +34,8 @@ using engine::World;
 
 namespace {
 
-World MakeQuietWorld() { return World(engine::WorldOptions{.seed = 1, .logToStderr = false}); }
-
-// A canvas on a root node of `world`.
-Canvas& MakeCanvas(World& world, Vec2 screen) {
-  Canvas& canvas = world.CreateNode("Canvas")->AddComponent<Canvas>();
-  canvas.SetScreen(screen);
-  return canvas;
-}
+using testing_support::MakeCanvas;
+using testing_support::MakeQuietWorld;
 
 // A child node with a UiRect set up by `setup`.
 Node* AddRectNode(Node& parent, const std::string& name, const std::function<void(UiRect&)>& setup) {
