@@ -267,7 +267,7 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   if (!player.StepUntil([&] { return player.Won() > 0; }, 60)) return stuck("level 1 was not won");
   // The star has paid and the coins are on their way.
   if (!player.StepUntil([&] { return shell.complete->RewardPaid(); }, 10)) return stuck("the star never paid");
-  wait(0.8);
+  wait(0.2);  // the star half way to its counter, the first coins taking off
   ok &= Picture(frontEnd, folder, "level-complete");
   player.StepUntil([&] { return !shell.coinReward->IsFlying() && !shell.currency->IsCounting(); }, 10);
   player.Press(shell.completeContinue);

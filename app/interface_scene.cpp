@@ -271,9 +271,9 @@ void BuildLevelComplete(engine::World& world, Node* layer, Node* effects, engine
   shell.completeContinue = &widgets::MakeButton(world, card, "Continue", {{0.5f, 1}, {0, -70}, {560, 170}, {0.5f, 1}}, palette::kGreen,
                                                 "Continue", 70, [&complete] { complete.CloseLevelComplete(); });
 
-  // The star rises from the car and flies to the star counter.
-  Node* starNode = widgets::Box(world, card, "MovingStar", {{0.5f, 0}, {0, 300}, {120, 120}});
-  starNode->GetComponent<engine::UiRect>()->pivot = {0.5f, 0.5f};
+  // The star rises from the car and flies to the star counter, over the top bar.
+  Node* starFlight = widgets::Box(world, effects, "StarFlight", {kCentre, {0, 0}, {0, 0}});
+  Node* starNode = widgets::Box(world, starFlight, "MovingStar", {kCentre, {0, -260}, {120, 120}});
   engine::Image& starImage = widgets::Shape(starNode, palette::kGold, 0);
   starImage.glyph = U'\u2605';
   auto& star = card->AddComponent<MovingStar>();
