@@ -49,6 +49,13 @@ AutoPlayer::AutoPlayer(engine::World& world) : world_(world), shell_(world.Servi
   actions.OnLevelFail.Subscribe(this, "autoplay", [this] { ++failed_; });
 }
 
+AutoPlayer::~AutoPlayer() {
+  if (auto* actions = world_.FindService<Actions>()) {
+    actions->OnLevelComplete.UnsubscribeAll(this);
+    actions->OnLevelFail.UnsubscribeAll(this);
+  }
+}
+
 bool AutoPlayer::StepUntil(const std::function<bool()>& done, double seconds) {
   const int frames = static_cast<int>(seconds * 60.0) + 1;
   for (int i = 0; i < frames; ++i) {
@@ -67,6 +74,8 @@ bool AutoPlayer::Reachable(engine::Button* button) const {
   engine::Canvas& canvas = *world_.Service<SceneRefs>().hud->canvas;
   canvas.Layout();
   const engine::Rect rect = button->GetNode().GetComponent<engine::UiRect>()->ScreenRect();
+  const engine::Vec2 screen = canvas.Screen();
+  if (!engine::Rect{0, 0, screen.x, screen.y}.Contains(rect.Center())) return false;  // still sliding in
   // Nothing on top of it (a splash, a dimmer) takes the tap first.
   const engine::UiElement* hit = canvas.HitTest(rect.Center());
   for (const engine::Node* node = hit ? &hit->GetNode() : nullptr; node; node = node->Parent())

@@ -21,6 +21,9 @@ class AutoPlayer {
  public:
   // The world holds the game scene with its shell.
   explicit AutoPlayer(engine::World& world);
+  ~AutoPlayer();
+  AutoPlayer(const AutoPlayer&) = delete;
+  AutoPlayer& operator=(const AutoPlayer&) = delete;
 
   // Steps until `levels` levels were won and the menu has settled; false (with `error`) when
   // play got stuck or a level was lost. `onLevel` gets one line per level won.

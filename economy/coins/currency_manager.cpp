@@ -22,15 +22,18 @@ void CurrencyManager::OnInit() {
 
 void CurrencyManager::Changed() { GetWorld().Service<CurrencyEvents>().OnCurrencyUpdate.Raise(); }
 
+// Grants and spending during a count-up move its base along, so the count-up ends on the right balance.
 void CurrencyManager::GiveCoinsWithoutAnimation(Money coins) {
   totalCoins = totalCoins + coins;
+  countUpBase_ += coins.value;
   Changed();
-  SaveData::Instance(GetWorld()).Coins = totalCoins;
+  SaveData::Instance(GetWorld()).Coins = Balance();
 }
 
 void CurrencyManager::RemoveCash(Money amount) {
   totalCoins = totalCoins - amount;
-  SaveData::Instance(GetWorld()).Coins = totalCoins;
+  countUpBase_ -= amount.value;
+  SaveData::Instance(GetWorld()).Coins = Balance();
   Changed();
 }
 
@@ -42,10 +45,17 @@ void CurrencyManager::Reset() {
 void CurrencyManager::GiveCoinsWithAnimation(Money coins) {
   if (coinsReward) coinsReward->PlayCoinsAnimation(coins.ConvertToString());
   ++pendingGrants_;
+  pendingAmount_ += coins.value;
   GetWorld().Routines().Delay(this, 1.0f, [this, coins] {
     --pendingGrants_;
+    pendingAmount_ -= coins.value;
     AddCoinsIncrementally(static_cast<float>(coins.value));
   }, engine::TimeBase::Real);
+}
+
+Money CurrencyManager::Balance() const {
+  const double shown = GetWorld().Tweens().IsActive(countUp_) ? countUpBase_ + countUpAmount_ : totalCoins.value;
+  return Money(shown + pendingAmount_);
 }
 
 bool CurrencyManager::IsCounting() const { return pendingGrants_ > 0 || GetWorld().Tweens().IsActive(countUp_); }
@@ -55,20 +65,23 @@ void CurrencyManager::AddCoinsIncrementally(float amount) {
   // A count-up cut short still credits all of its grant.
   if (tweens.IsActive(countUp_)) {
     tweens.Kill(countUp_);
-    totalCoins = Money(countUpEnd_);
+    totalCoins = Money(countUpBase_ + countUpAmount_);
   }
-  const double from = totalCoins.value;
-  countUpEnd_ = from + amount;
+  countUpBase_ = totalCoins.value;
+  countUpAmount_ = amount;
+  countedSoFar_ = 0;
   countUp_ = tweens
-                 .Value(static_cast<float>(from), static_cast<float>(countUpEnd_), 0.9f,
-                        [this](float v) {
-                          totalCoins = Money(v);
+                 .Value(0, 1, 0.9f,
+                        [this](float t) {
+                          countedSoFar_ = countUpAmount_ * t;
+                          totalCoins = Money(countUpBase_ + countedSoFar_);
                           Changed();
                         })
                  .SetEase(engine::Ease::Linear)
                  .SetOwner(this)
                  .OnComplete([this] {
-                   totalCoins = Money(countUpEnd_);
+                   countedSoFar_ = countUpAmount_;
+                   totalCoins = Money(countUpBase_ + countUpAmount_);
                    // The play button, blocked while the reward was counted, is free again.
                    if (auto* ui = UiManager::Instance(GetWorld()); ui && ui->mainMenuUI)
                      ui->mainMenuUI->isLevelButtonPressed = false;
@@ -77,8 +90,9 @@ void CurrencyManager::AddCoinsIncrementally(float amount) {
   Changed();
 }
 
+// The record keeps the whole balance, also what a count-up has still to show.
 void CurrencyManager::SaveDataLocal() {
-  SaveData::Instance(GetWorld()).Coins = totalCoins;
+  SaveData::Instance(GetWorld()).Coins = Balance();
   SaveSystem::SaveProgress(GetWorld());
 }
 

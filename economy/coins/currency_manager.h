@@ -29,7 +29,8 @@ class CurrencyManager : public Singleton<CurrencyManager> {
   // Plays the coin flight and counts the balance up after a second of real time.
   void GiveCoinsWithAnimation(Money coins);
   void GiveCoinsWithoutAnimation(Money coins);
-  bool HasCash(Money amount) const { return Money::CanMinus(totalCoins, amount); }
+  // Granted coins still being counted up on screen are the player's already.
+  bool HasCash(Money amount) const { return Money::CanMinus(Balance(), amount); }
   bool HasCash(float amount) const { return HasCash(Money(amount)); }
   // Spends; the wallet never refuses, callers check first.
   void RemoveCash(Money amount);
@@ -39,6 +40,8 @@ class CurrencyManager : public Singleton<CurrencyManager> {
   // Puts the balance into the record and writes it.
   void SaveDataLocal();
   void AddCoinsIncrementally(float amount);
+  // The whole balance: what the counter shows plus what it has still to count.
+  Money Balance() const;
   // A grant is waiting for its count-up or still counting.
   bool IsCounting() const;
 
@@ -53,7 +56,10 @@ class CurrencyManager : public Singleton<CurrencyManager> {
   void Changed();
 
   engine::TweenId countUp_{};
-  double countUpEnd_ = 0;
+  double countUpBase_ = 0;   // the count-up runs from here ...
+  double countUpAmount_ = 0; // ... by this much
+  double countedSoFar_ = 0;  // the part of it already shown
+  double pendingAmount_ = 0; // granted, waiting for its count-up to start
   int pendingGrants_ = 0;
 };
 

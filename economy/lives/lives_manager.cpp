@@ -185,7 +185,10 @@ void LivesManager::OpenMoreLivesPanel() {
 void LivesManager::RefillLivesWithCoins() {
   engine::World& world = GetWorld();
   const int price = CalculateCoinsRequired();
-  if (SaveData::Instance(world).Coins.ToInt() < price) {
+  // The wallet's whole balance: a reward still counting up on screen is the player's already.
+  auto* wallet = CurrencyManager::Instance(world);
+  const Money balance = wallet ? wallet->Balance() : SaveData::Instance(world).Coins;
+  if (balance.ToInt() < price) {
     // The not-enough-coins label shows for a moment; nothing else happens.
     if (notEnoughCoinsTxt) {
       engine::Node* label = notEnoughCoinsTxt;
@@ -220,7 +223,11 @@ void LivesManager::RefillLivesWithCoins() {
 void LivesManager::CloseLivesPanelAtLevelFail() {
   if (moreLivesPopup) moreLivesPopup->SetActive(false);
   if (coinsImg) coinsImg->SetActive(false);
-  if (livesPopupAtFail) GetWorld().Service<Actions>().ShowLevelFailByLives.Raise();
+  // Closed without buying: back to the failed panel, once.
+  if (livesPopupAtFail) {
+    livesPopupAtFail = false;
+    GetWorld().Service<Actions>().ShowLevelFailByLives.Raise();
+  }
   if (auto* ui = UiManager::Instance(GetWorld())) ui->PlayButtonSound();
 }
 

@@ -86,13 +86,15 @@ void LevelFail::PlayOnWithCoins(const std::string& /*GaEventDesc*/) {
 void LevelFail::FreeOnPLay(const std::string& placemet) {
   const AdPlacement placement = ParseAdPlacement(placemet);
   if (isAdPlaying) return;
-  isAdPlaying = ShowRewardVideo(GetWorld(), [this] {
+  isAdPlaying = true;
+  const bool started = ShowRewardVideo(GetWorld(), [this] {
     PlayOnCall();
     if (_uiManager) _uiManager->PlayButtonSound();
     if (auto* levels = LevelManager::Instance(GetWorld())) levels->CreatBoosterEvent("PlayOn");
     isAdPlaying = false;
     if (_uiManager) _uiManager->ClosePopup();
   }, placement);
+  if (!started) isAdPlaying = false;
 }
 
 void LevelFail::PlayOnCall() {
@@ -142,8 +144,9 @@ void LevelFail::TryAgainPressed() {
   // The shop's starter-pack offer is checked here once the shop is in the game.
 }
 
+// Only over the lost board: nothing else is on the stack then.
 void LevelFail::ShowFailedAgain() {
-  if (_uiManager && failedView && _uiManager->GetCurrentPanel() != failedView) _uiManager->OpenPopup(failedView);
+  if (_uiManager && failedView && _uiManager->Panels().empty()) _uiManager->OpenPopup(failedView);
 }
 
 void LevelFail::CloseLevelFailToMenu() {

@@ -22,6 +22,8 @@ class PointerInput {
 
   // True only during the frame in which the primary pointer went down.
   bool PrimaryPointerDown() const;
+  // The interface took this frame's pointer-down: nothing else sees it go down.
+  void ConsumePrimaryDown() { downFrame_ = -1; }
   Vec2 PrimaryPosition() const { return position_; }
   bool PrimaryPointerHeld() const { return held_; }
   // Touches held now (mouse input has none).

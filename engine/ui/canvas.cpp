@@ -148,8 +148,14 @@ bool Canvas::Click(Vec2 screenPixel) {
   return false;
 }
 
-void Canvas::HandlePointer(const PointerInput& input) {
-  if (input.PrimaryPointerDown()) Click(input.PrimaryPosition());
+void Canvas::HandlePointer(PointerInput& input) {
+  if (!input.PrimaryPointerDown()) return;
+  const Vec2 pixel = input.PrimaryPosition();
+  // A tap on the interface is the interface's, even when the click closes the panel it landed on
+  // and shows the board under it.
+  if (!HitsAnything(pixel)) return;
+  input.ConsumePrimaryDown();
+  Click(pixel);
 }
 
 void Canvas::ConnectHitTest(PointerInput& input) {

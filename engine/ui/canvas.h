@@ -42,8 +42,9 @@ class Canvas : public Component {
   bool HitsAnything(Vec2 screenPixel) const { return HitTest(screenPixel) != nullptr; }
   // Clicks the button that owns the topmost element under the pixel; true when one ran.
   bool Click(Vec2 screenPixel);
-  // Clicks under the primary pointer when it went down this frame.
-  void HandlePointer(const PointerInput& input);
+  // Clicks under the primary pointer when it went down this frame; a pointer-down that lands on
+  // the interface is consumed, so the board does not see it.
+  void HandlePointer(PointerInput& input);
   // Lets `input` ask every live canvas of this world whether a pixel is on the interface.
   void ConnectHitTest(PointerInput& input);
 

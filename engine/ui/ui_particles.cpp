@@ -8,7 +8,8 @@
 namespace engine {
 
 void UiParticles::Play() {
-  Random& random = GetWorld().Rand();
+  // Sparks draw from their own sequence: a glow must not change what the game's seeded generator deals next.
+  Random random(static_cast<uint32_t>(0x5EED0000u + playCount_));
   sparks_.clear();
   for (int i = 0; i < count; ++i) {
     const float angle = (static_cast<float>(i) + random.Range(0.0f, 0.8f)) / static_cast<float>(std::max(1, count)) * 6.2831853f;

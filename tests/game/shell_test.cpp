@@ -10,6 +10,7 @@
 #include "app/scene.h"
 #include "board/construction/level_maker.h"
 #include "board/exit_area/exit_area.h"
+#include "board/vehicles/bus_movement.h"
 #include "boosters/passenger_sort/passengers_sort.h"
 #include "collection_shop/cars/car_collection_manager.h"
 #include "economy/coins/currency_manager.h"
@@ -17,6 +18,8 @@
 #include "economy/outcome/level_complete.h"
 #include "economy/outcome/level_fail.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_animation.h"
 #include "frame/level_progression/level_manager.h"
@@ -25,6 +28,7 @@
 #include "persistence/save_record/save_data.h"
 #include "persistence/save_record/save_system.h"
 #include "support/test_world.h"
+#include "ui/hud/level_hud.h"
 #include "ui/loading/loading_manager.h"
 #include "ui/panels/main_menu_ui.h"
 #include "ui/panels/ui_manager.h"
@@ -48,6 +52,7 @@ struct Game {
     SceneSetup setup{ShippedAssets(), dir.Path(), true};
     BuildGameScene(*world, setup);
     refs = &world->Service<SceneRefs>();
+    refs->hud->SetScreen({540, 960});  // the interface and the board's taps on one screen
     shell = &refs->shell;
     player = std::make_unique<AutoPlayer>(*world);
     auto& actions = world->Service<Actions>();
@@ -257,6 +262,41 @@ TEST(GameShell, GivingUpOnLevelTwelveTitlesThePanelAndANewTryNeedsALife) {
   EXPECT_EQ(game.levelLoads, loads + 1);
   EXPECT_TRUE(game.shell->ui->Panels().empty());
   EXPECT_EQ(game.shell->levels->currentMajorLevel, 12);
+}
+
+// A tap on a panel's button is the panel's, even when the board it reveals has a vehicle under the finger.
+TEST(GameShell, TheTapOnTryAgainDoesNotAlsoTapTheNewBoard) {
+  TempDir dir;
+  Game game(dir, AtLevel(2));
+  game.StartLevel();
+  game.LoseToTheOffer();
+  ASSERT_TRUE(game.player->Press(game.shell->declineContinue[0]));
+  ASSERT_TRUE(game.player->Press(game.shell->giveUp));
+  ASSERT_TRUE(game.player->Press(game.shell->tryAgain));
+  ASSERT_FALSE(game.refs->levelMaker->BoardOrder().empty()) << "the level was built again";
+  for (const auto& vehicle : game.refs->levelMaker->BoardOrder())
+    EXPECT_FALSE(vehicle && vehicle->IsClicked) << "a vehicle of the new board drove off under the Try Again tap";
+}
+
+// The record keeps a reward that is still counting up, and spending meanwhile is not undone by the count.
+TEST(GameShell, ARewardStillCountingIsSavedAndSpendingDuringItStays) {
+  TempDir dir;
+  Game game(dir, AtLevel(7, 1000));
+  game.StartLevel();
+  std::string error;
+  ASSERT_TRUE(game.player->PlayLevelToTheEnd(&error)) << error;
+  ASSERT_TRUE(game.player->StepUntil([&] { return game.shell->complete->RewardPaid(); }, 5));
+  CurrencyManager& wallet = *game.shell->currency;
+  EXPECT_DOUBLE_EQ(wallet.Balance().value, 1045);
+  game.world->NotifyPause(true);
+  EXPECT_DOUBLE_EQ(StoredRecord(dir)["Coins"]["value"].get<double>(), 1045) << "paused before the count-up began";
+  game.world->NotifyPause(false);
+  game.Seconds(1.4);  // counting now
+  ASSERT_TRUE(wallet.IsCounting());
+  wallet.RemoveCash(Money(180));
+  game.Seconds(2);
+  EXPECT_DOUBLE_EQ(wallet.totalCoins.value, 865);
+  EXPECT_DOUBLE_EQ(wallet.Balance().value, 865);
 }
 
 TEST(GameShell, PausingAndQuittingDuringALevelKeepCoinsLevelAndLives) {

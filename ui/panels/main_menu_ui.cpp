@@ -56,6 +56,8 @@ void MainMenuUI::OpenView() {
 
 void MainMenuUI::CloseView() {
   BasePanel::CloseView();
+  // A bar change still waiting from the menu's opening belongs to the menu, not to the level now starting.
+  GetWorld().Routines().CancelOwner(this);
   if (habitateBg) habitateBg->SetActive(false);
   if (topMenuUi) topMenuUi->SetActive(false);
   DisappearUiForLevel();
