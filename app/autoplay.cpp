@@ -117,13 +117,15 @@ std::vector<int> AutoPlayer::SolveCurrentLevel(std::string* error) {
   return result.taps;
 }
 
-bool AutoPlayer::PlayLevelToTheEnd(std::string* error) {
+bool AutoPlayer::PlayLevelToTheEnd(std::string* error, const std::function<void()>& atHalfway) {
   const std::vector<int> taps = SolveCurrentLevel(error);
   if (taps.empty()) return false;
   LevelMaker* maker = world_.Service<SceneRefs>().levelMaker;
   const int wonBefore = won_, failedBefore = failed_;
   auto decided = [&] { return won_ > wonBefore || failed_ > failedBefore; };
-  for (int number : taps) {
+  for (size_t i = 0; i < taps.size(); ++i) {
+    const int number = taps[i];
+    if (i == taps.size() / 2 && atHalfway) atHalfway();
     if (!StepUntil([&] { return decided() || maker->IsBoardIdle(); }, 60)) break;
     if (decided()) break;
     const auto& order = maker->BoardOrder();
@@ -246,7 +248,6 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   }
   AutoPlayer player(world);
   ShellRefs& shell = world.Service<SceneRefs>().shell;
-  LevelMaker* maker = world.Service<SceneRefs>().levelMaker;
   auto wait = [&](double seconds) { player.StepUntil([] { return false; }, seconds); };
   auto stuck = [&](const std::string& what) {
     std::fprintf(stderr, "carpool: the tour got stuck: %s\n", what.c_str());
@@ -260,20 +261,12 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   wait(0.25);
   ok &= Picture(frontEnd, folder, "splash");
   if (!player.WaitForBoard()) return stuck("level 1 never came to rest");
-  std::vector<int> taps = player.SolveCurrentLevel(&error);
-  if (taps.empty()) return stuck(error);
   // Mid-play: half the taps made, vehicles on their way.
-  for (size_t i = 0; i < taps.size() / 2; ++i) {
-    player.StepUntil([&] { return maker->IsBoardIdle(); }, 30);
-    maker->BoardOrder()[taps[i] - 1]->Clicked();
-  }
-  wait(0.7);
-  ok &= Picture(frontEnd, folder, "level");
-  for (size_t i = taps.size() / 2; i < taps.size() && player.Won() == 0; ++i) {
-    player.StepUntil([&] { return player.Won() > 0 || maker->IsBoardIdle(); }, 30);
-    if (player.Won() == 0) maker->BoardOrder()[taps[i] - 1]->Clicked();
-  }
-  if (!player.StepUntil([&] { return player.Won() > 0; }, 60)) return stuck("level 1 was not won");
+  const bool won = player.PlayLevelToTheEnd(&error, [&] {
+    wait(0.7);
+    ok &= Picture(frontEnd, folder, "level");
+  });
+  if (!won) return stuck(error);
   // The star has paid and the coins are on their way.
   if (!player.StepUntil([&] { return shell.complete->RewardPaid(); }, 10)) return stuck("the star never paid");
   wait(0.2);  // the star half way to its counter, the first coins taking off

@@ -36,8 +36,9 @@ class AutoPlayer {
   bool Press(engine::Button* button);
   // Steps until a level has been built and has come to rest.
   bool WaitForBoard(double seconds = 20);
-  // Taps the solver's next vehicle once the board is idle, until the level is decided.
-  bool PlayLevelToTheEnd(std::string* error);
+  // Taps the solver's next vehicle once the board is idle, until the level is decided;
+  // `atHalfway` runs once half the taps are made (the tour takes its picture there).
+  bool PlayLevelToTheEnd(std::string* error, const std::function<void()>& atHalfway = {});
   // Plays carelessly (every vehicle but those of the waiting rider's colour first) until the
   // level is lost; false when it was won or never decided.
   bool LoseCurrentLevel();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -103,6 +104,21 @@ int PlayByTaps(engine::World& world, const AppOptions& options, const LevelText&
   return code;
 }
 
+// Steps the world in real time (at most 0.1 s a frame), runs `afterStep`, and shows the frame,
+// until the player closes the window.
+void RunInRealTime(engine::World& world, FrontEnd& frontEnd, const std::function<void()>& afterStep) {
+  auto last = std::chrono::steady_clock::now();
+  while (frontEnd.PumpEvents()) {
+    const auto now = std::chrono::steady_clock::now();
+    const float delta = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+    last = now;
+    world.Step(delta);
+    afterStep();
+    frontEnd.Render();
+    frontEnd.Present();
+  }
+}
+
 // The whole game in a window: splash, main menu, levels, result panels.
 int RunGame(engine::World& world, const AppOptions& options, const SceneSetup& given) {
   SceneSetup setup = given;
@@ -114,15 +130,7 @@ int RunGame(engine::World& world, const AppOptions& options, const SceneSetup& g
     std::fprintf(stderr, "carpool: the window could not be opened: %s\n", error.c_str());
     return 4;
   }
-  auto last = std::chrono::steady_clock::now();
-  while (frontEnd.PumpEvents()) {
-    const auto now = std::chrono::steady_clock::now();
-    const float delta = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-    last = now;
-    world.Step(delta);
-    frontEnd.Render();
-    frontEnd.Present();
-  }
+  RunInRealTime(world, frontEnd, [] {});
   world.Quit();
   return 0;
 }
@@ -180,12 +188,7 @@ int RunWindow(engine::World& world, const AppOptions& options, const SceneSetup&
   refs.hud->displayLevel = level->number;
   session->Build(level->text);
   double decidedAt = -1;
-  auto last = std::chrono::steady_clock::now();
-  while (frontEnd.PumpEvents()) {
-    const auto now = std::chrono::steady_clock::now();
-    const float delta = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-    last = now;
-    world.Step(delta);
+  RunInRealTime(world, frontEnd, [&] {
     if (session->GetOutcome() != Outcome::Undecided) {
       if (decidedAt < 0) decidedAt = world.Time().realTime;
       // A won level moves on to the next one, a lost one starts again.
@@ -202,9 +205,7 @@ int RunWindow(engine::World& world, const AppOptions& options, const SceneSetup&
         decidedAt = -1;
       }
     }
-    frontEnd.Render();
-    frontEnd.Present();
-  }
+  });
   world.Quit();
   return 0;
 }

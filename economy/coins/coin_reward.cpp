@@ -38,7 +38,6 @@ void CoinReward::PlayCoinsAnimation(const std::string& addCoins) {
   if (canvas) canvas->Layout();
   auto& tweens = world.Tweens();
   tweens.KillOwner(this);
-  landed_ = 0;
   flying_ = static_cast<int>(coins.size());
   for (size_t i = 0; i < coins.size() && i < initialPos.size(); ++i) {
     coins[i]->anchoredPosition = initialPos[i];
@@ -73,7 +72,6 @@ void CoinReward::CoinLanded(size_t index) {
   auto* ui = UiManager::Instance(world);
   if (ui) ui->CoinsPopup();
   coins[index]->GetNode().SetLocalScale({0, 0, 1});
-  ++landed_;
   --flying_;
   // A short buzz per coin joins with the vibration service.
   if (index + 1 == coins.size() && ui) ui->OnCoinsRewardComplete();

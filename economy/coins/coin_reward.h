@@ -29,8 +29,6 @@ class CoinReward : public engine::Component {
 
   // Plays one flight; `addCoins` is the amount already written out.
   void PlayCoinsAnimation(const std::string& addCoins);
-  // Coins that have landed in the current flight.
-  int Landed() const { return landed_; }
   bool IsFlying() const { return flying_ > 0; }
 
  protected:
@@ -43,8 +41,7 @@ class CoinReward : public engine::Component {
   std::vector<engine::Vec2> initialPos;
   std::vector<engine::Quat> initialRotation;
   engine::UiAnimation* _coinsAmountTextAnimation = nullptr;
-  int landed_ = 0;
-  int flying_ = 0;
+  int flying_ = 0;  // coins of the current flight not yet landed
 };
 
 }  // namespace carpool

@@ -69,18 +69,15 @@ void CurrencyManager::AddCoinsIncrementally(float amount) {
   }
   countUpBase_ = totalCoins.value;
   countUpAmount_ = amount;
-  countedSoFar_ = 0;
   countUp_ = tweens
                  .Value(0, 1, 0.9f,
                         [this](float t) {
-                          countedSoFar_ = countUpAmount_ * t;
-                          totalCoins = Money(countUpBase_ + countedSoFar_);
+                          totalCoins = Money(countUpBase_ + countUpAmount_ * t);
                           Changed();
                         })
                  .SetEase(engine::Ease::Linear)
                  .SetOwner(this)
                  .OnComplete([this] {
-                   countedSoFar_ = countUpAmount_;
                    totalCoins = Money(countUpBase_ + countUpAmount_);
                    // The play button, blocked while the reward was counted, is free again.
                    if (auto* ui = UiManager::Instance(GetWorld()); ui && ui->mainMenuUI)

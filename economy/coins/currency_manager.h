@@ -58,7 +58,6 @@ class CurrencyManager : public Singleton<CurrencyManager> {
   engine::TweenId countUp_{};
   double countUpBase_ = 0;   // the count-up runs from here ...
   double countUpAmount_ = 0; // ... by this much
-  double countedSoFar_ = 0;  // the part of it already shown
   double pendingAmount_ = 0; // granted, waiting for its count-up to start
   int pendingGrants_ = 0;
 };

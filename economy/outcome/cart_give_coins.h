@@ -27,8 +27,6 @@ class CartGiveCoins : public engine::Component {
   ExitArea* exitArea = nullptr;
   engine::Vec3 coinOffsetOnCart{0, 2.5f, 0};
 
-  const std::vector<engine::ParticleEffect*>& Particles() const { return _listOfParticles; }
-
  protected:
   void OnCreated() override;
   void OnEnabled() override;

@@ -32,7 +32,10 @@ void LevelComplete::ShowLevelComplete() {
 void LevelComplete::PayReward() {
   if (rewardPaid_) return;
   rewardPaid_ = true;
-  engine::World& world = GetWorld();
+  GrantLevelReward(GetWorld());
+}
+
+void LevelComplete::GrantLevelReward(engine::World& world) {
   auto* game = GameManager::Instance(world);
   auto* coins = CurrencyManager::Instance(world);
   if (game && game->GetGameData() && coins) coins->GiveCoinsWithAnimation(game->GetGameData()->levelCompleteReward);

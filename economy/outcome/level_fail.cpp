@@ -72,7 +72,7 @@ void LevelFail::ShowContinueWithMoveView() {
 
 void LevelFail::PlayOnWithCoins(const std::string& /*GaEventDesc*/) {
   auto* coins = CurrencyManager::Instance(GetWorld());
-  if (!coins || !Money::CanMinus(coins->totalCoins, coinsForPlayOn)) {
+  if (!coins || !coins->HasCash(coinsForPlayOn)) {
     // The shop opens from here once the shop is in the game; the offer stays open.
     if (auto* cars = CarCollectionManager::Instance(GetWorld())) cars->ShowPopup("Not enough coins!", true);
     return;

@@ -2,7 +2,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "economy/coins/currency_manager.h"
 #include "economy/outcome/level_complete.h"
 #include "engine/core/world.h"
 #include "engine/routines/tween.h"
@@ -10,7 +9,6 @@
 #include "engine/ui/ui_animation.h"
 #include "engine/ui/ui_particles.h"
 #include "engine/ui/ui_rect.h"
-#include "frame/managers/game_manager.h"
 #include "ui/panels/main_menu_ui.h"
 #include "ui/panels/ui_manager.h"
 
@@ -36,14 +34,10 @@ void MovingStar::ShowStar() {
 
 void MovingStar::GrantReward() {
   granted_ = true;
-  if (levelComplete) {
+  if (levelComplete)
     levelComplete->PayReward();
-  } else {
-    engine::World& world = GetWorld();
-    auto* game = GameManager::Instance(world);
-    auto* coins = CurrencyManager::Instance(world);
-    if (game && game->GetGameData() && coins) coins->GiveCoinsWithAnimation(game->GetGameData()->levelCompleteReward);
-  }
+  else
+    LevelComplete::GrantLevelReward(GetWorld());
   // A short buzz joins with the vibration service.
 }
 

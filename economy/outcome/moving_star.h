@@ -29,7 +29,6 @@ class MovingStar : public engine::Component {
   void ShowStar();
   void MoveToTheTarget();
   void PlayGlowEffect();
-  bool RewardGranted() const { return granted_; }
 
  protected:
   void OnStarted() override { Init(); }

@@ -17,6 +17,4 @@ void BasePanel::CloseView() {
   if (auto* ui = UiManager::Instance(GetWorld())) ui->isPopupOpen = false;
 }
 
-bool BasePanel::IsOpen() const { return popupView && popupView->ActiveInHierarchy(); }
-
 }  // namespace carpool

@@ -16,8 +16,6 @@ class BasePanel : public engine::Component {
 
   virtual void OpenView();
   virtual void CloseView();
-  // True while the content is shown.
-  bool IsOpen() const;
 };
 
 }  // namespace carpool

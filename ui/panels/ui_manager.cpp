@@ -5,13 +5,13 @@
 
 #include "collection_shop/cars/car_collection_manager.h"
 #include "economy/coins/currency_manager.h"
+#include "economy/outcome/level_complete.h"
 #include "engine/core/world.h"
 #include "engine/routines/scheduler.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_animation.h"
 #include "frame/level_progression/level_manager.h"
 #include "frame/managers/actions.h"
-#include "frame/managers/game_manager.h"
 #include "persistence/save_record/save_data.h"
 #include "ui/loading/loading_manager.h"
 #include "ui/panels/base_panel.h"
@@ -92,11 +92,7 @@ void UiManager::ToMainMenu() {
 void UiManager::CloseLevelComplete(bool rewardAlreadyPaid) {
   engine::World& world = GetWorld();
   ToMainMenu();
-  if (!rewardAlreadyPaid) {
-    auto* game = GameManager::Instance(world);
-    auto* coins = CurrencyManager::Instance(world);
-    if (game && game->GetGameData() && coins) coins->GiveCoinsWithAnimation(game->GetGameData()->levelCompleteReward);
-  }
+  if (!rewardAlreadyPaid) LevelComplete::GrantLevelReward(world);
   world.Service<Actions>().CheckDragonChallengeEvent.Raise();
 }
 
