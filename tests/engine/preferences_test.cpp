@@ -197,11 +197,16 @@ std::string CounterText(int i) {
   return "counter " + std::to_string(i) + " " + std::string(static_cast<size_t>((i % 500 + 500) % 500), 'x');
 }
 
-// Runs in the forked child: counts up from the stored counter until killed.
+// Runs in the forked child: counts up from the stored counter until killed. The
+// previous writer may have died between its two writes, leaving the text one behind;
+// the text is brought up to the counter first, so a death right after this writer's
+// first increment still leaves the text at most one behind.
 [[noreturn]] void WriteForever(const fs::path& file) {
   Preferences prefs;
   if (!prefs.Open(file)) _exit(3);
-  for (int i = prefs.GetInt("counter") + 1;; ++i) {
+  const int start = prefs.GetInt("counter");
+  prefs.SetString("text", CounterText(start));
+  for (int i = start + 1;; ++i) {
     prefs.SetInt("counter", i);
     prefs.SetString("text", CounterText(i));
   }
