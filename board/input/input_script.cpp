@@ -23,7 +23,6 @@ void InputScript::OnCreated() { RegisterUpdate(kInputUpdateOrder); }
 // fingers; on a desktop the mouse must not tap vehicles through the top bar either.)
 bool InputScript::IsPointerOverUI() const {
   auto& input = GetWorld().Service<engine::PointerInput>();
-  if (input.TouchCount() > 0) return input.HitsInterface(input.Touch(0));
   return input.PrimaryPointerHeld() && input.HitsInterface(input.PrimaryPosition());
 }
 

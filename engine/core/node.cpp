@@ -133,9 +133,13 @@ bool Node::IsDescendantOf(const Node* ancestor) const {
   return false;
 }
 
+Mat4 Node::LocalMatrix() const {
+  return glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+         glm::scale(Mat4(1.0f), localScale_);
+}
+
 Mat4 Node::LocalToWorld() const {
-  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.0f), localScale_);
+  const Mat4 local = LocalMatrix();
   return parent_ ? parent_->LocalToWorld() * local : local;
 }
 

@@ -52,6 +52,8 @@ class Node : public Object {
   void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
   void SetLocalRotation(const Quat& r) { localRotation_ = r; }
   void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  // The local pose as a matrix: translation, then rotation, then scale.
+  Mat4 LocalMatrix() const;
 
   // World pose.
   Vec3 Position() const;

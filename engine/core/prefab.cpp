@@ -16,7 +16,7 @@ Node* Instantiate(World& world, const Prefab& prefab, Node* parent, const Vec3& 
 }
 
 Node* Instantiate(World& world, const Prefab& prefab, Node* parent) {
-  return Instantiate(world, prefab, parent, parent ? parent->Position() : Vec3(0), parent ? parent->Rotation() : Quat(1, 0, 0, 0));
+  return Instantiate(world, prefab, parent, parent ? parent->Position() : Vec3(0), parent ? parent->Rotation() : IdentityQuat());
 }
 
 }  // namespace engine

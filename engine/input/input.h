@@ -28,7 +28,6 @@ class PointerInput {
   bool PrimaryPointerHeld() const { return held_; }
   // Touches held now (mouse input has none).
   int TouchCount() const { return touching_ ? 1 : 0; }
-  Vec2 Touch(int /*index*/) const { return position_; }
   Vec2 ScreenSize() const { return screenSize_; }
 
   // The interface toolkit's hit test: true when a pixel lies on an interface element.

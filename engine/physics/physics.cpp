@@ -207,7 +207,7 @@ struct BoxCollider::Body {
 
 // ---- PhysicsWorld ----
 
-PhysicsWorld::PhysicsWorld(World& /*world*/) : scene_(std::make_unique<Scene>()) {}
+PhysicsWorld::PhysicsWorld() : scene_(std::make_unique<Scene>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
   // Colliders may outlive the service: they forget it here and keep their own objects.

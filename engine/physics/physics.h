@@ -23,8 +23,6 @@
 
 namespace engine {
 
-class World;
-
 using LayerMask = uint32_t;  // bit i = layer i (0..31)
 constexpr LayerMask LayerBit(int layer) { return 1u << layer; }
 constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
@@ -42,7 +40,7 @@ struct PhysicsHit {
 // service of their world when they are switched on.
 class PhysicsWorld {
  public:
-  explicit PhysicsWorld(World& world);
+  PhysicsWorld();
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;

@@ -66,7 +66,6 @@ class SdlApp {
   bool Open(const Options& options, std::string* error);
   // Destroys the context and the window and stops SDL.
   void Close();
-  bool IsOpen() const { return window_ != nullptr; }
 
   // Handles pending events; false once the window asked to quit.
   bool PumpEvents();
@@ -84,7 +83,6 @@ class SdlApp {
   Vec2 WindowSize() const;
   Vec2 LogicalSize() const { return logicalSize_; }
   void SetLogicalSize(Vec2 size);
-  bool QuitRequested() const { return quit_; }
 
   // Whether a real video driver (not "offscreen" or "dummy") can start here.
   static bool HasDisplay();

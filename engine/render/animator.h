@@ -30,19 +30,16 @@ class Animator : public Component {
   void Play(std::string_view clip) {
     clip_ = std::string(clip);
     clipStart_ = GetWorld().Time().time;
-    ++playCount_;
   }
   const std::string& CurrentClip() const { return clip_; }
   // Seconds since the current clip started.
   double ClipTime() const { return GetWorld().Time().time - clipStart_; }
-  int PlayCount() const { return playCount_; }
 
  private:
   std::map<std::string, bool, std::less<>> bools_;
   std::map<std::string, int, std::less<>> triggerCounts_;
   std::string clip_;
   double clipStart_ = 0;
-  int playCount_ = 0;
 };
 
 // A particle effect that plays for a while from where its node stands.

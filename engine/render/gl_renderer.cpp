@@ -144,6 +144,13 @@ struct Batch {
   std::vector<Instance> normal, mirrored;
 };
 
+// A blended item waiting to be drawn back to front.
+struct Blended {
+  float depth;  // view-space z
+  size_t index;  // into the frame's items
+  const GpuMesh* mesh;
+};
+
 Instance MakeInstance(const DrawItem& item) {
   Instance instance;
   const float* m = &item.model[0][0];
@@ -252,7 +259,7 @@ class GlRenderer final : public RenderBackend {
   std::unordered_map<const GpuMesh*, Batch> batches_;
   std::vector<Instance> instances_;
   std::vector<Run> runs_;
-  std::vector<std::pair<float, size_t>> transparent_;
+  std::vector<Blended> transparent_;
   std::vector<UiVertex> uiVertices_;
   bool hasFrame_ = false;
 };
@@ -484,14 +491,14 @@ void GlRenderer::DrawScene(const FrameData& frame) {
     if (!mesh) continue;
     if (item.color.a < 1) {
       const float depth = (frame.view * item.model[3]).z;
-      transparent_.emplace_back(depth, i);
+      transparent_.push_back({depth, i, mesh});
       continue;
     }
     Batch& batch = batches_[mesh];
     (Mirrors(item.model) ? batch.mirrored : batch.normal).push_back(MakeInstance(item));
   }
   std::stable_sort(transparent_.begin(), transparent_.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
+                   [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
 
   // One buffer of instances: the opaque batches, then the blended ones in drawing order.
   instances_.clear();
@@ -505,9 +512,8 @@ void GlRenderer::DrawScene(const FrameData& frame) {
     }
   }
   const size_t opaqueRuns = runs_.size();
-  for (const auto& [depth, index] : transparent_) {
+  for (const auto& [depth, index, mesh] : transparent_) {
     const DrawItem& item = items[index];
-    const GpuMesh* mesh = Upload(*item.mesh, *frame.meshes);
     const bool mirrored = Mirrors(item.model);
     if (runs_.size() > opaqueRuns && runs_.back().mesh == mesh && runs_.back().mirrored == mirrored)
       ++runs_.back().count;

@@ -39,8 +39,6 @@ void AddFace(Mesh& mesh, std::vector<Vec3> points, const Vec3& inside) {
 // The point at `angle` on the circle of radius 0.5 at height y.
 Vec3 OnCircle(float angle, float y) { return Vec3(0.5f * std::cos(angle), y, 0.5f * std::sin(angle)); }
 
-}  // namespace
-
 Mesh MakeCubeMesh() {
   Mesh mesh;
   const Vec3 o(0, 0, 0);
@@ -63,7 +61,7 @@ Mesh MakeCubeMesh() {
   return mesh;
 }
 
-Mesh MakeCylinderMesh(int sides) {
+Mesh MakeCylinderMesh(int sides = 16) {
   Mesh mesh;
   const Vec3 o(0, 0, 0);
   for (int i = 0; i < sides; ++i) {
@@ -100,14 +98,7 @@ Mesh MakeSphereMesh() {
   return mesh;
 }
 
-Mesh MakePlaneMesh() {
-  Mesh mesh;
-  AddPolygon(mesh, {Vec3(-0.5f, 0, -0.5f), Vec3(0.5f, 0, -0.5f), Vec3(0.5f, 0, 0.5f), Vec3(-0.5f, 0, 0.5f)},
-             Vec3(0, 1, 0));
-  return mesh;
-}
-
-Mesh MakeRingMesh(float lineWidth) {
+Mesh MakeRingMesh(float lineWidth = 0.08f) {
   Mesh mesh;
   const float o = 0.5f, i = 0.5f - lineWidth;
   // A rectangle on x/z facing up.
@@ -121,7 +112,7 @@ Mesh MakeRingMesh(float lineWidth) {
   return mesh;
 }
 
-Mesh MakeConeMesh(int sides) {
+Mesh MakeConeMesh(int sides = 16) {
   Mesh mesh;
   const Vec3 inside(0, -0.25f, 0);
   for (int i = 0; i < sides; ++i) {
@@ -130,6 +121,15 @@ Mesh MakeConeMesh(int sides) {
     AddFace(mesh, {OnCircle(a0, -0.5f), OnCircle(a1, -0.5f), Vec3(0, 0.5f, 0)}, inside);
     AddPolygon(mesh, {Vec3(0, -0.5f, 0), OnCircle(a0, -0.5f), OnCircle(a1, -0.5f)}, Vec3(0, -1, 0));
   }
+  return mesh;
+}
+
+}  // namespace
+
+Mesh MakePlaneMesh() {
+  Mesh mesh;
+  AddPolygon(mesh, {Vec3(-0.5f, 0, -0.5f), Vec3(0.5f, 0, -0.5f), Vec3(0.5f, 0, 0.5f), Vec3(-0.5f, 0, 0.5f)},
+             Vec3(0, 1, 0));
   return mesh;
 }
 

@@ -44,13 +44,8 @@ class MeshLibrary {
   uint64_t revision_ = 0;
 };
 
-// Builders of the built-in primitives, for meshes made from them.
-Mesh MakeCubeMesh();
-Mesh MakeCylinderMesh(int sides = 16);
-Mesh MakeSphereMesh();
+// Builders of the built-in "plane" and "wedge", for meshes made from them.
 Mesh MakePlaneMesh();
-Mesh MakeRingMesh(float lineWidth = 0.08f);
-Mesh MakeConeMesh(int sides = 16);
 Mesh MakeWedgeMesh();
 
 }  // namespace engine

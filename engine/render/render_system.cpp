@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
+#include "engine/routines/easing.h"
 
 namespace engine {
 
@@ -32,7 +33,7 @@ void AddParticles(const ParticleEffect& effect, const Mat4& world, std::vector<D
   const float t = std::clamp(static_cast<float>(effect.PlayTime()) / duration, 0.0f, 1.0f);
   const float scale = glm::length(Vec3(world[0]));
   const Vec3 origin(world[3]);
-  const float travel = 1.0f - (1.0f - t) * (1.0f - t);  // fast at first, then slowing
+  const float travel = Evaluate(Ease::OutQuad, t);  // fast at first, then slowing
   for (int i = 0; i < kParticleCount; ++i) {
     const float angle = 2.39996f * static_cast<float>(i);  // golden angle: evenly spread
     const float rise = 0.35f + 0.6f * static_cast<float>((i * 7) % kParticleCount) / (kParticleCount - 1);
@@ -51,8 +52,7 @@ void AddParticles(const ParticleEffect& effect, const Mat4& world, std::vector<D
 // Adds what an active node and its active children draw.
 void Walk(const Node& node, const Mat4& parentWorld, std::vector<DrawItem>& items) {
   if (!node.ActiveSelf() || node.IsBeingDestroyed()) return;
-  const Mat4 world = parentWorld * glm::translate(Mat4(1.0f), node.LocalPosition()) *
-                     glm::mat4_cast(node.LocalRotation()) * glm::scale(Mat4(1.0f), node.LocalScale());
+  const Mat4 world = parentWorld * node.LocalMatrix();
   for (const auto& component : node.Components()) {
     if (!component->Enabled() || component->IsBeingDestroyed()) continue;
     if (const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) {
@@ -78,7 +78,6 @@ bool RenderSystem::Init(Backend backend, int width, int height, std::string* err
   }
   width_ = width;
   height_ = height;
-  backend_ = backend;
   frameCount_ = 0;
   if (backend == Backend::OpenGL) {
     gpu_ = MakeGlBackend(samples_);

@@ -47,7 +47,6 @@ class RenderSystem {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  Backend ActiveBackend() const { return backend_; }
   bool IsReady() const { return ready_; }
   // Frames rendered since Init.
   int64_t FrameCount() const { return frameCount_; }
@@ -59,7 +58,6 @@ class RenderSystem {
 
   World& world_;
   std::unique_ptr<RenderBackend> gpu_;
-  Backend backend_ = Backend::Null;
   bool ready_ = false;
   int samples_ = 4;
   int width_ = 0;

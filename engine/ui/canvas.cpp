@@ -27,6 +27,15 @@ struct Inherited {
   bool raycasts = true;
 };
 
+// `inherited` folded with the node's own enabled group, if it has one.
+Inherited WithGroup(Inherited inherited, Node& node) {
+  if (const UiGroup* group = node.GetComponent<UiGroup>(); group && group->Enabled()) {
+    inherited.alpha *= group->alpha;
+    inherited.raycasts = inherited.raycasts && group->blocksRaycasts;
+  }
+  return inherited;
+}
+
 // Visits every active node below (and including) `node` in draw order with its laid-out
 // rect, units and inherited group state. A node without a UiRect fills its parent's rect.
 template <class Visit>
@@ -38,10 +47,7 @@ void Walk(Node& node, const Rect& parent, Vec2 unit, Inherited inherited, const 
     rect = r->ScreenRect();
     unit = r->UnitScale();
   }
-  if (const UiGroup* group = node.GetComponent<UiGroup>(); group && group->Enabled()) {
-    inherited.alpha *= group->alpha;
-    inherited.raycasts = inherited.raycasts && group->blocksRaycasts;
-  }
+  inherited = WithGroup(inherited, node);
   visit(node, rect, unit, inherited);
   for (const auto& child : node.Children()) Walk(*child, rect, unit, inherited, safeArea, visit);
 }
@@ -85,13 +91,12 @@ template <class Visit>
 void WalkCanvas(const Canvas& canvas, Visit&& visit) {
   const Vec2 screen = canvas.Screen();
   const Rect full{0, 0, screen.x, screen.y};
-  const Vec2 unit{canvas.ScaleFactor(), canvas.ScaleFactor()};
+  const float scale = canvas.ScaleFactor();
+  const Vec2 unit{scale, scale};
   const Rect safe = canvas.SafeArea();
   Node& root = canvas.GetNode();
   if (UiRect* r = root.GetComponent<UiRect>()) r->SetLaidOut(full, unit);
-  Inherited inherited;
-  if (const UiGroup* group = root.GetComponent<UiGroup>(); group && group->Enabled())
-    inherited = {group->alpha, group->blocksRaycasts};
+  const Inherited inherited = WithGroup({}, root);
   visit(root, full, unit, inherited);
   for (const auto& child : root.Children()) Walk(*child, full, unit, inherited, safe, visit);
 }
@@ -137,8 +142,9 @@ UiElement* Canvas::HitTest(Vec2 screenPixel) const {
   return top;
 }
 
-bool Canvas::Click(Vec2 screenPixel) {
-  UiElement* hit = HitTest(screenPixel);
+bool Canvas::Click(Vec2 screenPixel) { return ClickElement(HitTest(screenPixel)); }
+
+bool Canvas::ClickElement(UiElement* hit) {
   if (!hit) return false;
   // The nearest button on the hit element's node or above it, up to the canvas.
   for (Node* node = &hit->GetNode(); node; node = node == &GetNode() ? nullptr : node->Parent()) {
@@ -153,9 +159,10 @@ void Canvas::HandlePointer(PointerInput& input) {
   const Vec2 pixel = input.PrimaryPosition();
   // A tap on the interface is the interface's, even when the click closes the panel it landed on
   // and shows the board under it.
-  if (!HitsAnything(pixel)) return;
+  UiElement* hit = HitTest(pixel);
+  if (!hit) return;
   input.ConsumePrimaryDown();
-  Click(pixel);
+  ClickElement(hit);
 }
 
 void Canvas::ConnectHitTest(PointerInput& input) {

@@ -55,6 +55,9 @@ class Canvas : public Component {
   void Update(float deltaTime) override;
 
  private:
+  // Clicks the nearest enabled button on `hit`'s node or above it; true when one ran.
+  bool ClickElement(UiElement* hit);
+
   Vec2 screen_{0, 0};
   Rect safeArea_;
   bool screenSet_ = false;

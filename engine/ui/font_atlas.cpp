@@ -202,6 +202,25 @@ GlyphBox FontAtlas::Glyph(bool bold, float pixelSize, char32_t codepoint) {
   return box;
 }
 
+GlyphBox FontAtlas::Measure(bool bold, float pixelSize, char32_t codepoint) {
+  Face* face = FaceFor(bold);
+  if (!face || pixelSize <= 0) return {};
+  const int bucket = Bucket(pixelSize);
+  const float scale = stbtt_ScaleForMappingEmToPixels(&face->info, static_cast<float>(bucket));
+  const int index = face->Index(codepoint);
+  int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
+  stbtt_GetGlyphBitmapBox(&face->info, index, scale, scale, &ix0, &iy0, &ix1, &iy1);
+  GlyphBox box;
+  if (ix1 <= ix0 || iy1 <= iy0 || stbtt_IsGlyphEmpty(&face->info, index)) return box;
+  const float k = pixelSize / static_cast<float>(bucket);
+  box.x0 = static_cast<float>(ix0) * k;
+  box.y0 = static_cast<float>(iy0) * k;
+  box.x1 = static_cast<float>(ix1) * k;
+  box.y1 = static_cast<float>(iy1) * k;
+  box.empty = false;
+  return box;
+}
+
 bool FontAtlas::Pack(int w, int h, int shelfHeight, int& x, int& y) {
   shelfHeight = std::max(shelfHeight, h);
   if (w > kAtlasSize || shelfHeight > kAtlasSize) return false;

@@ -63,6 +63,8 @@ class FontAtlas {
   float Kerning(bool bold, float pixelSize, char32_t left, char32_t right);
   // The glyph's box and atlas place, rasterising it when needed.
   GlyphBox Glyph(bool bold, float pixelSize, char32_t codepoint);
+  // The box Glyph would give, without rasterising or packing anything (no atlas place).
+  GlyphBox Measure(bool bold, float pixelSize, char32_t codepoint);
 
   // The cache bucket for a pixel size: 2 px steps, at least 2, at most kMaxBucket.
   static int Bucket(float pixelSize);

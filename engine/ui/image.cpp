@@ -25,7 +25,7 @@ void EmitGlyph(char32_t glyph, const Rect& rect, const Rect& filled, Color color
   if (!fonts.HasFont()) return;
   // Measure at a reference size, then scale so the glyph's box fits the rect.
   constexpr float kProbe = 100;
-  const GlyphBox probe = fonts.Glyph(true, kProbe, glyph);
+  const GlyphBox probe = fonts.Measure(true, kProbe, glyph);
   if (probe.empty) return;
   const float fit = std::min(rect.w / (probe.x1 - probe.x0), rect.h / (probe.y1 - probe.y0));
   const GlyphBox g = fonts.Glyph(true, kProbe * fit, glyph);

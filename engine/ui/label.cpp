@@ -12,18 +12,6 @@ namespace engine {
 
 namespace {
 
-// The text split at line breaks.
-std::vector<std::u32string> Lines(const std::string& text) {
-  std::vector<std::u32string> lines(1);
-  for (char32_t cp : DecodeUtf8(text)) {
-    if (cp == U'\n')
-      lines.emplace_back();
-    else if (cp != U'\r')
-      lines.back().push_back(cp);
-  }
-  return lines;
-}
-
 // Width of one line in pixels at `pixelSize`.
 float LineWidth(FontAtlas& fonts, bool bold, float pixelSize, const std::u32string& line) {
   float width = 0;
@@ -43,13 +31,25 @@ float BlockHeight(const LineMetrics& m, size_t count) {
 
 }  // namespace
 
+void Label::SetText(std::string text) {
+  // Most callers set their text every frame; it is decoded only when it changes.
+  if (text == text_) return;
+  text_ = std::move(text);
+  lines_.assign(1, {});
+  for (char32_t cp : DecodeUtf8(text_)) {
+    if (cp == U'\n')
+      lines_.emplace_back();
+    else if (cp != U'\r')
+      lines_.back().push_back(cp);
+  }
+}
+
 Vec2 Label::PreferredSize() const {
   FontAtlas& fonts = GetWorld().Service<FontAtlas>();
   if (!fonts.HasFont() || text_.empty()) return {0, 0};
-  const auto lines = Lines(text_);
   float width = 0;
-  for (const auto& line : lines) width = std::max(width, LineWidth(fonts, bold, fontSize, line));
-  return {width, BlockHeight(fonts.Metrics(bold, fontSize), lines.size())};
+  for (const auto& line : lines_) width = std::max(width, LineWidth(fonts, bold, fontSize, line));
+  return {width, BlockHeight(fonts.Metrics(bold, fontSize), lines_.size())};
 }
 
 void Label::Emit(const Rect& rect, Vec2 unit, FontAtlas& fonts, UiDrawList& out) {
@@ -58,13 +58,12 @@ void Label::Emit(const Rect& rect, Vec2 unit, FontAtlas& fonts, UiDrawList& out)
   const float pixelSize = fontSize * unit.y;
   const float stretch = unit.x / unit.y;
   const LineMetrics m = fonts.Metrics(bold, pixelSize);
-  const auto lines = Lines(text_);
-  const float blockHeight = BlockHeight(m, lines.size());
+  const float blockHeight = BlockHeight(m, lines_.size());
   float top = rect.y;
   if (verticalAlignment == TextVerticalAlign::Middle) top += (rect.h - blockHeight) * 0.5f;
   if (verticalAlignment == TextVerticalAlign::Bottom) top += rect.h - blockHeight;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::u32string& line = lines[i];
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const std::u32string& line = lines_[i];
     const float width = LineWidth(fonts, bold, pixelSize, line) * stretch;
     float pen = rect.x;
     if (alignment == TextAlign::Center) pen += (rect.w - width) * 0.5f;

@@ -2,6 +2,7 @@
 // A text label: one line per '\n' (no wrapping), aligned inside its rect, drawn as one
 // textured quad per glyph from the world's FontAtlas.
 #include <string>
+#include <vector>
 
 #include "engine/ui/element.h"
 
@@ -13,9 +14,9 @@ enum class TextVerticalAlign { Top, Middle, Bottom };
 class Label : public UiElement {
  public:
   Label() = default;
-  explicit Label(std::string text) : text_(std::move(text)) {}
+  explicit Label(std::string text) { SetText(std::move(text)); }
   const std::string& Text() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  void SetText(std::string text);
 
   float fontSize = 36;  // em size, canvas units
   bool bold = false;
@@ -29,6 +30,7 @@ class Label : public UiElement {
 
  private:
   std::string text_;
+  std::vector<std::u32string> lines_;  // the text decoded and split at line breaks
 };
 
 }  // namespace engine

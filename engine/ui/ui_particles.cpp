@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/routines/easing.h"
 
 namespace engine {
 
@@ -25,7 +26,7 @@ bool UiParticles::IsPlaying() const { return playing_ && GetWorld().Time().realT
 void UiParticles::Emit(const Rect& rect, Vec2 unit, FontAtlas&, UiDrawList& out) {
   if (!IsPlaying() || color.a <= 0) return;
   const float t = static_cast<float>((GetWorld().Time().realTime - start_) / std::max(1e-3f, duration));
-  const float travel = 1.0f - (1.0f - t) * (1.0f - t);  // quick out, slowing down
+  const float travel = Evaluate(Ease::OutQuad, t);  // quick out, slowing down
   const Vec2 centre = rect.Center();
   const float scale = std::min(unit.x, unit.y);
   for (const Spark& s : sparks_) {

@@ -14,8 +14,6 @@ struct Rect {
 
   // True when `p` lies inside (left and top edges inclusive, right and bottom exclusive).
   bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
-  // The bottom-right corner.
-  Vec2 Max() const { return {x + w, y + h}; }
   // The centre point.
   Vec2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
 };
