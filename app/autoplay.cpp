@@ -17,7 +17,6 @@
 #include "economy/outcome/moving_star.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/platform/sdl_app.h"
 #include "engine/storage/storage.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -39,30 +38,23 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+int FramesOf(double seconds) { return static_cast<int>(seconds * 60.0) + 1; }
+
 bool ShowsOnScreen(const engine::Node& node) { return node.ActiveInHierarchy() && !node.IsBeingDestroyed(); }
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(engine::World& world) : world_(world), shell_(world.Service<SceneRefs>().shell) {
-  auto& actions = world_.Service<Actions>();
-  actions.OnLevelComplete.Subscribe(this, "autoplay", [this] { ++won_; });
-  actions.OnLevelFail.Subscribe(this, "autoplay", [this] { ++failed_; });
-}
-
-AutoPlayer::~AutoPlayer() {
-  if (auto* actions = world_.FindService<Actions>()) {
-    actions->OnLevelComplete.UnsubscribeAll(this);
-    actions->OnLevelFail.UnsubscribeAll(this);
-  }
-}
+AutoPlayer::AutoPlayer(engine::World& world)
+    : world_(world), shell_(world.Service<SceneRefs>().shell), session_(world) {}
 
 bool AutoPlayer::StepUntil(const std::function<bool()>& done, double seconds) {
-  const int frames = static_cast<int>(seconds * 60.0) + 1;
-  for (int i = 0; i < frames; ++i) {
-    if (done()) return true;
-    world_.Step(kFrame);
-  }
-  return done();
+  return world_.StepUntil(done, FramesOf(seconds), kFrame);
+}
+
+void AutoPlayer::Wait(double seconds) { world_.StepFrames(FramesOf(seconds), kFrame); }
+
+bool AutoPlayer::DecidedSince(int won, int failed) const {
+  return session_.CompleteCount() > won || session_.FailCount() > failed;
 }
 
 bool AutoPlayer::Pressable(engine::Button* button) {
@@ -121,26 +113,26 @@ bool AutoPlayer::PlayLevelToTheEnd(std::string* error, const std::function<void(
   const std::vector<int> taps = SolveCurrentLevel(error);
   if (taps.empty()) return false;
   LevelMaker* maker = world_.Service<SceneRefs>().levelMaker;
-  const int wonBefore = won_, failedBefore = failed_;
-  auto decided = [&] { return won_ > wonBefore || failed_ > failedBefore; };
+  const int failedBefore = session_.FailCount();
+  auto decided = [&, wonBefore = session_.CompleteCount()] { return DecidedSince(wonBefore, failedBefore); };
   for (size_t i = 0; i < taps.size(); ++i) {
     const int number = taps[i];
     if (i == taps.size() / 2 && atHalfway) atHalfway();
     if (!StepUntil([&] { return decided() || maker->IsBoardIdle(); }, 60)) break;
     if (decided()) break;
-    const auto& order = maker->BoardOrder();
-    if (number < 1 || number > static_cast<int>(order.size()) || !order[number - 1]) {
+    BusMovement* bus = session_.Vehicle(number);
+    if (!bus) {
       if (error) *error = fmt::format("level {}: vehicle {} is not on the board", shell_.levels->currentMajorLevel, number);
       return false;
     }
-    order[number - 1]->Clicked();
+    bus->Clicked();
     world_.Step(kFrame);
   }
   if (!StepUntil(decided, 120)) {
     if (error) *error = fmt::format("level {}: the board came to rest undecided", shell_.levels->currentMajorLevel);
     return false;
   }
-  if (failed_ > failedBefore) {
+  if (session_.FailCount() > failedBefore) {
     if (error) *error = fmt::format("level {}: lost with the solver's taps", shell_.levels->currentMajorLevel);
     return false;
   }
@@ -150,18 +142,18 @@ bool AutoPlayer::PlayLevelToTheEnd(std::string* error, const std::function<void(
 bool AutoPlayer::LoseCurrentLevel() {
   LevelMaker* maker = world_.Service<SceneRefs>().levelMaker;
   PassengerController* queue = world_.Service<SceneRefs>().queue;
-  const int wonBefore = won_, failedBefore = failed_;
-  auto decided = [&] { return won_ > wonBefore || failed_ > failedBefore; };
+  const int failedBefore = session_.FailCount();
+  auto decided = [&, wonBefore = session_.CompleteCount()] { return DecidedSince(wonBefore, failedBefore); };
   // Careless play: every vehicle but those of the waiting rider's colour heads for the points.
   for (int round = 0; round < 6 && !decided(); ++round)
     for (size_t n = 1; n <= maker->BoardOrder().size() && !decided(); ++n) {
       StepUntil([&] { return decided() || maker->IsBoardIdle(); }, 30);
-      BusMovement* bus = maker->BoardOrder()[n - 1].Get();
+      BusMovement* bus = session_.Vehicle(static_cast<int>(n));
       const Passenger* head = queue->GetPeekPassenger();
       if (!decided() && bus && !bus->IsClicked && (!head || head->identity != bus->identity)) bus->Clicked();
     }
   StepUntil(decided, 20);
-  return failed_ > failedBefore;
+  return session_.FailCount() > failedBefore;
 }
 
 bool AutoPlayer::Play(int levels, const std::function<void(const std::string&)>& onLevel, std::string* error) {
@@ -215,40 +207,18 @@ int RunAutoplay(engine::World& world, const AppOptions& options, const SceneSetu
   return ok ? 0 : 5;
 }
 
-namespace {
-
-// One picture of the tour; false with a message when it could not be written.
-bool Picture(FrontEnd& frontEnd, const std::filesystem::path& folder, const std::string& name) {
-  frontEnd.Render();
-  std::string error;
-  const std::string path = (folder / (name + ".png")).string();
-  if (!frontEnd.Screenshot(path, &error)) {
-    std::fprintf(stderr, "carpool: the picture %s could not be written: %s\n", path.c_str(), error.c_str());
-    return false;
-  }
-  std::printf("screen: %s\n", path.c_str());
-  return true;
-}
-
-}  // namespace
-
 int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSetup& given) {
   const std::filesystem::path folder = options.screensDir;
   std::filesystem::create_directories(folder);
   SceneSetup setup = given;
   setup.withShell = true;
   BuildGameScene(world, setup);
-  engine::SdlApp::UseOffscreenDriver();
   FrontEnd frontEnd(world);
-  frontEnd.SetSamples(0);
+  if (!frontEnd.OpenForMode(options, true, "no pictures without a renderer")) return 4;
   std::string error;
-  if (!frontEnd.Open({static_cast<float>(options.width), static_cast<float>(options.height)}, true, &error)) {
-    std::fprintf(stderr, "carpool: no pictures without a renderer: %s\n", error.c_str());
-    return 4;
-  }
   AutoPlayer player(world);
   ShellRefs& shell = world.Service<SceneRefs>().shell;
-  auto wait = [&](double seconds) { player.StepUntil([] { return false; }, seconds); };
+  auto picture = [&](const std::string& name) { return frontEnd.SavePicture((folder / (name + ".png")).string(), "screen"); };
   auto stuck = [&](const std::string& what) {
     std::fprintf(stderr, "carpool: the tour got stuck: %s\n", what.c_str());
     world.Quit();
@@ -258,47 +228,47 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
 
   // A new player: the splash, then level 1 starts by itself.
   if (SaveData::Instance(world).CurrentMajorLevel != 1) return stuck("the tour needs a new player's data folder");
-  wait(0.25);
-  ok &= Picture(frontEnd, folder, "splash");
+  player.Wait(0.25);
+  ok &= picture("splash");
   if (!player.WaitForBoard()) return stuck("level 1 never came to rest");
   // Mid-play: half the taps made, vehicles on their way.
   const bool won = player.PlayLevelToTheEnd(&error, [&] {
-    wait(0.7);
-    ok &= Picture(frontEnd, folder, "level");
+    player.Wait(0.7);
+    ok &= picture("level");
   });
   if (!won) return stuck(error);
   // The star has paid and the coins are on their way.
   if (!player.StepUntil([&] { return shell.complete->RewardPaid(); }, 10)) return stuck("the star never paid");
-  wait(0.2);  // the star half way to its counter, the first coins taking off
-  ok &= Picture(frontEnd, folder, "level-complete");
+  player.Wait(0.2);  // the star half way to its counter, the first coins taking off
+  ok &= picture("level-complete");
   player.StepUntil([&] { return !shell.coinReward->IsFlying() && !shell.currency->IsCounting(); }, 10);
   player.Press(shell.completeContinue);
-  wait(1.6);
-  ok &= Picture(frontEnd, folder, "main-menu");
+  player.Wait(1.6);
+  ok &= picture("main-menu");
 
   // Level 2 is a hard level: the banner, then a careless game that runs out of space.
   player.Press(shell.playButton);
-  wait(0.5);
-  ok &= Picture(frontEnd, folder, "hard-level");
+  player.Wait(0.5);
+  ok &= picture("hard-level");
   if (!player.WaitForBoard()) return stuck("level 2 never came to rest");
   if (!player.LoseCurrentLevel()) return stuck("level 2 could not be lost on purpose");
-  wait(0.3);
-  ok &= Picture(frontEnd, folder, "out-of-space");
+  player.Wait(0.3);
+  ok &= picture("out-of-space");
   player.StepUntil([&] { return player.Pressable(shell.continueForCoins[0]) || player.Pressable(shell.continueForCoins[1]); }, 5);
-  wait(0.5);
-  ok &= Picture(frontEnd, folder, "continue-offer");
+  player.Wait(0.5);
+  ok &= picture("continue-offer");
   player.Press(player.Pressable(shell.declineContinue[0]) ? shell.declineContinue[0] : shell.declineContinue[1]);
-  wait(0.5);
-  ok &= Picture(frontEnd, folder, "give-up-warning");
+  player.Wait(0.5);
+  ok &= picture("give-up-warning");
   player.Press(shell.giveUp);
-  wait(0.5);
-  ok &= Picture(frontEnd, folder, "level-failed");
+  player.Wait(0.5);
+  ok &= picture("level-failed");
   // Out of lives: a new try opens the lives popup (the first life is already on its way back).
   SaveData::Instance(world).CurrentLives = 0;
   shell.lives->currentLives = 0;
   player.Press(shell.tryAgain);
-  wait(1.2);
-  ok &= Picture(frontEnd, folder, "more-lives");
+  player.Wait(1.2);
+  ok &= picture("more-lives");
   world.Quit();
   return ok ? 0 : 4;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/board_session.h"
 #include "app/options.h"
 #include "app/scene.h"
 
@@ -21,9 +22,6 @@ class AutoPlayer {
  public:
   // The world holds the game scene with its shell.
   explicit AutoPlayer(engine::World& world);
-  ~AutoPlayer();
-  AutoPlayer(const AutoPlayer&) = delete;
-  AutoPlayer& operator=(const AutoPlayer&) = delete;
 
   // Steps until `levels` levels were won and the menu has settled; false (with `error`) when
   // play got stuck or a level was lost. `onLevel` gets one line per level won.
@@ -32,6 +30,8 @@ class AutoPlayer {
   // The pieces Play is made of, for the picture tour.
   // Steps until the condition holds (false after `seconds` of game time).
   bool StepUntil(const std::function<bool()>& done, double seconds);
+  // Steps `seconds` of game time.
+  void Wait(double seconds);
   // Taps the middle of a button that shows on screen; false when it is hidden or covered.
   bool Press(engine::Button* button);
   // Steps until a level has been built and has come to rest.
@@ -49,14 +49,13 @@ class AutoPlayer {
   // Pressable, and nothing drawn over its middle takes the tap first.
   bool Reachable(engine::Button* button) const;
 
-  int Won() const { return won_; }
-  int Failed() const { return failed_; }
-
  private:
+  // True once a level was won or lost after the counts `won` and `failed`.
+  bool DecidedSince(int won, int failed) const;
+
   engine::World& world_;
   ShellRefs& shell_;
-  int won_ = 0;
-  int failed_ = 0;
+  BoardSession session_;  // counts the levels won and lost, finds vehicles by number
 };
 
 // `carpool --headless --autoplay N`: prints a line per level and last

@@ -1,12 +1,9 @@
 #include "app/board_session.h"
 
-#include <charconv>
-
 #include "app/scene.h"
 #include "board/construction/level_maker.h"
 #include "board/level_file/board_types.h"
 #include "board/vehicles/bus_movement.h"
-#include "collection_shop/cars/car_collection_manager.h"
 #include "engine/core/world.h"
 #include "frame/managers/actions.h"
 
@@ -67,31 +64,12 @@ std::string BoardSession::Tap(int number) {
   BusMovement* bus = Vehicle(number);
   if (!bus) return name + "vehicle " + std::to_string(number) + " is not on the board; skipped";
   if (bus->IsClicked) return name + "vehicle " + std::to_string(number) + " has already left; skipped";
-  auto* cars = world_.Service<SceneRefs>().cars;
-  const int toasts = cars ? cars->ToastCount() : 0;
+  const bool freeWay = bus->IsActivated(false);
   bus->Clicked();
   const std::string what = std::string(ColorName(ColorOfIdentity(bus->identity))) + " " + std::to_string(bus->TotalSeats()) + "-seater";
   if (bus->IsClicked) return name + what + " drives out";
-  if (cars && cars->ToastCount() > toasts && cars->CurrentToast() && cars->CurrentToast()->text == "Space is full!")
-    return name + what + " has a free way but every holding point is taken";
+  if (freeWay) return name + what + " has a free way but every holding point is taken";
   return name + what + " is blocked";
-}
-
-bool ParseTapList(std::string_view text, std::vector<int>& taps) {
-  taps.clear();
-  if (text.empty()) return true;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t comma = text.find(',', start);
-    const std::string_view part = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (part.empty() || ec != std::errc() || ptr != part.data() + part.size() || value < 1) return false;
-    taps.push_back(value);
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  return true;
 }
 
 }  // namespace carpool

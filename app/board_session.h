@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 class World;
@@ -48,8 +47,5 @@ class BoardSession {
   int completes_ = 0;
   int64_t startFrame_ = 0;
 };
-
-// Parses "3,1,2"; false on anything that is not a list of positive whole numbers.
-bool ParseTapList(std::string_view text, std::vector<int>& taps);
 
 }  // namespace carpool

@@ -1,5 +1,8 @@
 #include "app/front_end.h"
 
+#include <cstdio>
+
+#include "app/options.h"
 #include "app/scene.h"
 #include "engine/core/world.h"
 #include "engine/platform/image_file.h"
@@ -20,7 +23,6 @@ FrontEnd::~FrontEnd() {
 }
 
 bool FrontEnd::Open(engine::Vec2 size, bool hidden, std::string* error) {
-  size_ = size;
   app_ = std::make_unique<engine::SdlApp>(world_);
   engine::SdlApp::Options options;
   options.width = static_cast<int>(size.x);
@@ -38,14 +40,21 @@ bool FrontEnd::Open(engine::Vec2 size, bool hidden, std::string* error) {
 
 void FrontEnd::Render() {
   auto& refs = world_.Service<SceneRefs>();
-  engine::UiDrawList ui;
-  if (refs.hud && refs.hud->canvas) refs.hud->canvas->BuildDrawList(ui);
-  renderer_->RenderFrame(*refs.camera, &ui);
+  // One list kept across frames, so its quads are not allocated again every frame.
+  if (refs.hud && refs.hud->canvas)
+    refs.hud->canvas->BuildDrawList(ui_);
+  else
+    ui_.Clear();
+  renderer_->RenderFrame(*refs.camera, &ui_);
 }
 
-void FrontEnd::Present() { app_->Present(*renderer_); }
-
-bool FrontEnd::PumpEvents() { return app_->PumpEvents(); }
+void FrontEnd::RunInRealTime(const std::function<void()>& afterStep) {
+  app_->RunLoop(*renderer_, [&](float delta) {
+    world_.Step(delta);
+    afterStep();
+    Render();
+  });
+}
 
 bool FrontEnd::Screenshot(const std::string& path, std::string* error) {
   std::vector<uint8_t> rgba;
@@ -55,6 +64,28 @@ bool FrontEnd::Screenshot(const std::string& path, std::string* error) {
     return false;
   }
   return engine::WritePng(path, rgba, w, h, error);
+}
+
+bool FrontEnd::OpenForMode(const AppOptions& options, bool offscreen, const char* failure) {
+  if (offscreen) {
+    engine::SdlApp::UseOffscreenDriver();
+    SetSamples(0);
+  }
+  std::string error;
+  if (Open({static_cast<float>(options.width), static_cast<float>(options.height)}, offscreen, &error)) return true;
+  std::fprintf(stderr, "carpool: %s: %s\n", failure, error.c_str());
+  return false;
+}
+
+bool FrontEnd::SavePicture(const std::string& path, const char* shownAs) {
+  Render();
+  std::string error;
+  if (!Screenshot(path, &error)) {
+    std::fprintf(stderr, "carpool: the picture %s could not be written: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  std::printf("%s: %s\n", shownAs, path.c_str());
+  return true;
 }
 
 }  // namespace carpool

@@ -1,10 +1,12 @@
 #pragma once
 // What the player sees: the window (or an offscreen one when headless), the renderer
 // and the interface drawn over the board.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/ui/draw_list.h"
 
 namespace engine {
 class RenderSystem;
@@ -15,6 +17,7 @@ class World;
 namespace carpool {
 
 class LevelHud;
+struct AppOptions;
 
 class FrontEnd {
  public:
@@ -27,21 +30,26 @@ class FrontEnd {
   void SetSamples(int samples) { samples_ = samples; }
   // Draws the current frame of the world into the framebuffer.
   void Render();
-  // Shows the framebuffer in the window.
-  void Present();
   // Writes the last drawn frame as a PNG.
   bool Screenshot(const std::string& path, std::string* error);
-  // Handles window events; false once the player closed the window.
-  bool PumpEvents();
-  engine::Vec2 Size() const { return size_; }
+
+  // For the executable's modes: opens at the options' size, a visible window or (`offscreen`)
+  // a hidden one on SDL's offscreen driver without multisampling, which keeps software
+  // rendering inside a frame's budget; prints "carpool: {failure}: {reason}" when it cannot.
+  bool OpenForMode(const AppOptions& options, bool offscreen, const char* failure);
+  // Draws the frame and writes it to `path`; prints "{shownAs}: {path}", or why it could not.
+  bool SavePicture(const std::string& path, const char* shownAs);
+  // Until the window closes or the world quits: steps with the real time since the last
+  // frame (at most 0.1 s), runs `afterStep`, draws and shows the frame (not while minimised).
+  void RunInRealTime(const std::function<void()>& afterStep);
   engine::RenderSystem& Renderer() { return *renderer_; }
 
  private:
   engine::World& world_;
-  engine::Vec2 size_{540, 960};
   int samples_ = 4;
   std::unique_ptr<engine::SdlApp> app_;
   std::unique_ptr<engine::RenderSystem> renderer_;
+  engine::UiDrawList ui_;
 };
 
 }  // namespace carpool

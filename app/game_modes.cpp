@@ -1,7 +1,6 @@
 #include "app/game_modes.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -16,7 +15,6 @@
 #include "engine/core/world.h"
 #include "engine/platform/sdl_app.h"
 #include "engine/storage/files.h"
-#include "persistence/save_record/save_data.h"
 #include "ui/hud/level_hud.h"
 
 namespace carpool {
@@ -30,21 +28,21 @@ struct LevelText {
   int number = 0;  // the level number shown; 0 when unknown
 };
 
-// The level's text from --level-file or --level; a message and empty when it cannot be read or built.
-std::optional<LevelText> ReadLevel(engine::World& world, const AppOptions& options, int fallbackLevel) {
+// The text of `levelFile`, or without one of shipped level `number`; a message and empty when
+// it cannot be read or built.
+std::optional<LevelText> ReadLevel(engine::World& world, const std::string& levelFile, int number) {
   LevelText level;
-  if (!options.levelFile.empty()) {
-    level.source = options.levelFile;
-    const auto read = engine::ReadFile(options.levelFile);
+  if (!levelFile.empty()) {
+    level.source = levelFile;
+    const auto read = engine::ReadFile(levelFile);
     if (!read) {
       std::fprintf(stderr, "carpool: cannot read the level file %s\n", level.source.c_str());
       return std::nullopt;
     }
     level.text = *read;
-    const std::string name = std::filesystem::path(options.levelFile).stem().string();
-    if (const size_t at = name.rfind("Level "); at != std::string::npos) level.number = std::atoi(name.c_str() + at + 6);
+    if (auto named = LevelNumberFromName(std::filesystem::path(levelFile).stem().string())) level.number = *named;
   } else {
-    level.number = options.level.value_or(fallbackLevel);
+    level.number = number;
     level.source = LevelPartialName(level.number);
     if (!IfLevelDirectoryAvailable(world, level.number)) {
       std::fprintf(stderr, "carpool: There is no file with partial name %s\n", level.source.c_str());
@@ -88,35 +86,11 @@ int PlayByTaps(engine::World& world, const AppOptions& options, const LevelText&
     if (options.untilOutcome) session.StepUntilIdle();
   }
   int code = 0;
-  if (frontEnd) {
-    frontEnd->Render();
-    std::string error;
-    if (frontEnd->Screenshot(options.screenshot, &error)) {
-      std::printf("screenshot: %s\n", options.screenshot.c_str());
-    } else {
-      std::fprintf(stderr, "carpool: the picture could not be written: %s\n", error.c_str());
-      code = 4;
-    }
-  }
+  if (frontEnd && !frontEnd->SavePicture(options.screenshot, "screenshot")) code = 4;
   std::printf("frames: %lld\n", static_cast<long long>(session.Frames()));
   std::printf("outcome: %s\n", OutcomeName(session.GetOutcome()));
   world.Quit();
   return code;
-}
-
-// Steps the world in real time (at most 0.1 s a frame), runs `afterStep`, and shows the frame,
-// until the player closes the window.
-void RunInRealTime(engine::World& world, FrontEnd& frontEnd, const std::function<void()>& afterStep) {
-  auto last = std::chrono::steady_clock::now();
-  while (frontEnd.PumpEvents()) {
-    const auto now = std::chrono::steady_clock::now();
-    const float delta = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-    last = now;
-    world.Step(delta);
-    afterStep();
-    frontEnd.Render();
-    frontEnd.Present();
-  }
 }
 
 // The whole game in a window: splash, main menu, levels, result panels.
@@ -125,12 +99,8 @@ int RunGame(engine::World& world, const AppOptions& options, const SceneSetup& g
   setup.withShell = true;
   BuildGameScene(world, setup);
   FrontEnd frontEnd(world);
-  std::string error;
-  if (!frontEnd.Open({static_cast<float>(options.width), static_cast<float>(options.height)}, false, &error)) {
-    std::fprintf(stderr, "carpool: the window could not be opened: %s\n", error.c_str());
-    return 4;
-  }
-  RunInRealTime(world, frontEnd, [] {});
+  if (!frontEnd.OpenForMode(options, false, "the window could not be opened")) return 4;
+  frontEnd.RunInRealTime([] {});
   world.Quit();
   return 0;
 }
@@ -138,20 +108,13 @@ int RunGame(engine::World& world, const AppOptions& options, const SceneSetup& g
 }  // namespace
 
 int RunHeadlessPlay(engine::World& world, const AppOptions& options, const SceneSetup& setup) {
-  const auto level = ReadLevel(world, options, 1);
+  const auto level = ReadLevel(world, options.levelFile, options.level.value_or(0));
   if (!level) return 3;
   BuildGameScene(world, setup);
   if (options.screenshot.empty()) return PlayByTaps(world, options, *level, nullptr);
   // Pictures come from the same renderer as the window, on SDL's offscreen driver.
-  engine::SdlApp::UseOffscreenDriver();
   FrontEnd frontEnd(world);
-  // Software rendering on the offscreen driver: no multisampling keeps a frame inside its budget.
-  frontEnd.SetSamples(0);
-  std::string error;
-  if (!frontEnd.Open({static_cast<float>(options.width), static_cast<float>(options.height)}, true, &error)) {
-    std::fprintf(stderr, "carpool: no picture without a renderer: %s\n", error.c_str());
-    return 4;
-  }
+  if (!frontEnd.OpenForMode(options, true, "no picture without a renderer")) return 4;
   return PlayByTaps(world, options, *level, &frontEnd);
 }
 
@@ -170,25 +133,18 @@ int RunWindow(engine::World& world, const AppOptions& options, const SceneSetup&
   if (!options.PlaysALevel()) return RunGame(world, options, setup);
   // A level named on the command line is played on its own, without touching the player's progress.
   BuildGameScene(world, setup);
-  int current = options.level.value_or(SaveData::Instance(world).CurrentMajorLevel);
-  if (!options.PlaysALevel() && !IfLevelDirectoryAvailable(world, current)) current = 1;
-  AppOptions levelOptions = options;
-  levelOptions.level = options.levelFile.empty() ? std::optional<int>(current) : std::nullopt;
-  auto level = ReadLevel(world, levelOptions, current);
+  int current = options.level.value_or(0);
+  auto level = ReadLevel(world, options.levelFile, current);
   if (!level) return 3;
 
   FrontEnd frontEnd(world);
-  std::string error;
-  if (!frontEnd.Open({static_cast<float>(options.width), static_cast<float>(options.height)}, false, &error)) {
-    std::fprintf(stderr, "carpool: the window could not be opened: %s\n", error.c_str());
-    return 4;
-  }
+  if (!frontEnd.OpenForMode(options, false, "the window could not be opened")) return 4;
   auto& refs = world.Service<SceneRefs>();
   auto session = std::make_unique<BoardSession>(world);
   refs.hud->displayLevel = level->number;
   session->Build(level->text);
   double decidedAt = -1;
-  RunInRealTime(world, frontEnd, [&] {
+  frontEnd.RunInRealTime([&] {
     if (session->GetOutcome() != Outcome::Undecided) {
       if (decidedAt < 0) decidedAt = world.Time().realTime;
       // A won level moves on to the next one, a lost one starts again.
@@ -197,8 +153,7 @@ int RunWindow(engine::World& world, const AppOptions& options, const SceneSetup&
           ++current;
         refs.levelMaker->ResetAll();
         world.FlushDestroyed();
-        levelOptions.level = options.levelFile.empty() ? std::optional<int>(current) : std::nullopt;
-        if (auto again = ReadLevel(world, levelOptions, current)) level = again;
+        if (auto again = ReadLevel(world, options.levelFile, current)) level = again;
         session = std::make_unique<BoardSession>(world);
         refs.hud->displayLevel = level->number;
         session->Build(level->text);

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/interface_clips.h"
-#include "app/interface_widgets.h"
+#include "ui/widgets/widgets.h"
 #include "app/scene.h"
 #include "boosters/passenger_sort/passengers_sort.h"
 #include "economy/coins/coin_reward.h"
@@ -87,14 +87,13 @@ engine::UiAnimation& Animated(Node* node, std::initializer_list<engine::UiClip> 
 
 // A panel on the stack: a dimmer behind a card that pops in.
 template <class Panel>
-Panel& MakePanel(engine::World& world, Node* layer, const std::string& name, Node** viewOut) {
+Panel& MakePanel(engine::World& world, Node* layer, const std::string& name) {
   Node* node = widgets::Fill(world, layer, name);
   auto& panel = node->AddComponent<Panel>();
   panel.bg = widgets::Dimmer(world, node, "Dim");
   panel.popupView = widgets::Fill(world, node, "View");
   panel.bg->SetActive(false);
   panel.popupView->SetActive(false);
-  if (viewOut) *viewOut = panel.popupView;
   return panel;
 }
 
@@ -115,7 +114,7 @@ engine::Button& PriceButton(engine::World& world, Node* parent, const std::strin
   Node* pill = widgets::Box(world, faceNode, "Price", {{1, 0.5f}, {-26, -4}, {place.size.x * 0.38f, place.size.y * 0.62f}, {1, 0.5f}});
   widgets::Shape(pill, {0, 0, 0, 0.2f}, place.size.y * 0.3f);
   widgets::CoinIcon(world, pill, "Coin", {{0, 0.5f}, {12, 0}, {70, 70}, {0, 0.5f}});
-  engine::Label& priceLabel = widgets::Text(world, pill, "Amount", "", 54, palette::kWhite, 1, 22);
+  engine::Label& priceLabel = widgets::Text(world, pill, "Amount", "", 54, palette::kWhite, 1, 22, 22);
   if (price) *price = &priceLabel;
   return button;
 }
@@ -159,7 +158,7 @@ struct TopBar {
 };
 
 // The menu's part of the top holder (lives) and the parts both share (coins, stars).
-TopBar BuildTopBar(engine::World& world, LevelHud& hud, UiManager& ui, MainMenuUI& menu, LivesManager& lives, ShellRefs& shell) {
+TopBar BuildTopBar(engine::World& world, LevelHud& hud, UiManager& ui, MainMenuUI& menu, LivesManager& lives) {
   TopBar bar;
   Node* holder = hud.topUi;
   Animated(holder, {clips::TopAppear("TopUI_HolderAnimAppear"), clips::TopDisappear("TopUI_HolderAnimDisappear"),
@@ -187,7 +186,6 @@ TopBar BuildTopBar(engine::World& world, LevelHud& hud, UiManager& ui, MainMenuU
   // With every life at hand there is nothing to buy.
   plus->SetActive(lives.currentLives < lives.maxLives);
   livesButton.interactable = lives.currentLives < lives.maxLives;
-  shell.livesOpen = &livesButton;
 
   // Coins: the counter every grant flies to; it pops as coins land.
   Node* coins = widgets::Box(world, holder, "Coins", {{0.5f, 0.5f}, {0, 0}, {270, 96}});
@@ -195,23 +193,20 @@ TopBar BuildTopBar(engine::World& world, LevelHud& hud, UiManager& ui, MainMenuU
   Animated(coins, {clips::Pop("CoinPop")});
   Node* coin = widgets::CoinIcon(world, coins, "Icon", {{0, 0.5f}, {6, 0}, {84, 84}, {0, 0.5f}});
   bar.coinIcon = coin->GetComponent<engine::UiRect>();
-  ui.coinsText.push_back(&widgets::Text(world, coins, "Amount", "0", 52, palette::kWhite, 0, 0));
-  ui.coinsText.back()->GetNode().GetComponent<engine::UiRect>()->Stretch(90, 0, 12, 0);
+  ui.coinsText.push_back(&widgets::Text(world, coins, "Amount", "0", 52, palette::kWhite, 0, 90, 12));
 
   // Stars: what a won level brings home.
   Node* stars = widgets::Box(world, holder, "Stars", {{1, 0.5f}, {-22, 0}, {200, 96}, {1, 0.5f}});
   widgets::Shape(stars, {0.05f, 0.08f, 0.18f, 0.75f}, 48);
   engine::Image& star = widgets::Glyph(world, stars, "Icon", U'\u2605', palette::kGold, {{0, 0.5f}, {6, -2}, {90, 90}, {0, 0.5f}});
   bar.starIcon = star.GetNode().GetComponent<engine::UiRect>();
-  engine::Label& starCount =
-      widgets::Text(world, stars, "Amount", std::to_string(SaveData::Instance(world).TotalStars), 52, palette::kWhite);
-  starCount.GetNode().GetComponent<engine::UiRect>()->Stretch(90, 0, 14, 0);
+  widgets::Text(world, stars, "Amount", std::to_string(SaveData::Instance(world).TotalStars), 52, palette::kWhite, 0, 90, 14);
   // Level mode shows the level number where the lives are, and the passengers below the stars.
   hud.topLevelUi->SetActive(false);
   return bar;
 }
 
-void BuildMainMenu(engine::World& world, Node* layer, Node* overlay, UiManager& ui, MainMenuUI& menu, ShellRefs& shell) {
+void BuildMainMenu(engine::World& world, Node* overlay, UiManager& ui, MainMenuUI& menu, ShellRefs& shell) {
   Node* view = menu.popupView;
   menu.habitateBg = BuildBackdrop(world, view);
   view->AddComponent<MenuBackdrop>().backdrop = menu.habitateBg;
@@ -245,13 +240,12 @@ void BuildMainMenu(engine::World& world, Node* layer, Node* overlay, UiManager& 
   widgets::Text(world, banner, "Title", "\u2620 Hard Level \u2620", 96, palette::kWhite);
   menu.hardLevelUi = &Animated(banner, {clips::HardLevel()});
   banner->SetActive(false);
-  (void)layer;
 }
 
 void BuildLevelComplete(engine::World& world, Node* layer, Node* effects, engine::Canvas& canvas, const TopBar& bar,
                         ShellRefs& shell, const GameData& gameData) {
-  Node* view = nullptr;
-  LevelComplete& complete = MakePanel<LevelComplete>(world, layer, "LevelComplete", &view);
+  LevelComplete& complete = MakePanel<LevelComplete>(world, layer, "LevelComplete");
+  Node* view = complete.popupView;
   shell.complete = &complete;
   Node* card = widgets::Card(world, view, "Card", {860, 1120}, "Level Complete!", {0.20f, 0.68f, 0.36f, 1});
   auto& cardAnimation = Animated(card, {});
@@ -264,9 +258,7 @@ void BuildLevelComplete(engine::World& world, Node* layer, Node* effects, engine
   Node* rewardRow = widgets::Box(world, card, "Reward", {{0.5f, 0}, {0, 640}, {420, 120}, {0.5f, 0}});
   widgets::Shape(rewardRow, {0.90f, 0.86f, 0.76f, 1}, 60);
   widgets::CoinIcon(world, rewardRow, "Coin", {{0, 0.5f}, {14, 0}, {96, 96}, {0, 0.5f}});
-  engine::Label& rewardText = widgets::Text(world, rewardRow, "Amount", "+" + gameData.levelCompleteReward.ConvertToString(), 70,
-                                            palette::kInk, 0, 0);
-  rewardText.GetNode().GetComponent<engine::UiRect>()->Stretch(110, 0, 20, 0);
+  engine::Label& rewardText = widgets::Text(world, rewardRow, "Amount", "+" + gameData.levelCompleteReward.ConvertToString(), 70, palette::kInk, 0, 110, 20);
 
   shell.completeContinue = &widgets::MakeButton(world, card, "Continue", {{0.5f, 1}, {0, -70}, {560, 170}, {0.5f, 1}}, palette::kGreen,
                                                 "Continue", 70, [&complete] { complete.CloseLevelComplete(); });
@@ -286,7 +278,6 @@ void BuildLevelComplete(engine::World& world, Node* layer, Node* effects, engine
   auto& sparks = glow->AddComponent<engine::UiParticles>(engine::Color{1, 0.88f, 0.35f, 1});
   star.starGlowEffect = &sparks;
   starNode->SetActive(false);
-  shell.star = &star;
 
   // The glow follows the star counter wherever the holder is.
   glow->GetComponent<engine::UiRect>()->anchorMin = glow->GetComponent<engine::UiRect>()->anchorMax = {0, 0};
@@ -319,8 +310,8 @@ void BuildLevelComplete(engine::World& world, Node* layer, Node* effects, engine
 // A continue offer: for coins, for a video, or declined with the cross.
 BasePanel& ContinueOffer(engine::World& world, Node* layer, const std::string& name, const std::string& note, const char* placement,
                          LevelFail& fail, ShellRefs& shell, int index, bool withSpace) {
-  Node* view = nullptr;
-  BasePanel& panel = MakePanel<BasePanel>(world, layer, name, &view);
+  BasePanel& panel = MakePanel<BasePanel>(world, layer, name);
+  Node* view = panel.popupView;
   Node* card = widgets::Card(world, view, "Card", {860, 1080}, "Out of Space!", palette::kOrange);
   shell.declineContinue[index] = &widgets::CloseButton(world, card, [&fail] { fail.CloseContinueWithMoveView(); });
   // The picture: a holding point with a plus (an extra space), or the queue in colour order.
@@ -365,30 +356,27 @@ void BuildLevelFail(engine::World& world, Node* layer, Node* overlay, ShellRefs&
   widgets::Text(world, banner, "Title", "Out of Space!", 104, palette::kWhite);
   fail.outOfSpaceAnimation = &Animated(banner, {clips::OutOfSpaceAppear(), clips::OutOfSpaceDisappear()});
   banner->SetActive(false);
-  shell.outOfSpace = banner;
 
   fail.continueWithParkingSpace = &ContinueOffer(world, node, "ContinueWithParkingSpace",
                                                   "Open an extra parking space\nand sort the queue!", "revive_space", fail, shell, 0, true);
   fail.continueWithSortView = &ContinueOffer(world, node, "ContinueWithSort", "Sort the queue so the riders\nfind their vehicles!",
                                               "revive_sort", fail, shell, 1, false);
 
-  Node* warningView = nullptr;
-  BasePanel& warning = MakePanel<BasePanel>(world, node, "LoseProgress", &warningView);
-  Node* warningCard = widgets::Card(world, warningView, "Card", {860, 960}, "Are you sure?", palette::kRed);
+  BasePanel& warning = MakePanel<BasePanel>(world, node, "LoseProgress");
+  Node* warningCard = widgets::Card(world, warning.popupView, "Card", {860, 960}, "Are you sure?", palette::kRed);
   widgets::Glyph(world, warningCard, "BrokenHeart", U'\u2665', {0.80f, 0.78f, 0.76f, 1}, {{0.5f, 0}, {0, 160}, {220, 200}, {0.5f, 0}});
   Note(world, warningCard, "If you give up now,\nthis level's progress is lost.", 380);
   engine::Label* price = nullptr;
-  shell.warningContinue = &PriceButton(world, warningCard, "Continue", {{0.5f, 1}, {0, -230}, {640, 150}, {0.5f, 1}}, palette::kGreen,
+  PriceButton(world, warningCard, "Continue", {{0.5f, 1}, {0, -230}, {640, 150}, {0.5f, 1}}, palette::kGreen,
                                        "Continue", &price, [&fail] { fail.PlayOnWithCoins("PlayOn"); });
   fail.playOnCoinsTexts.push_back(price);
   shell.giveUp = &widgets::MakeButton(world, warningCard, "GiveUp", {{0.5f, 1}, {0, -60}, {640, 140}, {0.5f, 1}}, palette::kRed, "Give Up",
                                       60, [&fail] { fail.CloseContinueWithLoosDragons(); });
   fail.LoseDragonsProgress = &warning;
 
-  Node* failedView = nullptr;
-  BasePanel& failed = MakePanel<BasePanel>(world, node, "Failed", &failedView);
+  BasePanel& failed = MakePanel<BasePanel>(world, node, "Failed");
   engine::Label* title = nullptr;
-  Node* failedCard = widgets::Card(world, failedView, "Card", {860, 980}, "Level Failed!", palette::kRed, &title);
+  Node* failedCard = widgets::Card(world, failed.popupView, "Card", {860, 980}, "Level Failed!", palette::kRed, &title);
   fail.failLevelNoText = title;
   Node* jam = widgets::Box(world, failedCard, "Jam", {{0.5f, 0}, {0, 170}, {600, 230}, {0.5f, 0}});
   widgets::Shape(jam, {0.36f, 0.38f, 0.42f, 1}, 40);
@@ -398,7 +386,7 @@ void BuildLevelFail(engine::World& world, Node* layer, Node* overlay, ShellRefs&
   Note(world, failedCard, "Every parking space was taken.", 430);
   shell.tryAgain = &widgets::MakeButton(world, failedCard, "TryAgain", {{0.5f, 1}, {0, -230}, {640, 160}, {0.5f, 1}}, palette::kGreen,
                                         "Try Again", 70, [&fail] { fail.TryAgainPressed(); });
-  shell.failedToMenu = &widgets::MakeButton(world, failedCard, "Menu", {{0.5f, 1}, {0, -64}, {640, 140}, {0.5f, 1}}, palette::kRibbon,
+  widgets::MakeButton(world, failedCard, "Menu", {{0.5f, 1}, {0, -64}, {640, 140}, {0.5f, 1}}, palette::kRibbon,
                                             "Menu", 60, [&fail] { fail.CloseLevelFailToMenu(); });
   fail.failedView = &failed;
 }
@@ -441,9 +429,8 @@ void BuildLivesPopup(engine::World& world, Node* layer, LivesManager& lives, She
   Node* pricePill = widgets::Box(world, face, "Price", {{1, 0.5f}, {-26, -4}, {280, 104}, {1, 0.5f}});
   widgets::Shape(pricePill, {0, 0, 0, 0.2f}, 52);
   widgets::CoinIcon(world, pricePill, "Coin", {{0, 0.5f}, {12, 0}, {76, 76}, {0, 0.5f}});
-  lives.refillButtonCoinTxt = &widgets::Text(world, pricePill, "Amount", "0", 54, palette::kWhite, 1, 22);
+  lives.refillButtonCoinTxt = &widgets::Text(world, pricePill, "Amount", "0", 54, palette::kWhite, 1, 22, 22);
   lives.objectToTurnOffWithInfinity.push_back(refill.GetNode().Parent());
-  shell.refillLives = &refill;
 
   Node* notEnough = widgets::Box(world, card, "NotEnoughCoins", {{0.5f, 1}, {0, -50}, {600, 80}, {0.5f, 1}});
   widgets::Shape(notEnough, palette::kRed, 40);
@@ -537,8 +524,8 @@ void BuildInterface(engine::World& world, SceneRefs& refs, Node* managers, std::
   lives.currentLives = SaveData::Instance(world).CurrentLives;
   shell.lives = &lives;
 
-  const TopBar bar = BuildTopBar(world, hud, ui, menu, lives, shell);
-  BuildMainMenu(world, menuLayer, overlay, ui, menu, shell);
+  const TopBar bar = BuildTopBar(world, hud, ui, menu, lives);
+  BuildMainMenu(world, overlay, ui, menu, shell);
   BuildLevelComplete(world, panels, effects, canvas, bar, shell, gameData);
   BuildLevelFail(world, panels, overlay, shell);
   BuildLivesPopup(world, panels, lives, shell);

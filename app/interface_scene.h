@@ -19,7 +19,6 @@ class LevelManager;
 class LivesManager;
 class LoadingManager;
 class MainMenuUI;
-class MovingStar;
 class PassengersSort;
 class SingletonBase;
 class UiManager;
@@ -34,7 +33,6 @@ struct ShellRefs {
   MainMenuUI* menu = nullptr;
   LevelComplete* complete = nullptr;
   LevelFail* fail = nullptr;
-  MovingStar* star = nullptr;
   CoinReward* coinReward = nullptr;
   LoadingManager* loading = nullptr;
   PassengersSort* sort = nullptr;
@@ -45,14 +43,9 @@ struct ShellRefs {
   engine::Button* continueForVideo[2] = {nullptr, nullptr};
   engine::Button* declineContinue[2] = {nullptr, nullptr};
   engine::Button* giveUp = nullptr;
-  engine::Button* warningContinue = nullptr;
   engine::Button* tryAgain = nullptr;
-  engine::Button* failedToMenu = nullptr;
-  engine::Button* livesOpen = nullptr;
-  engine::Button* refillLives = nullptr;
   engine::Button* closeLives = nullptr;
   engine::Node* moreLivesPopup = nullptr;
-  engine::Node* outOfSpace = nullptr;
   engine::Node* splash = nullptr;
 };
 

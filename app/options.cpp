@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "app/board_session.h"
 
 namespace carpool {
 namespace {
@@ -14,6 +13,22 @@ template <class T>
 bool ParseNumber(const std::string& text, T& out) {
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+// Parses "3,1,2"; false on anything that is not a list of positive whole numbers.
+bool ParseTapList(const std::string& text, std::vector<int>& taps) {
+  taps.clear();
+  if (text.empty()) return true;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    int value = 0;
+    if (!ParseNumber(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start), value) || value < 1)
+      return false;
+    taps.push_back(value);
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
 }
 
 }  // namespace

@@ -222,7 +222,6 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   auto& viewport = refs.camera->GetNode().AddComponent<CameraViewportAdjuster>();
   viewport.mainCamera = refs.camera;
   refs.viewport = &viewport;
-  refs.gameManager = &gameManager;
   // The start-up order: the record's owners first, then the managers that read it.
   std::vector<SingletonBase*> startOrder{&gameManager, &timeManager, &playerEvents, refs.levelMaker, refs.pooling, refs.cars};
   if (setup.withShell) BuildInterface(world, refs, managers, startOrder);

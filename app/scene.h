@@ -18,7 +18,6 @@ class CameraViewportAdjuster;
 class CarCollectionManager;
 class LevelHud;
 class ExitArea;
-class GameManager;
 class InputScript;
 class LevelMaker;
 class PassengerController;
@@ -39,7 +38,6 @@ struct SceneAssets {
   GameplayData gameplayData;
 };
 struct SceneRefs {
-  GameManager* gameManager = nullptr;
   LevelMaker* levelMaker = nullptr;
   ExitArea* exitArea = nullptr;
   PassengerController* queue = nullptr;

@@ -25,11 +25,10 @@ int LargestShippedLevel() {
   uintmax_t size = 0;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(CARPOOL_SOURCE_ASSETS) / "Levels", ec)) {
-    const std::string name = entry.path().stem().string();
-    const size_t at = name.rfind("Level ");
-    if (at == std::string::npos || entry.file_size() <= size) continue;
+    const auto number = carpool::LevelNumberFromName(entry.path().stem().string());
+    if (!number || entry.file_size() <= size) continue;
     size = entry.file_size();
-    best = std::atoi(name.c_str() + at + 6);
+    best = *number;
   }
   return best;
 }

@@ -26,7 +26,7 @@ struct ShellGame {
     world->Service<carpool::SceneRefs>().hud->SetScreen({540, 960});
     player = std::make_unique<carpool::AutoPlayer>(*world);
     if (levelsToWin > 0) player->Play(levelsToWin, [](const std::string&) {}, nullptr);
-    player->StepUntil([] { return false; }, 2.5);
+    player->Wait(2.5);
   }
   ~ShellGame() {
     player.reset();

@@ -1,13 +1,12 @@
 #include "tools/generate_command.h"
 
-#include <fmt/format.h>
-
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "board/level_file/level_lookup.h"
 #include "engine/storage/files.h"
 #include "tools/generator.h"
 
@@ -51,7 +50,7 @@ int RunGenerate(int argc, char** argv) {
       ++failures;
       continue;
     }
-    const auto path = out / fmt::format("Level {}.json", level);
+    const auto path = out / (LevelPartialName(static_cast<int>(level)) + ".json");
     std::string error;
     if (!engine::WriteFileAtomic(path, made->text + "\n", &error)) {
       std::fprintf(stderr, "%s: %s\n", path.string().c_str(), error.c_str());

@@ -13,6 +13,7 @@
 #include "app/front_end.h"
 #include "app/scene.h"
 #include "board/level_file/level_data.h"
+#include "board/level_file/level_lookup.h"
 #include "engine/core/world.h"
 #include "engine/platform/image_file.h"
 #include "engine/platform/sdl_app.h"
@@ -140,9 +141,8 @@ int RunReport(int argc, char** argv) {
   };
   std::vector<Row> rows;
   for (const auto& entry : std::filesystem::directory_iterator(input)) {
-    const std::string name = entry.path().stem().string();
-    const size_t at = name.rfind("Level ");
-    if (at == std::string::npos || entry.path().extension() != ".json") continue;
+    const auto number = LevelNumberFromName(entry.path().stem().string());
+    if (!number || entry.path().extension() != ".json") continue;
     const auto text = engine::ReadFile(entry.path());
     std::string error;
     const LevelModel model = text ? BuildLevelModel(*text, &error) : LevelModel{};
@@ -151,7 +151,7 @@ int RunReport(int argc, char** argv) {
       continue;
     }
     const SolveResult result = Solve(model);
-    rows.push_back({std::atoi(name.c_str() + at + 6), model.vehicles.size(), model.passengers.size(), result, Difficulty(result)});
+    rows.push_back({*number, model.vehicles.size(), model.passengers.size(), result, Difficulty(result)});
   }
   std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.level < b.level; });
   std::printf("level  hard  vehicles  passengers  solvable  dead-ends  slack  winning-first  states  difficulty\n");

@@ -1,5 +1,8 @@
 #include "board/level_file/level_lookup.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include <fmt/format.h>
 
 #include "engine/core/world.h"
@@ -7,7 +10,17 @@
 
 namespace carpool {
 
-std::string LevelPartialName(int levelNumber) { return fmt::format("Level {}", levelNumber); }
+namespace {
+constexpr std::string_view kPrefix = "Level ";
+}
+
+std::string LevelPartialName(int levelNumber) { return fmt::format("{}{}", kPrefix, levelNumber); }
+
+std::optional<int> LevelNumberFromName(const std::string& stem) {
+  const size_t at = stem.rfind(kPrefix);
+  if (at == std::string::npos) return std::nullopt;
+  return std::atoi(stem.c_str() + at + kPrefix.size());
+}
 
 std::optional<std::filesystem::path> FindLevelFile(engine::World& world, int levelNumber) {
   const auto files = world.Service<engine::Storage>().Assets().List(kLevelsFolder, "*" + LevelPartialName(levelNumber) + ".json");

@@ -15,6 +15,9 @@ inline constexpr const char* kLevelsFolder = "Levels";
 
 // "Level {n}"
 std::string LevelPartialName(int levelNumber);
+// The number after the last "Level " in a file's stem ("Hard Level 12" gives 12); none
+// when the name has no "Level ".
+std::optional<int> LevelNumberFromName(const std::string& stem);
 // The first matching file in listing order, or empty.
 std::optional<std::filesystem::path> FindLevelFile(engine::World& world, int levelNumber);
 // True when some file matches.

@@ -32,10 +32,7 @@ void LevelComplete::ShowLevelComplete() {
 void LevelComplete::PayReward() {
   if (rewardPaid_) return;
   rewardPaid_ = true;
-  GrantLevelReward(GetWorld());
-}
-
-void LevelComplete::GrantLevelReward(engine::World& world) {
+  engine::World& world = GetWorld();
   auto* game = GameManager::Instance(world);
   auto* coins = CurrencyManager::Instance(world);
   if (game && game->GetGameData() && coins) coins->GiveCoinsWithAnimation(game->GetGameData()->levelCompleteReward);
@@ -45,10 +42,10 @@ void LevelComplete::CloseLevelComplete() {
   engine::World& world = GetWorld();
   world.Service<Actions>().StartLoading.Raise(true);
   if (auto* maker = LevelMaker::Instance(world)) maker->ResetAll();
-  // The menu pays the reward only when the star has not.
-  const bool paid = rewardPaid_;
-  rewardPaid_ = true;
-  if (auto* ui = UiManager::Instance(world)) ui->CloseLevelComplete(paid);
+  if (auto* ui = UiManager::Instance(world)) ui->CloseLevelComplete();
+  // The star pays on its way; a player who pressed on before it got there is paid here, on
+  // the menu's coin counter, and the star then finds nothing owed.
+  PayReward();
   if (carShowImage) carShowImage->SetActive(false);
 }
 

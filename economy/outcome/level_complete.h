@@ -15,8 +15,6 @@ class LevelComplete : public BasePanel {
   void CloseLevelComplete();
   // Grants the level reward with the coin flight unless this win has paid it already.
   void PayReward();
-  // The level reward with the coin flight, whoever pays it.
-  static void GrantLevelReward(engine::World& world);
   bool RewardPaid() const { return rewardPaid_; }
 
  protected:

@@ -28,16 +28,12 @@ void MovingStar::ShowStar() {
   movingStar->anchoredPosition = starStartPosition;
   star.SetLocalRotation(engine::IdentityQuat());
   star.SetActive(true);
-  granted_ = false;
   if (movingStarAnimation) movingStarAnimation->Play("StarPopup");
 }
 
 void MovingStar::GrantReward() {
-  granted_ = true;
-  if (levelComplete)
-    levelComplete->PayReward();
-  else
-    LevelComplete::GrantLevelReward(GetWorld());
+  // Pays once per win, whoever asks first: the star on its way or the panel's continue.
+  if (levelComplete) levelComplete->PayReward();
   // A short buzz joins with the vibration service.
 }
 
@@ -55,23 +51,22 @@ void MovingStar::MoveToTheTarget() {
   const engine::Vec2 unit = movingStar->UnitScale() / engine::Vec2(std::max(1e-6f, star->LocalScale().x), std::max(1e-6f, star->LocalScale().y));
   const engine::Vec2 to = from + (p1 - p0) / engine::Vec2(unit.x > 0 ? unit.x : 1, unit.y > 0 ? unit.y : 1);
   engine::UiRect* rect = movingStar;
-  const float distance = glm::length(p1 - p0);
   auto& sequence = tweens.Sequence().SetOwner(this).SetRealTime();
   sequence.Insert(0, tweens.RotateLocal(star, engine::EulerDegrees(0, 0, -72), 0.03f).SetEase(engine::Ease::Linear).SetLoops(10));
   sequence.Insert(0, tweens.Scale(star, {1, 1, 1}, 0.5f).SetEase(engine::Ease::Linear));
   sequence.Insert(0, tweens
                          .Value(0, 1, 0.5f,
-                                [this, rect, from, to, distance, threshold](float t) {
+                                [this, rect, from, to, threshold](float t) {
                                   rect->anchoredPosition = from + (to - from) * t;
-                                  // Once a quarter of the way is behind it, the star pays (once).
-                                  if (!granted_ && threshold > 0 && distance * t >= threshold) GrantReward();
+                                  // Once a quarter of the way is behind it, the star pays.
+                                  if (threshold > 0 && t >= 0.25f) GrantReward();
                                 })
                          .SetEase(engine::Ease::Linear));
   sequence.OnComplete([this] { ReachedAtTopStar(); });
 }
 
 void MovingStar::ReachedAtTopStar() {
-  if (!granted_) GrantReward();  // a flight too short to measure still pays
+  GrantReward();  // a flight too short to measure still pays
   PlayGlowEffect();
   if (movingStar) movingStar->GetNode().SetActive(false);
 }

@@ -39,7 +39,6 @@ class MovingStar : public engine::Component {
 
   engine::Vec2 starStartPosition{0, 0};
   engine::UiAnimation* movingStarAnimation = nullptr;
-  bool granted_ = false;
 };
 
 }  // namespace carpool

@@ -15,14 +15,12 @@
 #include "engine/ui/ui_group.h"
 #include "engine/ui/ui_rect.h"
 #include "persistence/save_record/save_data.h"
-#include "persistence/save_record/save_system.h"
+#include "support/shell_fixture.h"
 #include "support/test_world.h"
 #include "ui/hud/level_hud.h"
 #include "ui/panels/ui_manager.h"
 
 using namespace carpool;
-using testing_support::MakeWorld;
-using testing_support::ShippedAssets;
 using testing_support::TempDir;
 
 namespace {
@@ -55,22 +53,11 @@ std::vector<std::string> TextProblems(engine::Canvas& canvas) {
   return problems;
 }
 
-struct ScreenGame {
-  ScreenGame(const TempDir& dir, int level, engine::Vec2 size) {
-    world = MakeWorld(dir.Path());
-    SaveData::Instance(*world).CurrentMajorLevel = level;
-    SaveSystem::SaveProgress(*world);
-    BuildGameScene(*world, {ShippedAssets(), dir.Path(), true});
-    refs = &world->Service<SceneRefs>();
-    refs->hud->SetScreen(size);
-    player = std::make_unique<AutoPlayer>(*world);
-  }
-  void Settle(double seconds = 1.0) { player->StepUntil([] { return false; }, seconds); }
+struct ScreenGame : testing_support::ShellWorld {
+  ScreenGame(const TempDir& dir, int level, engine::Vec2 size)
+      : ShellWorld(dir, [level](SaveData& save) { save.CurrentMajorLevel = level; }, size) {}
+  void Settle(double seconds = 1.0) { player->Wait(seconds); }
   std::vector<std::string> Problems() { return TextProblems(*refs->hud->canvas); }
-
-  std::unique_ptr<engine::World> world;
-  SceneRefs* refs = nullptr;
-  std::unique_ptr<AutoPlayer> player;
 };
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "frame/managers/actions.h"
 #include "persistence/save_record/preference_keys.h"
 #include "persistence/save_record/save_data.h"
-#include "persistence/save_record/save_system.h"
+#include "support/shell_fixture.h"
 #include "support/test_world.h"
 #include "ui/hud/level_hud.h"
 #include "ui/loading/loading_manager.h"
@@ -34,35 +34,19 @@
 #include "ui/panels/ui_manager.h"
 
 using namespace carpool;
-using testing_support::MakeWorld;
 using testing_support::ReadAll;
-using testing_support::ShippedAssets;
 using testing_support::TempDir;
 
 namespace {
 
-// The whole game in a world of its own, in a player's folder prepared as asked.
-struct Game {
-  explicit Game(const TempDir& dir, const std::function<void(SaveData&)>& prepare = {}) {
-    world = MakeWorld(dir.Path());
-    if (prepare) {
-      prepare(SaveData::Instance(*world));
-      SaveSystem::SaveProgress(*world);
-    }
-    SceneSetup setup{ShippedAssets(), dir.Path(), true};
-    BuildGameScene(*world, setup);
-    refs = &world->Service<SceneRefs>();
-    refs->hud->SetScreen({540, 960});  // the interface and the board's taps on one screen
-    shell = &refs->shell;
-    player = std::make_unique<AutoPlayer>(*world);
+// The whole game, counting the levels loaded and the loading panels opened.
+struct Game : testing_support::ShellWorld {
+  explicit Game(const TempDir& dir, const std::function<void(SaveData&)>& prepare = {}) : ShellWorld(dir, prepare) {
     auto& actions = world->Service<Actions>();
     actions.OnLevelLoad.Subscribe(this, "test", [this] { ++levelLoads; });
     actions.StartLoading.Subscribe(this, "test", [this](bool open) { loadingOpened += open ? 1 : 0; });
   }
-  ~Game() {
-    if (!world->HasQuit()) world->Quit();
-  }
-  void Seconds(double s) { player->StepUntil([] { return false; }, s); }
+  void Seconds(double s) { player->Wait(s); }
   // Up to the menu, with its play button free.
   void ToMenu() {
     ASSERT_TRUE(player->StepUntil([&] {
@@ -87,10 +71,6 @@ struct Game {
     return toast ? toast->text : none;
   }
 
-  std::unique_ptr<engine::World> world;
-  SceneRefs* refs = nullptr;
-  ShellRefs* shell = nullptr;
-  std::unique_ptr<AutoPlayer> player;
   int levelLoads = 0;
   int loadingOpened = 0;
 };

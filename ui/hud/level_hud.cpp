@@ -14,6 +14,7 @@
 #include "engine/ui/ui_rect.h"
 #include "frame/managers/actions.h"
 #include "persistence/save_record/save_data.h"
+#include "ui/widgets/widgets.h"
 
 namespace carpool {
 namespace {
@@ -23,36 +24,12 @@ constexpr int kHudUpdateOrder = 950;
 
 constexpr engine::Color kBar{0.10f, 0.16f, 0.32f, 0.86f};
 constexpr engine::Color kPill{1, 1, 1, 0.95f};
-constexpr engine::Color kInk{0.10f, 0.13f, 0.24f, 1};
 
-engine::Node* Element(engine::World& world, engine::Node* parent, const char* name, engine::UiRect** rectOut = nullptr) {
+// A node with a rect the caller places.
+engine::Node* Element(engine::World& world, engine::Node* parent, const char* name, engine::UiRect** rectOut) {
   engine::Node* node = world.CreateNode(name, parent);
-  auto& rect = node->AddComponent<engine::UiRect>();
-  if (rectOut) *rectOut = &rect;
+  *rectOut = &node->AddComponent<engine::UiRect>();
   return node;
-}
-
-// A bold label filling its parent, aligned as asked.
-engine::Label& TextIn(engine::World& world, engine::Node* parent, const char* name, float fontSize, engine::Color color,
-                      engine::TextAlign align, float left = 0, float right = 0) {
-  engine::UiRect* rect = nullptr;
-  engine::Node* node = Element(world, parent, name, &rect);
-  rect->Stretch(left, 0, right, 0);
-  auto& label = node->AddComponent<engine::Label>("");
-  label.fontSize = fontSize;
-  label.bold = true;
-  label.color = color;
-  label.alignment = align;
-  label.verticalAlignment = engine::TextVerticalAlign::Middle;
-  return label;
-}
-
-// A rounded shape that lets taps through.
-engine::Image& Decoration(engine::Node* node, engine::Color color, float cornerRadius) {
-  auto& image = node->AddComponent<engine::Image>(color);
-  image.cornerRadius = cornerRadius;
-  image.raycastTarget = false;
-  return image;
 }
 
 }  // namespace
@@ -79,7 +56,7 @@ LevelHud& LevelHud::Build(engine::World& world) {
   engine::UiRect* levelRect = nullptr;
   hud.topLevelUi = Element(world, hud.topUi, "TopLevelUi", &levelRect);
   levelRect->Stretch();
-  hud.levelLabel = &TextIn(world, hud.topLevelUi, "LevelLabel", 60, {1, 1, 1, 1}, engine::TextAlign::Left, 44);
+  hud.levelLabel = &widgets::Text(world, hud.topLevelUi, "LevelLabel", "", 60, {1, 1, 1, 1}, -1, 44);
   engine::UiRect* levelLabelRect = hud.levelLabel->GetNode().GetComponent<engine::UiRect>();
   levelLabelRect->anchorMax = {0.36f, 1};
   levelLabelRect->SetOffsets({44, 0}, {0, 0});
@@ -97,21 +74,21 @@ LevelHud& LevelHud::Build(engine::World& world) {
   headRect->anchorMin = headRect->anchorMax = {0, 0.5f};
   headRect->anchoredPosition = {52, -16};
   headRect->sizeDelta = {30, 30};
-  Decoration(head, kInk, 15);
+  widgets::Shape(head, widgets::palette::kInk, 15);
   engine::UiRect* bodyRect = nullptr;
   engine::Node* body = Element(world, pill, "Body", &bodyRect);
   bodyRect->anchorMin = bodyRect->anchorMax = {0, 0.5f};
   bodyRect->anchoredPosition = {52, 18};
   bodyRect->sizeDelta = {50, 30};
-  Decoration(body, kInk, 14);
-  hud.counterLabel = &TextIn(world, pill, "Count", 58, kInk, engine::TextAlign::Right, 90, 28);
+  widgets::Shape(body, widgets::palette::kInk, 14);
+  hud.counterLabel = &widgets::Text(world, pill, "Count", "", 58, widgets::palette::kInk, 1, 90, 28);
 
   // The toast: one line in the middle of the screen (or lower down).
   hud.toast = Element(world, root, "Toast", &hud.toastRect);
   hud.toastRect->anchorMin = hud.toastRect->anchorMax = {0.5f, 0.45f};
   hud.toastRect->sizeDelta = {820, 140};
-  Decoration(hud.toast, {0.05f, 0.06f, 0.12f, 0.82f}, 70);
-  hud.toastLabel = &TextIn(world, hud.toast, "Text", 58, {1, 1, 1, 1}, engine::TextAlign::Center);
+  widgets::Shape(hud.toast, {0.05f, 0.06f, 0.12f, 0.82f}, 70);
+  hud.toastLabel = &widgets::Text(world, hud.toast, "Text", "", 58, {1, 1, 1, 1});
   hud.toast->SetActive(false);
 
   root->SetActive(true);
@@ -167,8 +144,8 @@ void LevelHud::UpdateGarageCounters() {
       node->SetSiblingIndex(0);  // under the bar and the toast
       rect->anchorMin = rect->anchorMax = {0, 0};
       rect->sizeDelta = {72, 72};
-      Decoration(node, {0.10f, 0.16f, 0.32f, 0.9f}, 36);
-      auto& label = TextIn(GetWorld(), node, "Text", 46, {1, 1, 1, 1}, engine::TextAlign::Center);
+      widgets::Shape(node, {0.10f, 0.16f, 0.32f, 0.9f}, 36);
+      auto& label = widgets::Text(GetWorld(), node, "Text", "", 46, {1, 1, 1, 1});
       counters_.push_back({garage, node, &label, rect});
       it = counters_.end() - 1;
     }

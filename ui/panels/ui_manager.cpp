@@ -5,7 +5,6 @@
 
 #include "collection_shop/cars/car_collection_manager.h"
 #include "economy/coins/currency_manager.h"
-#include "economy/outcome/level_complete.h"
 #include "engine/core/world.h"
 #include "engine/routines/scheduler.h"
 #include "engine/ui/label.h"
@@ -89,11 +88,9 @@ void UiManager::ToMainMenu() {
   GetWorld().Service<Actions>().StartLoading.Raise(false);
 }
 
-void UiManager::CloseLevelComplete(bool rewardAlreadyPaid) {
-  engine::World& world = GetWorld();
+void UiManager::CloseLevelComplete() {
   ToMainMenu();
-  if (!rewardAlreadyPaid) LevelComplete::GrantLevelReward(world);
-  world.Service<Actions>().CheckDragonChallengeEvent.Raise();
+  GetWorld().Service<Actions>().CheckDragonChallengeEvent.Raise();
 }
 
 void UiManager::UpdateTexts() {

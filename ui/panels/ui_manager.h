@@ -50,8 +50,8 @@ class UiManager : public Singleton<UiManager> {
   BasePanel* GetCurrentPanel() const;
   void OpenMainMenu();
   void ToMainMenu();
-  // Back to the menu after a won level, with the level reward unless it was paid already.
-  void CloseLevelComplete(bool rewardAlreadyPaid = false);
+  // Back to the menu after a won level (the won panel pays the reward if the star has not).
+  void CloseLevelComplete();
   void UpdateTexts();
   void UpdateCurrencies();
   void CoinsPopup();

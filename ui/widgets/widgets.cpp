@@ -1,4 +1,4 @@
-#include "app/interface_widgets.h"
+#include "ui/widgets/widgets.h"
 
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
@@ -36,9 +36,9 @@ engine::Image& Shape(engine::Node* node, engine::Color color, float cornerRadius
 }
 
 engine::Label& Text(engine::World& world, engine::Node* parent, const std::string& name, const std::string& text,
-                    float fontSize, engine::Color color, int align, float inset) {
+                    float fontSize, engine::Color color, int align, float left, float right) {
   engine::Node* node = world.CreateNode(name, parent);
-  node->AddComponent<engine::UiRect>().Stretch(inset, 0, inset, 0);
+  node->AddComponent<engine::UiRect>().Stretch(left, 0, right, 0);
   auto& label = node->AddComponent<engine::Label>(text);
   label.fontSize = fontSize;
   label.bold = true;

@@ -20,7 +20,6 @@ namespace carpool::widgets {
 namespace palette {
 inline constexpr engine::Color kInk{0.10f, 0.13f, 0.24f, 1};
 inline constexpr engine::Color kWhite{1, 1, 1, 1};
-inline constexpr engine::Color kNavy{0.10f, 0.16f, 0.32f, 0.92f};
 inline constexpr engine::Color kCard{0.97f, 0.95f, 0.90f, 1};
 inline constexpr engine::Color kRibbon{0.16f, 0.47f, 0.93f, 1};
 inline constexpr engine::Color kGreen{0.30f, 0.74f, 0.28f, 1};
@@ -46,9 +45,10 @@ engine::Node* Box(engine::World& world, engine::Node* parent, const std::string&
 engine::Node* Fill(engine::World& world, engine::Node* parent, const std::string& name);
 // A rounded shape on `node`; it lets taps through unless `blocksTaps`.
 engine::Image& Shape(engine::Node* node, engine::Color color, float cornerRadius, bool blocksTaps = false);
-// A bold label filling `parent` (inset), centred unless told otherwise.
+// A bold label filling `parent` but for `left` and `right` insets, centred unless told
+// otherwise (`align` < 0 left, > 0 right).
 engine::Label& Text(engine::World& world, engine::Node* parent, const std::string& name, const std::string& text,
-                    float fontSize, engine::Color color, int align = 0, float inset = 0);
+                    float fontSize, engine::Color color, int align = 0, float left = 0, float right = 0);
 // A glyph icon (a heart, a star) placed as given.
 engine::Image& Glyph(engine::World& world, engine::Node* parent, const std::string& name, char32_t glyph,
                      engine::Color color, const Place& place);
