@@ -1,7 +1,10 @@
 #pragma once
 // Small vector helpers shared by the board's movers.
+#include <optional>
+
 #include "engine/core/math.h"
 #include "engine/core/node.h"
+#include "engine/physics/physics.h"
 
 namespace carpool {
 
@@ -21,6 +24,20 @@ inline engine::Vec3 MoveTowards(const engine::Vec3& current, const engine::Vec3&
 // Spherical interpolation with the factor clamped to 0..1, the short way round.
 inline engine::Quat SlerpClamped(const engine::Quat& a, const engine::Quat& b, float t) {
   return glm::slerp(a, glm::dot(a, b) < 0 ? -b : b, glm::clamp(t, 0.0f, 1.0f));
+}
+
+// A box swept along a direction: a vehicle's way out, a garage's mouth.
+struct BoxSweep {
+  engine::Vec3 center{0, 0, 0};
+  engine::Vec3 halfExtents{0, 0, 0};
+  engine::Quat rotation{1, 0, 0, 0};
+  engine::Vec3 direction{0, 0, 1};
+  float distance = 0;
+};
+
+// The first collider on the layers of `mask` that the sweep runs into.
+inline std::optional<engine::PhysicsHit> Cast(engine::PhysicsWorld& physics, const BoxSweep& sweep, engine::LayerMask mask) {
+  return physics.BoxCast(sweep.center, sweep.halfExtents, sweep.rotation, sweep.direction, sweep.distance, mask);
 }
 
 // The first component of type T on `node` or one of its ancestors.

@@ -1,11 +1,10 @@
 // carpool-levels: checks level files and solves them in the abstract model of the board.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/storage/files.h"
 #include "tools/generate_command.h"
 #include "tools/picture_commands.h"
 #include "tools/level_check.h"
@@ -36,13 +35,13 @@ int Check(int argc, char** argv) {
 
 int SolveFile(int argc, char** argv) {
   if (argc != 3) return Usage();
-  std::string text;
-  if (!ReadLevelFile(argv[2], text)) {
+  const auto text = engine::ReadFile(argv[2]);
+  if (!text) {
     std::fprintf(stderr, "carpool-levels: cannot read %s\n", argv[2]);
     return 2;
   }
   std::string error;
-  const LevelModel model = BuildLevelModel(text, &error);
+  const LevelModel model = BuildLevelModel(*text, &error);
   if (!error.empty()) {
     std::fprintf(stderr, "carpool-levels: %s: %s\n", argv[2], error.c_str());
     return 2;

@@ -58,7 +58,7 @@ int RunGenerate(int argc, char** argv) {
       continue;
     }
     std::printf("Level %lld: %d vehicles, %d colours, %d garages%s, difficulty %.2f (target %.2f), %zu states, %d attempts\n",
-                level, plan.vehicles, plan.colours, plan.garages, plan.hard ? " (hard)" : "", made->difficulty, plan.target,
+                level, plan.vehicles, plan.colours, plan.garages, plan.Hard() ? " (hard)" : "", made->difficulty, plan.target,
                 made->solution.statesVisited, made->attempts);
   }
   return failures == 0 ? 0 : 1;

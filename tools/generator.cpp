@@ -193,12 +193,12 @@ std::optional<std::vector<Piece>> Place(const LevelPlan& plan, std::mt19937& ran
 
 }  // namespace
 
-bool IsHardLevel(int level) { return LevelManager::IsHardLevelNumber(level); }
+bool LevelPlan::Hard() const { return LevelManager::IsHardLevelNumber(level); }
 
 LevelPlan PlanFor(int level) {
   LevelPlan plan;
   plan.level = level;
-  plan.hard = IsHardLevel(level);
+  const bool hard = plan.Hard();
   if (level == 1) {
     plan.vehicles = 3;
     plan.colours = 2;
@@ -206,13 +206,13 @@ LevelPlan PlanFor(int level) {
     return plan;
   }
   const double t = std::clamp((level - 1) / 199.0, 0.0, 1.0);
-  const double push = plan.hard ? 0.12 : 0.0;  // hard levels stand above their neighbours
-  plan.vehicles = static_cast<int>(std::round(4 + 18 * std::pow(t, 0.7))) + (plan.hard ? 2 : 0);
-  plan.colours = std::clamp(2 + static_cast<int>(std::round(7 * std::pow(t, 0.8))) + (plan.hard ? 1 : 0), 2, 10);
+  const double push = hard ? 0.12 : 0.0;  // hard levels stand above their neighbours
+  plan.vehicles = static_cast<int>(std::round(4 + 18 * std::pow(t, 0.7))) + (hard ? 2 : 0);
+  plan.colours = std::clamp(2 + static_cast<int>(std::round(7 * std::pow(t, 0.8))) + (hard ? 1 : 0), 2, 10);
   plan.sixShare = level >= 4 ? std::min(0.4, 0.15 + t * 0.5) : 0.0;
   plan.tenShare = level >= 12 ? std::min(0.25, t * 0.4) : 0.0;
   plan.garages = level >= 60 ? (level >= 130 ? 3 : 2) : (level >= 15 ? 1 : 0);
-  if (plan.hard && level >= 15) plan.garages = std::min(3, plan.garages + 1);
+  if (hard && level >= 15) plan.garages = std::min(3, plan.garages + 1);
   plan.garageStack = 2 + static_cast<int>(std::round(2 * t));
   plan.mixing = std::clamp(0.15 + 0.75 * t + push, 0.0, 1.0);
   plan.target = std::clamp(0.08 + 0.55 * t + push, 0.0, 1.0);
@@ -228,6 +228,8 @@ double Difficulty(const SolveResult& result) {
 
 std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed, int maxAttempts) {
   std::optional<GeneratedLevel> best;
+  // One world for every board the attempts build.
+  ModelWorld world;
   for (int attempt = 0; attempt < maxAttempts; ++attempt) {
     std::mt19937 random(seed * 1000003u + static_cast<uint32_t>(plan.level) * 7919u + static_cast<uint32_t>(attempt));
     auto pieces = Place(plan, random);
@@ -238,7 +240,7 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
     std::vector<int> order, stuck;
     for (int round = 0; round < 4; ++round) {
       std::string error;
-      shape = BuildLevelModel(Text(*pieces, {}), &error);
+      shape = BuildLevelModel(world.Get(), Text(*pieces, {}), &error);
       if (!error.empty() || shape.vehicles.empty()) break;
       order = FreeOrder(shape, random, stuck);
       if (stuck.empty()) break;

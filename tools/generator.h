@@ -21,11 +21,11 @@ struct LevelPlan {
   int garageStack = 2;
   double mixing = 0;   // 0: the queue follows a free order; 1: strongly shuffled within reach of the points
   double target = 0.1; // the difficulty wanted
-  bool hard = false;
+
+  // A hard level (2, and every level divisible by 4 or by 5), as the game counts them.
+  bool Hard() const;
 };
 
-// The hard levels: 2, and every level divisible by 4 or by 5.
-bool IsHardLevel(int level);
 LevelPlan PlanFor(int level);
 
 // One number for how hard a solved level is, 0 (trivial) to 1.

@@ -4,41 +4,28 @@
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "board/level_file/board_types.h"
 #include "board/level_file/level_data.h"
 #include "board/level_file/utilites.h"
+#include "engine/storage/files.h"
 #include "tools/solver.h"
 
 namespace carpool::tools {
 namespace {
 
-constexpr int kFirstColour = 1, kLastColour = 10, kFirstType = 0, kLastType = 2;
+constexpr int kLastType = static_cast<int>(VehicleType::TenSeater);
 
-}  // namespace
-
-// Reads the whole file.
-bool ReadLevelFile(const std::filesystem::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
-}
-
-namespace {
+// The vehicle types a record may name: four, six and ten seats.
+bool IsVehicleType(int type) { return type >= 0 && type <= kLastType; }
 
 // The problems of the records as written, before any board is built.
 std::vector<BoardProblem> RecordProblems(const SParkingData& data) {
   std::vector<BoardProblem> out;
   auto colour = [&](const std::string& path, Colors c) {
-    const int n = static_cast<int>(c);
-    if (n < kFirstColour || n > kLastColour)
-      out.push_back({path, fmt::format("colour {} is not a colour ({} to {})", n, kFirstColour, kLastColour)});
+    if (!IsPaletteIdentity(IdentityOf(c)))
+      out.push_back({path, fmt::format("colour {} is not a colour (1 to {})", static_cast<int>(c), kColorCount)});
   };
   std::map<int, int> seats, riders;
   for (size_t i = 0; i < data.VD.size(); ++i) {
@@ -50,13 +37,13 @@ std::vector<BoardProblem> RecordProblems(const SParkingData& data) {
       out.push_back({at, fmt::format("a garage needs as many types as colours ({} and {})", v.t.size(), v.c.size())});
     for (size_t j = 0; j < v.t.size(); ++j) {
       const int t = static_cast<int>(v.t[j]);
-      if (t < kFirstType || t > kLastType)
-        out.push_back({fmt::format("{}.t[{}]", at, j), fmt::format("type {} is not a vehicle type ({} to {})", t, kFirstType, kLastType)});
+      if (!IsVehicleType(t))
+        out.push_back({fmt::format("{}.t[{}]", at, j), fmt::format("type {} is not a vehicle type (0 to {})", t, kLastType)});
     }
     for (size_t j = 0; j < v.c.size(); ++j) colour(fmt::format("{}.c[{}]", at, j), v.c[j]);
     const size_t count = v.g ? std::min(v.t.size(), v.c.size()) : std::min<size_t>(1, std::min(v.t.size(), v.c.size()));
     for (size_t j = 0; j < count; ++j)
-      if (static_cast<int>(v.t[j]) >= kFirstType && static_cast<int>(v.t[j]) <= kLastType) seats[static_cast<int>(v.c[j])] += SeatsOf(v.t[j]);
+      if (IsVehicleType(static_cast<int>(v.t[j]))) seats[static_cast<int>(v.c[j])] += SeatsOf(v.t[j]);
     try {
       (void)Utilites::StringToVector3(v.p);
     } catch (const std::exception& e) {
@@ -133,13 +120,13 @@ std::vector<std::filesystem::path> LevelFiles(const std::vector<std::filesystem:
 int CheckLevels(const std::vector<std::filesystem::path>& paths, std::vector<std::string>& lines) {
   const size_t before = lines.size();
   for (const auto& file : LevelFiles(paths, lines)) {
-    std::string text;
     const std::string name = file.filename().string();
-    if (!ReadLevelFile(file, text)) {
+    const auto text = engine::ReadFile(file);
+    if (!text) {
       lines.push_back(name + ": level: cannot be read");
       continue;
     }
-    for (const BoardProblem& p : CheckLevelText(text)) lines.push_back(name + ": " + p.path + ": " + p.message);
+    for (const BoardProblem& p : CheckLevelText(*text)) lines.push_back(name + ": " + p.path + ": " + p.message);
   }
   return lines.size() == before ? 0 : 1;
 }

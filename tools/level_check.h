@@ -13,7 +13,5 @@ namespace carpool::tools {
 std::vector<BoardProblem> CheckLevelText(const std::string& text);
 // Checks files, and the "*.json" files of folders; adds "FILE: PATH: message" lines; 0 when all are sound.
 int CheckLevels(const std::vector<std::filesystem::path>& paths, std::vector<std::string>& lines);
-// The whole file, or false when it cannot be read.
-bool ReadLevelFile(const std::filesystem::path& path, std::string& text);
 
 }  // namespace carpool::tools

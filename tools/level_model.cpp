@@ -1,11 +1,7 @@
 #include "tools/level_model.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <exception>
-#include <filesystem>
 #include <unordered_map>
 
 #include "app/board_session.h"
@@ -20,44 +16,15 @@
 #include "board/vehicles/bus_movement.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "tools/scratch_dir.h"
 
 namespace carpool::tools {
 namespace {
-
-// A fresh folder for the player's data of a scratch world, removed afterwards.
-class ScratchDir {
- public:
-  ScratchDir() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("carpool-levels-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // What a sweep runs into: vehicles by id, and whether something that never leaves is there.
 struct SweepResult {
   std::vector<int> vehicles;
   bool forEver = false;
-};
-
-struct Sweep {
-  engine::Vec3 center{0, 0, 0};
-  engine::Vec3 halfExtents{0, 0, 0};
-  engine::Quat rotation{1, 0, 0, 0};
-  engine::Vec3 direction{0, 0, 1};
-  float distance = 0;
 };
 
 // Reads the board of a built world and runs the game's sweeps on it.
@@ -66,13 +33,12 @@ class BoardReader {
   BoardReader(engine::World& world, LevelMaker& maker) : world_(world), maker_(maker) {}
 
   // Every collider on the sweep's path, one by one: sweep, switch the hit off, sweep again.
-  SweepResult Run(const Sweep& sweep, int stopAt = -1) {
+  SweepResult Run(const BoxSweep& sweep) {
     SweepResult result;
     auto& physics = world_.Service<engine::PhysicsWorld>();
     std::vector<engine::BoxCollider*> switchedOff;
     for (int guard = 0; guard < 512; ++guard) {
-      const auto hit = physics.BoxCast(sweep.center, sweep.halfExtents, sweep.rotation, sweep.direction, sweep.distance,
-                                       maker_.gameplayData->layerMask);
+      const auto hit = Cast(physics, sweep, maker_.gameplayData->layerMask);
       if (!hit) break;
       engine::BoxCollider* collider = hit->collider;
       BusMovement* bus = FindInParents<BusMovement>(&collider->GetNode());
@@ -80,7 +46,6 @@ class BoardReader {
       if (known != ids_.end()) {
         if (std::find(result.vehicles.begin(), result.vehicles.end(), known->second) == result.vehicles.end())
           result.vehicles.push_back(known->second);
-        if (known->second == stopAt) break;
       } else {
         // A garage or anything else on the vehicle layers stays for good.
         result.forEver = true;
@@ -93,23 +58,13 @@ class BoardReader {
     return result;
   }
 
-  // The way-out sweep of a vehicle where it stands, as the game checks a tap.
-  Sweep VehicleSweep(BusMovement& bus) const {
-    const auto& values = maker_.gameplayData->GetVehicleTypeValues(bus.TypeIdentity, world_.GetLog());
-    return {bus.rayCollider->BoundsCenter(), values.boxSize, bus.GetNode().Rotation(), bus.GetNode().Forward(),
-            maker_.gameplayData->distance};
-  }
-
   // The clearance sweep of a garage while a vehicle of `type` is on top.
-  static Sweep GarageSweep(GarageObstacle& garage, int type) {
-    const float distance = type >= 0 && type < static_cast<int>(garage.rayDistances.size()) ? garage.rayDistances[type]
-                                                                                             : garage.currentRayDistance;
-    return {garage.rayCollider->BoundsCenter(), garage.boxSize, garage.GetNode().Rotation(), garage.GetNode().Forward(),
-            distance};
+  static BoxSweep GarageSweep(const GarageObstacle& garage, int type) {
+    return garage.ClearanceSweep(garage.ClearanceDistance(type));
   }
 
   // Puts a stacked vehicle where its garage releases it (or back inside).
-  void Place(BusMovement& bus, GarageObstacle& garage, bool out) {
+  void Place(BusMovement& bus, const GarageObstacle& garage, bool out) {
     engine::Node& node = bus.GetNode();
     if (!out) {
       node.SetActive(false);
@@ -117,10 +72,7 @@ class BoardReader {
       return;
     }
     saved_[&bus] = node.LocalPosition();
-    const engine::Vec3 p = garage.spawnPosition ? garage.spawnPosition->LocalPosition() : engine::Vec3(0);
-    const auto& offsets = garage.placementForwardOffsets;
-    const float f = bus.TypeIdentity >= 0 && bus.TypeIdentity < static_cast<int>(offsets.size()) ? offsets[bus.TypeIdentity] : 2.0f;
-    node.SetLocalPosition({p.x, p.y, p.z + f});
+    node.SetLocalPosition(garage.ReleaseLocalPosition(bus.TypeIdentity));
     node.SetActive(true);
   }
 
@@ -184,6 +136,11 @@ std::string ModelState::Key() const {
   key.push_back(static_cast<char>(queuePosition & 0xFF));
   key.push_back(static_cast<char>(queuePosition >> 8));
   return key;
+}
+
+int ModelState::TapNumber(int vehicle) const {
+  const auto at = std::find(numbering.begin(), numbering.end(), vehicle);
+  return at == numbering.end() ? 0 : static_cast<int>(at - numbering.begin()) + 1;
 }
 
 bool LevelModel::IsPresent(const ModelState& state, int id) const {
@@ -279,19 +236,35 @@ std::vector<int> LevelModel::LegalVehicles(const ModelState& state) const {
 
 std::vector<int> LevelModel::LegalTaps(const ModelState& state) const {
   std::vector<int> out;
-  if (IsWon(state) || IsLost(state) || FreePoints(state) == 0) return out;
-  for (size_t i = 0; i < state.numbering.size(); ++i)
-    if (IsFree(state, state.numbering[i])) out.push_back(static_cast<int>(i) + 1);
+  for (int id : LegalVehicles(state)) out.push_back(state.TapNumber(id));
   return out;
 }
 
+ModelWorld::ModelWorld() : world_(std::make_unique<engine::World>(engine::WorldOptions{.seed = 1, .logToStderr = false})) {
+  BuildGameScene(*world_, {ResolveAssetsFolder({}), dir_.Path()});
+}
+
+ModelWorld::~ModelWorld() = default;
+
 LevelModel BuildLevelModel(std::string_view levelText, std::string* error, std::vector<BoardProblem>* problems) {
-  ScratchDir dir;
-  auto world = std::make_unique<engine::World>(engine::WorldOptions{.seed = 1, .logToStderr = false});
-  BuildGameScene(*world, {ResolveAssetsFolder({}), dir.Path()});
+  ModelWorld world;
+  return BuildLevelModel(world.Get(), levelText, error, problems);
+}
+
+LevelModel BuildLevelModel(engine::World& world, std::string_view levelText, std::string* error,
+                           std::vector<BoardProblem>* problems) {
+  auto& refs = world.Service<SceneRefs>();
+  LevelMaker& maker = *refs.levelMaker;
+  // An earlier board goes first, as the game clears one between levels (a scene not yet
+  // started has none); a frame after that lets the world drop what it kept of the old board.
+  if (world.Time().frameCount > 0) {
+    maker.ResetAll();
+    world.FlushDestroyed();
+    world.Step(1.0f / 60.0f);
+  }
   LevelModel model;
   {
-    BoardSession session(*world);
+    BoardSession session(world);
     try {
       session.Build(levelText);
     } catch (const std::exception& e) {
@@ -299,9 +272,7 @@ LevelModel BuildLevelModel(std::string_view levelText, std::string* error, std::
       return {};
     }
   }
-  auto& refs = world->Service<SceneRefs>();
-  LevelMaker& maker = *refs.levelMaker;
-  BoardReader reader(*world, maker);
+  BoardReader reader(world, maker);
 
   // Ids: the lot's vehicles in spawn order, then every garage's stack bottom to top.
   std::vector<BusMovement*> buses;
@@ -331,13 +302,19 @@ LevelModel BuildLevelModel(std::string_view levelText, std::string* error, std::
       model.vehicles[model.garages[g].stack[k]].stackIndex = static_cast<int>(k);
     }
 
-  // Whether stacked vehicle `w`, at its release place, lies in `sweep` (run with it placed).
-  auto hitsStacked = [&](const Sweep& sweep, int w) {
-    const ModelVehicle& mw = model.vehicles[w];
-    reader.Place(*buses[w], *garages[mw.garage], true);
-    const SweepResult r = reader.Run(sweep, w);
-    reader.Place(*buses[w], *garages[mw.garage], false);
-    return std::find(r.vehicles.begin(), r.vehicles.end(), w) != r.vehicles.end();
+  // The stacked vehicles of `candidates` in `sweep`, in id order, each placed where its garage
+  // releases it. One run with all of them placed finds each one that lies before anything
+  // that stays for good, as a run with it alone would.
+  auto stackedHits = [&](const BoxSweep& sweep, const std::vector<int>& candidates) {
+    std::vector<int> hits;
+    if (candidates.empty()) return hits;
+    for (int w : candidates) reader.Place(*buses[w], *garages[model.vehicles[w].garage], true);
+    const SweepResult r = reader.Run(sweep);
+    for (int w : candidates) {
+      reader.Place(*buses[w], *garages[model.vehicles[w].garage], false);
+      if (std::find(r.vehicles.begin(), r.vehicles.end(), w) != r.vehicles.end()) hits.push_back(w);
+    }
+    return hits;
   };
 
   // Blocker sets: where a lot vehicle stands, or where a stacked one is released.
@@ -348,13 +325,16 @@ LevelModel BuildLevelModel(std::string_view levelText, std::string* error, std::
     if (!bus.rayCollider) {
       v.blockedForEver = true;
     } else {
-      const Sweep sweep = reader.VehicleSweep(bus);
+      const BoxSweep sweep = bus.WayOutSweep();
       const SweepResult base = reader.Run(sweep);
       v.blockers = base.vehicles;
       v.blockedForEver = base.forEver;
-      if (!v.blockedForEver)
-        for (size_t w = model.lotVehicleCount; w < buses.size(); ++w)
-          if (model.vehicles[w].garage != v.garage && hitsStacked(sweep, static_cast<int>(w))) AddOnce(v.blockers, static_cast<int>(w));
+      if (!v.blockedForEver) {
+        std::vector<int> others;  // stacked in other garages
+        for (int w = model.lotVehicleCount; w < static_cast<int>(buses.size()); ++w)
+          if (model.vehicles[w].garage != v.garage) others.push_back(w);
+        for (int w : stackedHits(sweep, others)) AddOnce(v.blockers, w);
+      }
     }
     if (v.garage >= 0) reader.Place(bus, *garages[v.garage], false);
   }
@@ -366,14 +346,17 @@ LevelModel BuildLevelModel(std::string_view levelText, std::string* error, std::
       std::vector<int> set;
       bool forEver = !garages[g]->rayCollider;
       if (!forEver) {
-        const Sweep sweep = BoardReader::GarageSweep(*garages[g], model.vehicles[garage.stack[k]].type);
+        const BoxSweep sweep = BoardReader::GarageSweep(*garages[g], model.vehicles[garage.stack[k]].type);
         const SweepResult base = reader.Run(sweep);
         set = base.vehicles;
         forEver = base.forEver;
-        for (size_t w = model.lotVehicleCount; w < buses.size() && !forEver; ++w) {
-          const ModelVehicle& mw = model.vehicles[w];
-          const bool stillInside = mw.garage == static_cast<int>(g) && mw.stackIndex <= static_cast<int>(k);
-          if (!stillInside && hitsStacked(sweep, static_cast<int>(w))) AddOnce(set, static_cast<int>(w));
+        if (!forEver) {
+          std::vector<int> out;  // stacked vehicles not inside this garage while stack[k] is on top
+          for (int w = model.lotVehicleCount; w < static_cast<int>(buses.size()); ++w) {
+            const ModelVehicle& mw = model.vehicles[w];
+            if (mw.garage != static_cast<int>(g) || mw.stackIndex > static_cast<int>(k)) out.push_back(w);
+          }
+          for (int w : stackedHits(sweep, out)) AddOnce(set, w);
         }
       }
       garage.clearance.push_back(std::move(set));
@@ -381,7 +364,7 @@ LevelModel BuildLevelModel(std::string_view levelText, std::string* error, std::
     }
   }
 
-  if (problems) FindBoardProblems(*world, maker, levelText, *problems);
+  if (problems) FindBoardProblems(world, maker, levelText, *problems);
   model.pointCount = refs.exitArea ? static_cast<int>(refs.exitArea->points.size()) : 5;
   if (refs.queue)
     for (Passenger* p : refs.queue->AllPassengers()) model.passengers.push_back(p->identity);

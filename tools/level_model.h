@@ -3,10 +3,17 @@
 // own sweeps on the board the game builds), seats, colours, the queue, the holding points
 // and the garages' stacks. Moves are taps by the game's vehicle numbers.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/scratch_dir.h"
+
+namespace engine {
+class World;
+}
 
 namespace carpool::tools {
 
@@ -43,6 +50,8 @@ struct ModelState {
   int queuePosition = 0;               // passengers boarded so far
   std::vector<int> numbering;          // game number - 1 -> vehicle id, by first appearance
 
+  // The game's number of vehicle `vehicle` (1-based), 0 while it has none.
+  int TapNumber(int vehicle) const;
   // The part that decides the game's future (the numbering left out).
   std::string Key() const;
 };
@@ -85,9 +94,28 @@ struct BoardProblem {
   std::string message;
 };
 
+// A quiet world holding the game's scene, the player's data in a scratch folder; the
+// models of many levels can be built in it one after the other.
+class ModelWorld {
+ public:
+  ModelWorld();
+  ~ModelWorld();
+  ModelWorld(const ModelWorld&) = delete;
+  ModelWorld& operator=(const ModelWorld&) = delete;
+  engine::World& Get() { return *world_; }
+
+ private:
+  ScratchDir dir_;  // outlives the world
+  std::unique_ptr<engine::World> world_;
+};
+
 // Builds the level in a quiet world of its own and reads the model off the board; on a
 // malformed text returns an empty model and sets `error`. With `problems`, also lists
 // vehicles that overlap each other or stand outside the lot.
 LevelModel BuildLevelModel(std::string_view levelText, std::string* error, std::vector<BoardProblem>* problems = nullptr);
+// The same in `world`, which holds the game's scene (a ModelWorld's); the board built there
+// before is cleared first, as the game clears it between levels.
+LevelModel BuildLevelModel(engine::World& world, std::string_view levelText, std::string* error,
+                           std::vector<BoardProblem>* problems = nullptr);
 
 }  // namespace carpool::tools

@@ -24,8 +24,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
+#include "frame/level_progression/level_manager.h"
 #include "tools/generator.h"
 #include "tools/level_model.h"
+#include "tools/scratch_dir.h"
 #include "tools/solver.h"
 #include "ui/hud/level_hud.h"
 
@@ -48,19 +50,15 @@ bool InputAndOutput(int argc, char** argv, std::string& input, std::string& outp
 
 // A quiet world with the game's scene and an offscreen window of the portrait size.
 struct PictureWorld {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / fmt::format("carpool-levels-{}", ::getpid());
+  ScratchDir dir;  // first in, last out: the world is gone before its folder
   engine::World world{engine::WorldOptions{.seed = 1, .logToStderr = false}};
   FrontEnd frontEnd{world};
 
   bool Open(std::string* error) {
     engine::SdlApp::UseOffscreenDriver();
-    BuildGameScene(world, {ResolveAssetsFolder({}), dir});
+    BuildGameScene(world, {ResolveAssetsFolder({}), dir.Path()});
     frontEnd.SetSamples(4);
     return frontEnd.Open({540, 960}, true, error);
-  }
-  ~PictureWorld() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 };
 
@@ -156,7 +154,7 @@ int RunReport(int argc, char** argv) {
   std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.level < b.level; });
   std::printf("level  hard  vehicles  passengers  solvable  dead-ends  slack  winning-first  states  difficulty\n");
   for (const Row& r : rows)
-    std::printf("%5d  %4s  %8zu  %10zu  %8s  %9.2f  %5d  %13d  %6zu  %10.2f\n", r.level, IsHardLevel(r.level) ? "yes" : "",
+    std::printf("%5d  %4s  %8zu  %10zu  %8s  %9.2f  %5d  %13d  %6zu  %10.2f\n", r.level, LevelManager::IsHardLevelNumber(r.level) ? "yes" : "",
                 r.vehicles, r.passengers, r.result.solvable ? "yes" : "NO", r.result.deadEndShare, r.result.freePointSlackMin,
                 r.result.winningFirstMoves, r.result.statesVisited, r.difficulty);
   if (rows.empty()) return 1;
@@ -194,7 +192,7 @@ int RunReport(int argc, char** argv) {
   for (const Row& r : rows) {
     const float x = left + width * r.level / std::max(1, maxLevel);
     const float y = top + height - height * static_cast<float>(r.difficulty);
-    const bool hard = IsHardLevel(r.level);
+    const bool hard = LevelManager::IsHardLevelNumber(r.level);
     Box(world, root, x - 7, y - 7, 14, 14, hard ? engine::Color{0.95f, 0.5f, 0.1f, 1} : engine::Color{0.2f, 0.45f, 0.9f, 1}, 7);
   }
   Text(world, root, 60, top + height + 90, 960, "level", 36, {0.3f, 0.3f, 0.35f, 1}, engine::TextAlign::Center);

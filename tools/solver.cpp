@@ -96,8 +96,7 @@ SolveResult Solve(const LevelModel& model, const SolveOptions& options) {
   result.freePointSlackMin = model.FreePoints(state);
   while (!model.IsWon(state)) {
     const int vehicle = search.WinningMove(state);
-    const auto at = std::find(state.numbering.begin(), state.numbering.end(), vehicle);
-    result.taps.push_back(static_cast<int>(at - state.numbering.begin()) + 1);
+    result.taps.push_back(state.TapNumber(vehicle));
     state = *model.ApplyVehicle(state, vehicle);
     result.freePointSlackMin = std::min(result.freePointSlackMin, model.FreePoints(state));
     line.push_back(state);

@@ -74,7 +74,7 @@ void LevelMaker::MakeLevel(std::string_view text, int level) {
   PassengerController* queue = exitArea ? exitArea->GetPassengerController() : nullptr;
   std::vector<int> passengers;
 
-  if (level == 1 && custom && custom->HasVehiclesPosRot()) {
+  if (isEditorLevel) {
     for (EditorVehicle* v : custom->vehiclesPosRot)
       SpawnBus(v->vehicleType, v->GetNode().Position(), v->GetNode().Rotation(), IdentityOf(v->vehicleColor), true);
     for (Colors c : custom->passengers) passengers.push_back(IdentityOf(c));

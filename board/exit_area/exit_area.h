@@ -13,8 +13,6 @@ class HoldingPoint;
 class LevelMaker;
 class PassengerController;
 
-namespace detail {}
-
 class ExitArea : public engine::Component {
  public:
   std::vector<HoldingPoint*> points;       // the usable points; unlocked video points are appended

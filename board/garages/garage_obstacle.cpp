@@ -37,7 +37,7 @@ void GarageObstacle::OnSpawn(std::vector<int> types, std::vector<int> colors) {
 void GarageObstacle::Init() {
   CreateParent();
   SpawnBusses();
-  if (!stackOfBusses.empty()) currentRayDistance = ForType(rayDistances, stackOfBusses.back()->TypeIdentity, currentRayDistance);
+  if (!stackOfBusses.empty()) currentRayDistance = ClearanceDistance(stackOfBusses.back()->TypeIdentity);
   if (countText) countText->SetText(std::to_string(stackOfBusses.size()));
 }
 
@@ -69,10 +69,20 @@ bool GarageObstacle::CanSpawnBus() {
   if (stackOfBusses.empty() || !rayCollider) return false;
   auto* maker = LevelMaker::Instance(GetWorld());
   const engine::LayerMask mask = maker && maker->gameplayData ? maker->gameplayData->layerMask : engine::kAllLayers;
-  const auto hit = GetWorld().Service<engine::PhysicsWorld>().BoxCast(rayCollider->BoundsCenter(), boxSize, GetNode().Rotation(),
-                                                                      GetNode().Forward(), currentRayDistance, mask);
+  const auto hit = Cast(GetWorld().Service<engine::PhysicsWorld>(), ClearanceSweep(currentRayDistance), mask);
   if (showCastGizmos && hit) GetWorld().GetLog().Info("Hit: " + hit->collider->GetNode().Name());
   return !hit;
+}
+
+float GarageObstacle::ClearanceDistance(int type) const { return ForType(rayDistances, type, currentRayDistance); }
+
+BoxSweep GarageObstacle::ClearanceSweep(float distance) const {
+  return {rayCollider->BoundsCenter(), boxSize, GetNode().Rotation(), GetNode().Forward(), distance};
+}
+
+engine::Vec3 GarageObstacle::ReleaseLocalPosition(int type) const {
+  const engine::Vec3 p = spawnPosition ? spawnPosition->LocalPosition() : engine::Vec3(0);
+  return {p.x, p.y, p.z + ForType(placementForwardOffsets, type, 2.0f)};
 }
 
 void GarageObstacle::Update(float) {
@@ -95,8 +105,7 @@ void GarageObstacle::MoveDragon() {
     Finish();
     return;
   }
-  const engine::Vec3 p = spawnPosition ? spawnPosition->LocalPosition() : engine::Vec3(0);
-  const float f = ForType(placementForwardOffsets, bus->TypeIdentity, 2.0f);
+  const engine::Vec3 released = ReleaseLocalPosition(bus->TypeIdentity);
   engine::Node& node = bus->GetNode();
   const engine::Vec3 scale = node.LocalScale();
   node.SetLocalScale({scale.x, scale.y, 0.42f});
@@ -106,13 +115,13 @@ void GarageObstacle::MoveDragon() {
   auto& sequence = tweens.Sequence().SetOwner(this);
   sequence.AppendInterval(0.15f);
   sequence.Append(tweens.Scale(&node, scale, 0.15f).SetEase(engine::Ease::Linear));
-  sequence.Join(tweens.MoveLocal(&node, {p.x, p.y, p.z + f}, 0.15f).SetEase(engine::Ease::OutBack));
+  sequence.Join(tweens.MoveLocal(&node, released, 0.15f).SetEase(engine::Ease::OutBack));
   sequence.OnComplete([this] { Finish(); });
 }
 
 void GarageObstacle::Finish() {
   if (countText) countText->SetText(std::to_string(stackOfBusses.size()));
-  if (!stackOfBusses.empty()) currentRayDistance = ForType(rayDistances, stackOfBusses.back()->TypeIdentity, currentRayDistance);
+  if (!stackOfBusses.empty()) currentRayDistance = ClearanceDistance(stackOfBusses.back()->TypeIdentity);
   _currentBus = nullptr;
   currentHandle_ = nullptr;
 }

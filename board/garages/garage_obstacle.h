@@ -3,6 +3,7 @@
 // mouth is clear it opens its pole and pushes the top vehicle out onto the board.
 #include <vector>
 
+#include "board/board_math.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -43,6 +44,12 @@ class GarageObstacle : public engine::Component {
   void Init();
   // True when a vehicle is left and the space in front of the mouth is clear.
   bool CanSpawnBus();
+  // How far in front of the mouth must be clear while a vehicle of `type` is on top.
+  float ClearanceDistance(int type) const;
+  // The sweep in front of the mouth over `distance`. Needs the ray collider.
+  BoxSweep ClearanceSweep(float distance) const;
+  // Where a released vehicle of `type` comes to stand, in the garage's space.
+  engine::Vec3 ReleaseLocalPosition(int type) const;
   void Update(float deltaTime) override;
 
  protected:

@@ -5,7 +5,6 @@
 #include "board/board_math.h"
 #include "board/configuration/gameplay_data.h"
 #include "board/construction/level_maker.h"
-#include "board/exit_area/exit_area.h"
 #include "board/queue/passenger_controller.h"
 #include "engine/core/world.h"
 #include "engine/render/animator.h"
@@ -32,9 +31,7 @@ void Passenger::OnSpawn(int id) {
 }
 
 PassengerController* Passenger::Controller() const {
-  if (_controller) return _controller;
-  auto* maker = LevelMaker::Instance(GetWorld());
-  return maker && maker->exitArea ? maker->exitArea->GetPassengerController() : nullptr;
+  return _controller ? _controller : PassengerController::OfBoard(GetWorld());
 }
 
 void Passenger::OnEnQueue() {

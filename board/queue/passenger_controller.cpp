@@ -14,6 +14,11 @@
 
 namespace carpool {
 
+PassengerController* PassengerController::OfBoard(engine::World& world) {
+  auto* maker = LevelMaker::Instance(world);
+  return maker && maker->exitArea ? maker->exitArea->GetPassengerController() : nullptr;
+}
+
 ExitArea* PassengerController::GetExitArea() const { return GetNode().GetComponent<ExitArea>(); }
 
 void PassengerController::OnStarted() { SetPoints(); }

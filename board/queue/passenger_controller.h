@@ -14,6 +14,7 @@
 namespace engine {
 class Label;
 class Node;
+class World;
 }  // namespace engine
 
 namespace carpool {
@@ -35,6 +36,9 @@ class PassengerController : public engine::Component {
   int maxVisiblePassengers = 20;
   int maxPassengersAtXAxis = 15;
   engine::Vec3 passengerShrinkScale{0.8f, 0.8f, 0.8f};
+
+  // The queue of the board the level maker builds in `world`, if there is one.
+  static PassengerController* OfBoard(engine::World& world);
 
   void SpawnPassengers(const std::vector<int>& identities);
   engine::Vec3 PassengerLeavePoint() const;
@@ -67,11 +71,8 @@ class PassengerController : public engine::Component {
   const std::vector<Passenger*>& AllVisiblePassengers() const { return _allVisiblePassengers; }
   std::vector<Passenger*> AllPassengers() const;
   int PassengersLeft() const { return static_cast<int>(_allVisiblePassengers.size() + _allPassengers.size()); }
-  int TotalPassengersInStart() const { return _totalPassengersInStart; }
   bool IsFilling() const;
   bool AnyPassengerWalking() const;
-  bool LevelFailRaised() const { return failRaised_; }
-  bool LevelCompleteRaised() const { return completeRaised_; }
   // Lets the fail test pass again once the board has changed (a new point, a sort).
   void ClearFailState() { failRaised_ = false; }
 

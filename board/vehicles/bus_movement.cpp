@@ -93,12 +93,14 @@ engine::Vec3 BusMovement::SizeOnPickPoint() const {
   return _gameplayData->GetVehicleTypeValues(TypeIdentity, GetWorld().GetLog()).sizeOnPickPoint;
 }
 
+BoxSweep BusMovement::WayOutSweep() const {
+  const auto& values = _gameplayData->GetVehicleTypeValues(TypeIdentity, GetWorld().GetLog());
+  return {rayCollider->BoundsCenter(), values.boxSize, GetNode().Rotation(), GetNode().Forward(), _gameplayData->distance};
+}
+
 bool BusMovement::IsActivated(bool doHit) {
   if (!_gameplayData || !rayCollider) return false;
-  const auto& values = _gameplayData->GetVehicleTypeValues(TypeIdentity, GetWorld().GetLog());
-  auto& physics = GetWorld().Service<engine::PhysicsWorld>();
-  const auto hit = physics.BoxCast(rayCollider->BoundsCenter(), values.boxSize, GetNode().Rotation(),
-                                   GetNode().Forward(), _gameplayData->distance, _gameplayData->layerMask);
+  const auto hit = Cast(GetWorld().Service<engine::PhysicsWorld>(), WayOutSweep(), _gameplayData->layerMask);
   if (!hit) return true;
   if (doHit) MoveTowardsHitPoint(hit->point, FindInParents<BusMovement>(&hit->collider->GetNode()));
   return false;
@@ -285,10 +287,7 @@ void BusMovement::BusIsDroppedOnVipPoint() {
 }
 
 void BusMovement::DrawCast() {
-  const auto& values = _gameplayData->GetVehicleTypeValues(TypeIdentity, GetWorld().GetLog());
-  const auto hit = GetWorld().Service<engine::PhysicsWorld>().BoxCast(rayCollider->BoundsCenter(), values.boxSize,
-                                                                      GetNode().Rotation(), GetNode().Forward(),
-                                                                      _gameplayData->distance, _gameplayData->layerMask);
+  const auto hit = Cast(GetWorld().Service<engine::PhysicsWorld>(), WayOutSweep(), _gameplayData->layerMask);
   if (hit) GetWorld().GetLog().Info("Hit: " + hit->collider->GetNode().Name());
 }
 

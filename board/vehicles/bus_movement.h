@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "board/board_math.h"
 #include "board/level_file/board_types.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -43,13 +44,11 @@ class BusMovement : public engine::Component {
   bool IsClicked = false;
   int TypeIdentity = 0;
 
-  int Identity() const { return identity; }
   int TotalSeats() const { return static_cast<int>(passengerSeats.size()); }
   int RemainingSeats() const;
   bool IsWaitingForPassengers() const { return busState == BusState::WaitingForPassengers; }
   engine::Node* PassengersParent() const { return passengersParent; }
   engine::BoxCollider* RayCollider() const { return rayCollider; }
-  HoldingPoint* GetHoldingPoint() const { return _holdingPoint.Get(); }
   bool IsMovingWithBoundary() const { return _isMovingWithBoundary; }
   // Driving somewhere, or in the middle of a bump.
   bool IsBusy() const;
@@ -59,6 +58,9 @@ class BusMovement : public engine::Component {
   void Clicked();
   // True when the way out is free; with doHit a blocked vehicle bumps toward the obstacle.
   bool IsActivated(bool doHit);
+  // The sweep a tap checks: the vehicle's box from where it stands along its heading.
+  // Needs the gameplay data and the ray collider.
+  BoxSweep WayOutSweep() const;
   void AddPassenger(Passenger* passenger);
   // The last passenger has sat down: off along the exit path.
   void BusIsFull();
@@ -70,7 +72,6 @@ class BusMovement : public engine::Component {
   void UpdateDefaultColorWithIdentity(int id);
   void Activate(bool flag);
   void SetState(BusState state) { busState = state; }
-  void Init() {}
   void RoofOn(bool flag);
 
  private:

@@ -18,11 +18,6 @@
 namespace carpool {
 namespace {
 
-PassengerController* Queue(engine::World& world) {
-  auto* maker = LevelMaker::Instance(world);
-  return maker && maker->exitArea ? maker->exitArea->GetPassengerController() : nullptr;
-}
-
 void SetBoardInput(engine::World& world, bool on) {
   if (auto* game = GameManager::Instance(world))
     if (InputScript* input = game->GetInputScript()) input->SetEnabled(on);
@@ -37,11 +32,11 @@ engine::Routine PassengersSort::SortRoutine() {
   sorting_ = true;
   SetBoardInput(world, false);
   if (boostParticle) boostParticle->Play();
-  if (PassengerController* queue = Queue(world)) {
+  if (PassengerController* queue = PassengerController::OfBoard(world)) {
     const int length = std::min(sortAmount, static_cast<int>(queue->AllVisiblePassengers().size()));
     for (int blink = 0; blink < blinkAmount; ++blink) {
       // The queue may have changed during the wait; paint what is there now.
-      PassengerController* now = Queue(world);
+      PassengerController* now = PassengerController::OfBoard(world);
       if (!now) break;
       const auto& visible = now->AllVisiblePassengers();
       for (int i = 0; i < length && i < static_cast<int>(visible.size()); ++i) visible[i]->ChangeColor();
@@ -57,7 +52,7 @@ engine::Routine PassengersSort::SortRoutine() {
 void PassengersSort::Sort() {
   engine::World& world = GetWorld();
   auto* maker = LevelMaker::Instance(world);
-  PassengerController* queue = Queue(world);
+  PassengerController* queue = PassengerController::OfBoard(world);
   if (!maker || !queue) return;
   int insertIndex = 0;
   auto insertFor = [&](BusMovement& vehicle) {
