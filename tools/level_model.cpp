@@ -16,7 +16,6 @@
 #include "board/vehicles/bus_movement.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
-#include "tools/scratch_dir.h"
 
 namespace carpool::tools {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/scratch_dir.h"
+#include "engine/storage/scratch_folder.h"
 
 namespace engine {
 class World;
@@ -105,7 +105,7 @@ class ModelWorld {
   engine::World& Get() { return *world_; }
 
  private:
-  ScratchDir dir_;  // outlives the world
+  engine::ScratchFolder dir_{"carpool-levels-"};  // outlives the world
   std::unique_ptr<engine::World> world_;
 };
 

@@ -20,6 +20,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/storage/files.h"
+#include "engine/storage/scratch_folder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -27,7 +28,6 @@
 #include "frame/level_progression/level_manager.h"
 #include "tools/generator.h"
 #include "tools/level_model.h"
-#include "tools/scratch_dir.h"
 #include "tools/solver.h"
 #include "ui/hud/level_hud.h"
 
@@ -50,7 +50,7 @@ bool InputAndOutput(int argc, char** argv, std::string& input, std::string& outp
 
 // A quiet world with the game's scene and an offscreen window of the portrait size.
 struct PictureWorld {
-  ScratchDir dir;  // first in, last out: the world is gone before its folder
+  engine::ScratchFolder dir{"carpool-levels-"};  // first in, last out: the world is gone before its folder
   engine::World world{engine::WorldOptions{.seed = 1, .logToStderr = false}};
   FrontEnd frontEnd{world};
 

@@ -1,8 +1,5 @@
 #pragma once
 // Shared helpers for tests: a temporary folder and a world whose storage lives there.
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,29 +7,15 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/storage/scratch_folder.h"
 #include "engine/storage/storage.h"
 
 namespace testing_support {
 
 // A fresh folder under the system's temporary folder, removed afterwards.
-class TempDir {
+class TempDir : public engine::ScratchFolder {
  public:
-  TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("carpool-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
+  TempDir() : ScratchFolder("carpool-test-") {}
 };
 
 inline std::string ReadAll(const std::filesystem::path& path) {
