@@ -11,7 +11,6 @@
 #include "engine/physics/physics.h"
 #include "engine/render/animator.h"
 #include "engine/render/renderer.h"
-#include "engine/ui/label.h"
 
 namespace carpool {
 namespace {
@@ -94,7 +93,7 @@ engine::Prefab GarageModel() {
             garage.spawnPosition = world.CreateNode("SpawnPosition", &root);
             Node* counter = world.CreateNode("Counter", &root);
             counter->SetLocalPosition({0, size.y + 0.5f, 0});
-            garage.countText = &counter->AddComponent<engine::Label>("0");
+            garage.countPoint = counter;
           }};
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/scene.h"
 #include "board/construction/level_maker.h"
-#include "board/level_file/board_types.h"
+#include "frame/shared_types/board_types.h"
 #include "board/vehicles/bus_movement.h"
 #include "engine/core/world.h"
 #include "frame/managers/actions.h"

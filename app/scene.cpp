@@ -24,7 +24,16 @@
 #include "frame/managers/singleton.h"
 #include "frame/pooling/pooling_handler.h"
 #include "persistence/save_record/save_data.h"
+#include "services/account/account.h"
+#include "services/ads/advertising.h"
+#include "services/analytics/analytics.h"
+#include "services/consent/consent.h"
+#include "services/notices/notices.h"
+#include "services/remote_config/remote_config.h"
 #include "services/screen/camera_viewport_adjuster.h"
+#include "services/sound/sound.h"
+#include "services/store/store.h"
+#include "services/vibration/vibration.h"
 #include "ui/hud/level_hud.h"
 
 namespace carpool {
@@ -194,6 +203,19 @@ void BuildBoard(engine::World& world, SceneAssets& assets, SceneRefs& refs, Node
 
 }  // namespace
 
+// The outside services' backends. The notices come with the toast, which the HUD builds.
+void InstallServices(engine::World& world) {
+  world.Provide<Advertising>(std::make_shared<NullAdvertising>());
+  world.Provide<Analytics>(std::make_shared<NullAnalytics>());
+  world.Provide<Store>(std::make_shared<NullStore>());
+  world.Provide<RemoteConfig>(std::make_shared<NullRemoteConfig>());
+  world.Provide<Account>(std::make_shared<NullAccount>());
+  world.Provide<Consent>(std::make_shared<NullConsent>());
+  world.Provide<Sound>(std::make_shared<NullSound>());
+  world.Provide<Vibration>(std::make_shared<NullVibration>());
+  world.Provide<Notices>(std::make_shared<LoggedNotices>(world.GetLog()));
+}
+
 std::filesystem::path ResolveAssetsFolder(const std::filesystem::path& given) {
   if (!given.empty()) return given;
   if (const char* env = std::getenv("CARPOOL_ASSETS"); env && *env) return env;
@@ -203,8 +225,9 @@ std::filesystem::path ResolveAssetsFolder(const std::filesystem::path& given) {
 void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   auto& storage = world.Service<engine::Storage>();
   if (!storage.IsConfigured()) storage.Configure(setup.assets, setup.persistent);
-  auto& assets = world.Service<SceneAssets>();
-  auto& refs = world.Service<SceneRefs>();
+  auto& assets = world.Provide(std::make_shared<SceneAssets>());
+  auto& refs = world.Provide(std::make_shared<SceneRefs>());
+  InstallServices(world);
   assets.gameData = GameData::Load(world);
 
   Node* managers = world.CreateNode("Managers");
@@ -218,7 +241,6 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   refs.input->_camera = refs.camera;
   refs.hud = &LevelHud::Build(world);
   refs.hud->camera = refs.camera;
-  refs.queue->infoText = refs.hud->counterLabel;
   auto& viewport = refs.camera->GetNode().AddComponent<CameraViewportAdjuster>();
   viewport.mainCamera = refs.camera;
   refs.viewport = &viewport;

@@ -53,6 +53,9 @@ struct SceneRefs {
 // Where the shipped data is: the given folder, $CARPOOL_ASSETS, or the source tree's assets.
 std::filesystem::path ResolveAssetsFolder(const std::filesystem::path& given);
 
+// Hands the world the outside services' backends.
+void InstallServices(engine::World& world);
+
 // Configures storage (unless done already) and builds the scene in `world`; the references land in
 // world.Service<SceneRefs>().
 void BuildGameScene(engine::World& world, const SceneSetup& setup);

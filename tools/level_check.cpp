@@ -6,7 +6,7 @@
 #include <exception>
 #include <map>
 
-#include "board/level_file/board_types.h"
+#include "frame/shared_types/board_types.h"
 #include "board/level_file/level_data.h"
 #include "board/level_file/utilites.h"
 #include "engine/storage/files.h"

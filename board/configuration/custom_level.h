@@ -3,7 +3,7 @@
 // overrides of a level file's types and colours, and its own passenger queue.
 #include <vector>
 
-#include "board/level_file/board_types.h"
+#include "frame/shared_types/board_types.h"
 #include "engine/core/component.h"
 
 namespace engine {

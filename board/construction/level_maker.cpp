@@ -11,22 +11,14 @@
 #include "board/queue/passenger.h"
 #include "board/queue/passenger_controller.h"
 #include "board/vehicles/bus_movement.h"
-#include "collection_shop/cars/car_collection_manager.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "frame/managers/actions.h"
 #include "persistence/save_record/save_data.h"
 
 namespace carpool {
-namespace {
-
-// The vehicles move first in a frame, then garages look for clearance, then passengers walk.
-constexpr int kLevelMakerUpdateOrder = 100;
-
-}  // namespace
-
 void LevelMaker::OnInit() {
-  RegisterUpdate(kLevelMakerUpdateOrder);
+  RegisterUpdate(engine::UpdateOrder::VehicleMovement);
   if (levelParent) _defaultParentPosition = levelParent->Position();
 }
 
@@ -141,8 +133,7 @@ void LevelMaker::SetVehicleBoundary(const engine::Vec3& midPoint) {
 
 void LevelMaker::SetEnvironment() {
   if (gameplayData->useSceneEnvironment) return;
-  auto* cars = CarCollectionManager::Instance(GetWorld());
-  const engine::Prefab* environment = gameplayData->GetEnvironment(cars ? cars->currentGarageIndex : 0);
+  const engine::Prefab* environment = gameplayData->GetEnvironment(environmentIndex);
   if (!environment) return;
   // One environment at a time: a board built without a full reset replaces the old one.
   if (_currentEnvironment) _currentEnvironment->Destroy();

@@ -29,6 +29,7 @@ class LevelMaker : public Singleton<LevelMaker> {
 
   // Scene-set.
   GameplayData* gameplayData = nullptr;
+  int environmentIndex = 0;  // the scenery around the lot; the car collection's garage picks it
   ExitArea* exitArea = nullptr;
   CameraController* cameraController = nullptr;
   engine::Node* levelParent = nullptr;

@@ -2,10 +2,11 @@
 
 #include "board/exit_area/exit_area.h"
 #include "board/vehicles/bus_movement.h"
-#include "collection_shop/cars/car_collection_manager.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "frame/managers/game_manager.h"
+#include "services/ads/ad_placement.h"
+#include "services/notices/notices.h"
 
 namespace carpool {
 
@@ -21,7 +22,7 @@ void HoldingPoint::CheckRemainingSpace() {
   if (!exitArea) return;
   exitArea->SetRemainingSpaces();
   if (exitArea->NumOfAvailableSpaces == 1)
-    if (auto* cars = CarCollectionManager::Instance(GetWorld())) cars->ShowPopup("One space left!", true);
+    GetWorld().Service<Notices>().Show("One space left!", true);
 }
 
 void HoldingPoint::BusIsFull() {
@@ -38,9 +39,8 @@ void HoldingPoint::OnMousePress() {
     RewardGranted();
     return;
   }
-  // The rewarded advertisement arrives with the advertising service; until then the
-  // player is told that none is available and the point stays locked.
-  if (auto* cars = CarCollectionManager::Instance(GetWorld())) cars->ShowPopup("Ad not available", true);
+  // A watched video opens the point; without one the player is told and it stays locked.
+  ShowRewardVideo(GetWorld(), [this] { RewardGranted(); }, AdPlacement::free_space);
 }
 
 void HoldingPoint::RewardGranted() {

@@ -11,13 +11,9 @@
 #include "engine/physics/physics.h"
 #include "engine/render/animator.h"
 #include "engine/routines/scheduler.h"
-#include "engine/ui/label.h"
 
 namespace carpool {
 namespace {
-
-// Garages look for clearance after the vehicles have moved in the frame.
-constexpr int kGarageUpdateOrder = 200;
 
 float ForType(const std::vector<float>& values, int type, float fallback) {
   return type >= 0 && type < static_cast<int>(values.size()) ? values[type] : fallback;
@@ -25,7 +21,7 @@ float ForType(const std::vector<float>& values, int type, float fallback) {
 
 }  // namespace
 
-void GarageObstacle::OnCreated() { RegisterUpdate(kGarageUpdateOrder); }
+void GarageObstacle::OnCreated() { RegisterUpdate(engine::UpdateOrder::GarageRelease); }
 
 void GarageObstacle::OnSpawn(std::vector<int> types, std::vector<int> colors) {
   std::reverse(types.begin(), types.end());
@@ -38,7 +34,7 @@ void GarageObstacle::Init() {
   CreateParent();
   SpawnBusses();
   if (!stackOfBusses.empty()) currentRayDistance = ClearanceDistance(stackOfBusses.back()->TypeIdentity);
-  if (countText) countText->SetText(std::to_string(stackOfBusses.size()));
+  shownCount_ = static_cast<int>(stackOfBusses.size());
 }
 
 void GarageObstacle::CreateParent() {
@@ -120,7 +116,7 @@ void GarageObstacle::MoveDragon() {
 }
 
 void GarageObstacle::Finish() {
-  if (countText) countText->SetText(std::to_string(stackOfBusses.size()));
+  shownCount_ = static_cast<int>(stackOfBusses.size());
   if (!stackOfBusses.empty()) currentRayDistance = ClearanceDistance(stackOfBusses.back()->TypeIdentity);
   _currentBus = nullptr;
   currentHandle_ = nullptr;

@@ -11,7 +11,6 @@
 namespace engine {
 class Animator;
 class BoxCollider;
-class Label;
 class Node;
 }  // namespace engine
 
@@ -21,8 +20,9 @@ class BusMovement;
 
 class GarageObstacle : public engine::Component {
  public:
-  // Set by the model.
-  engine::Label* countText = nullptr;
+  // Set by the model. The counter over the roof shows how many vehicles are still inside;
+  // it floats at `countPoint` and changes when a release has finished.
+  engine::Node* countPoint = nullptr;
   engine::Animator* poleAnimation = nullptr;
   engine::Node* spawnPosition = nullptr;
   std::vector<float> placementForwardOffsets{2.3f, 2.6f, 3.0f};
@@ -37,6 +37,7 @@ class GarageObstacle : public engine::Component {
   std::vector<int> vehicleColors;  // reversed from the file
 
   const std::vector<BusMovement*>& StackOfBusses() const { return stackOfBusses; }
+  int ShownCount() const { return shownCount_; }
   bool IsGarageBus() const { return vehicleColors.size() >= stackOfBusses.size(); }
   bool IsReleasing() const { return _currentBus != nullptr; }
 
@@ -56,6 +57,7 @@ class GarageObstacle : public engine::Component {
   void OnCreated() override;
 
  private:
+  int shownCount_ = 0;
   void CreateParent();
   void SpawnBusses();
   void AnimateBus();

@@ -10,14 +10,7 @@
 #include "engine/render/camera.h"
 
 namespace carpool {
-namespace {
-
-// Taps reach the board before anything moves in the frame.
-constexpr int kInputUpdateOrder = 50;
-
-}  // namespace
-
-void InputScript::OnCreated() { RegisterUpdate(kInputUpdateOrder); }
+void InputScript::OnCreated() { RegisterUpdate(engine::UpdateOrder::BoardInput); }
 
 // A finger, or the mouse button held down, over an interface element. (Phones only know
 // fingers; on a desktop the mouse must not tap vehicles through the top bar either.)

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "board/level_file/board_types.h"
+#include "frame/shared_types/board_types.h"
 #include "engine/core/math.h"
 #include "engine/storage/json.h"
 

@@ -13,9 +13,6 @@
 namespace carpool {
 namespace {
 
-// Passengers move after the vehicles of the frame.
-constexpr int kPassengerUpdateOrder = 300;
-
 const GameplayData* Gameplay(engine::World& world) {
   auto* maker = LevelMaker::Instance(world);
   return maker ? maker->gameplayData : nullptr;
@@ -23,7 +20,7 @@ const GameplayData* Gameplay(engine::World& world) {
 
 }  // namespace
 
-void Passenger::OnCreated() { RegisterUpdate(kPassengerUpdateOrder); }
+void Passenger::OnCreated() { RegisterUpdate(engine::UpdateOrder::PassengerWalk); }
 
 void Passenger::OnSpawn(int id) {
   identity = id;

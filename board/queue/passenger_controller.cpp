@@ -9,7 +9,6 @@
 #include "board/vehicles/bus_movement.h"
 #include "engine/core/world.h"
 #include "engine/routines/scheduler.h"
-#include "engine/ui/label.h"
 #include "frame/managers/actions.h"
 
 namespace carpool {
@@ -263,9 +262,8 @@ std::vector<engine::Node*> PassengerController::AllVehiclePassengers() const {
 }
 
 void PassengerController::UpdateInfoText() {
-  const int left = PassengersLeft();
-  if (infoText) infoText->SetText(std::to_string(left));
-  GetWorld().Service<Actions>().CarPercentage.Raise(GetPercentageCount(left));
+  // The counter on the bar reads PassengersLeft when the share changes.
+  GetWorld().Service<Actions>().CarPercentage.Raise(GetPercentageCount(PassengersLeft()));
 }
 
 float PassengerController::GetPercentageCount(int remainingPassenger) const {

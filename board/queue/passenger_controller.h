@@ -12,7 +12,6 @@
 #include "engine/routines/routine.h"
 
 namespace engine {
-class Label;
 class Node;
 class World;
 }  // namespace engine
@@ -27,7 +26,6 @@ class PassengerController : public engine::Component {
  public:
   // Scene-set.
   engine::Prefab passengerModel;
-  engine::Label* infoText = nullptr;
   engine::Node* spawnPoint = nullptr;
   engine::Node* pickPoint = nullptr;
   engine::Node* spawnedParent = nullptr;

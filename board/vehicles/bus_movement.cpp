@@ -7,13 +7,13 @@
 #include "board/exit_area/holding_point.h"
 #include "board/queue/passenger.h"
 #include "board/queue/passenger_controller.h"
-#include "collection_shop/cars/car_collection_manager.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/animator.h"
 #include "engine/render/renderer.h"
 #include "frame/managers/actions.h"
 #include "frame/pooling/pooling_handler.h"
+#include "services/notices/notices.h"
 
 namespace carpool {
 
@@ -146,8 +146,8 @@ void BusMovement::Clicked() {
   if (IsActivated(true)) {
     if (_exitArea && _exitArea->IsParkSpaceAvailable()) {
       BusClickedActions();
-    } else if (auto* cars = CarCollectionManager::Instance(GetWorld())) {
-      cars->ShowPopup("Space is full!", true);
+    } else {
+      GetWorld().Service<Notices>().Show("Space is full!", true);
     }
   }
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/board_math.h"
-#include "board/level_file/board_types.h"
+#include "frame/shared_types/board_types.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"

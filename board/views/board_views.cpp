@@ -6,16 +6,9 @@
 #include "engine/render/animator.h"
 
 namespace carpool {
-namespace {
-
-// Views pose their models after every rule of the frame has run.
-constexpr int kViewUpdateOrder = 900;
-
-}  // namespace
-
 void VehicleView::OnCreated() {
   animator_ = GetNode().GetComponent<engine::Animator>();
-  RegisterUpdate(kViewUpdateOrder);
+  RegisterUpdate(engine::UpdateOrder::BoardViews);
 }
 
 void VehicleView::Update(float) {
@@ -30,7 +23,7 @@ void VehicleView::Update(float) {
 
 void GaragePoleView::OnCreated() {
   animator_ = GetNode().GetComponent<engine::Animator>();
-  RegisterUpdate(kViewUpdateOrder);
+  RegisterUpdate(engine::UpdateOrder::BoardViews);
 }
 
 void GaragePoleView::Update(float) {
@@ -50,7 +43,7 @@ void GaragePoleView::Update(float) {
 
 void PassengerView::OnCreated() {
   animator_ = GetNode().GetComponent<engine::Animator>();
-  RegisterUpdate(kViewUpdateOrder);
+  RegisterUpdate(engine::UpdateOrder::BoardViews);
 }
 
 void PassengerView::Update(float deltaTime) {

@@ -1,16 +1,16 @@
 #include "collection_shop/cars/car_collection_manager.h"
 
+#include "board/construction/level_maker.h"
+#include "engine/core/world.h"
+#include "services/notices/notices.h"
+
 namespace carpool {
 
-void CarCollectionManager::ShowPopup(std::string_view text, bool inMiddleOfScreen) {
-  toast_ = {std::string(text), inMiddleOfScreen, GetWorld().Time().realTime};
-  ++toastCount_;
-  GetWorld().GetLog().Info("Toast: " + toast_.text);
-}
+// The current garage's scenery surrounds every board.
+void CarCollectionManager::OnInit() { GetWorld().Require<LevelMaker>().environmentIndex = currentGarageIndex; }
 
-const Toast* CarCollectionManager::CurrentToast() const {
-  if (toastCount_ == 0 || GetWorld().Time().realTime - toast_.shownAt > toastSeconds) return nullptr;
-  return &toast_;
+void CarCollectionManager::ShowPopup(std::string_view text, bool inMiddleOfScreen) {
+  GetWorld().Service<Notices>().Show(text, inMiddleOfScreen);
 }
 
 }  // namespace carpool

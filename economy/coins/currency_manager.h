@@ -3,17 +3,18 @@
 // spending. The balance is mirrored into the player's record and written at the save points.
 #include <string>
 
-#include "economy/money/money.h"
+#include "persistence/save_record/money.h"
 #include "engine/core/event.h"
 #include "engine/routines/tween.h"
 #include "frame/managers/singleton.h"
+#include "engine/core/world_part.h"
 
 namespace carpool {
 
 class CoinReward;
 
 // Raised whenever the balance changes; the coin labels listen. One per world.
-struct CurrencyEvents {
+struct CurrencyEvents : engine::WorldPart {
   engine::Event<> OnCurrencyUpdate;
 };
 

@@ -27,9 +27,6 @@
 namespace carpool {
 namespace {
 
-// The lives tick runs with the frame's other managers.
-constexpr int kLivesUpdateOrder = 400;
-
 std::string Clock(double minutes, double seconds) { return fmt::format("{:02}:{:02}", static_cast<int>(minutes), static_cast<int>(seconds)); }
 
 }  // namespace
@@ -47,7 +44,7 @@ void LivesManager::SetInfinityLives(engine::World& world, bool on) {
 
 void LivesManager::OnCreated() {
   if (!GetWorld().Instance<LivesManager>()) GetWorld().RegisterInstance<LivesManager>(this);
-  RegisterUpdate(kLivesUpdateOrder);
+  RegisterUpdate(engine::UpdateOrder::LivesTick);
 }
 
 void LivesManager::OnDestroyed() { GetWorld().ClearInstance<LivesManager>(this); }

@@ -3,6 +3,7 @@
 // 3D engine gives them: created and enabled when added to an active node, started
 // before the first update, disabled before destroyed.
 #include "engine/core/object.h"
+#include "engine/core/update_order.h"
 
 namespace engine {
 
@@ -37,7 +38,8 @@ class Component : public Object {
   virtual void OnFocusChanged(bool /*hasFocus*/) {}
   virtual void OnQuit() {}
 
-  // Puts this component on the world's per-frame update list.
+  // Puts this component on the world's per-frame update list in its slot of the frame.
+  void RegisterUpdate(UpdateOrder order) { RegisterUpdate(static_cast<int>(order)); }
   void RegisterUpdate(int order);
 
  private:

@@ -1,11 +1,21 @@
 #include "engine/core/world.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include "engine/routines/scheduler.h"
 #include "engine/routines/tween.h"
 
 namespace engine {
+
+std::string TypeName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
 
 World::World(WorldOptions options) : random_(options.seed) {
   log_.SetEcho(options.logToStderr);

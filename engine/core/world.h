@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -15,11 +16,15 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "engine/core/world_part.h"
 
 namespace engine {
 
 class Scheduler;
 class TweenManager;
+
+// The readable name of a type, for errors about wiring.
+std::string TypeName(const std::type_info& type);
 
 // Game time (scaled) and real time of the frame loop.
 struct FrameTime {
@@ -84,6 +89,12 @@ class World {
     auto it = instances_.find(std::type_index(typeid(T)));
     return it == instances_.end() ? nullptr : static_cast<T*>(it->second);
   }
+  // The registered instance of T; a scene without one is a wiring fault, reported by name.
+  template <class T>
+  T& Require() const {
+    if (T* instance = Instance<T>()) return *instance;
+    throw std::logic_error("the scene has no " + TypeName(typeid(T)));
+  }
   template <class T>
   void RegisterInstance(T* instance) { instances_[std::type_index(typeid(T))] = instance; }
   template <class T>
@@ -92,23 +103,34 @@ class World {
     if (it != instances_.end() && it->second == instance) instances_.erase(it);
   }
 
-  // Per-world services (the event hub, the save record, ...): made on first use,
-  // destroyed with the world in reverse order of creation.
+  // Per-world services: parts made on first use (WorldPart) and backends handed in with
+  // Provide; destroyed with the world in reverse order of creation. Asking for anything
+  // else throws, naming the type.
   template <class T>
   T& Service() {
     auto key = std::type_index(typeid(T));
     auto it = services_.find(key);
     if (it != services_.end()) return *static_cast<T*>(it->second.get());
-    std::shared_ptr<T> made;
-    if constexpr (std::is_constructible_v<T, World&>)
-      made = std::make_shared<T>(*this);
-    else
-      made = std::make_shared<T>();
-    T& ref = *made;
-    services_.emplace(key, made);
-    serviceOrder_.push_back(made);
-    return ref;
+    if constexpr (std::is_base_of_v<WorldPart, T>) {
+      std::shared_ptr<T> made;
+      if constexpr (std::is_constructible_v<T, World&>)
+        made = std::make_shared<T>(*this);
+      else
+        made = std::make_shared<T>();
+      return Keep<T>(std::move(made));
+    } else {
+      throw std::logic_error("no " + TypeName(typeid(T)) + " was provided to this world");
+    }
   }
+  // Hands the world the backend of service T, replacing any earlier one.
+  template <class T>
+  T& Provide(std::shared_ptr<T> backend) {
+    if (!backend) throw std::logic_error("an empty backend for " + TypeName(typeid(T)));
+    return Keep<T>(std::move(backend));
+  }
+  // A service that the world keeps but does not own (a component of the scene).
+  template <class T>
+  T& ProvideShared(T& service) { return Provide<T>(std::shared_ptr<T>(std::shared_ptr<void>(), &service)); }
   template <class T>
   T* FindService() const {
     auto it = services_.find(std::type_index(typeid(T)));
@@ -146,6 +168,13 @@ class World {
   void RunPosted();
   void ForEachLiveComponent(const std::function<void(Component&)>& fn);
   void TearDownScene();
+  template <class T>
+  T& Keep(std::shared_ptr<T> service) {
+    T& ref = *service;
+    services_[std::type_index(typeid(T))] = service;
+    serviceOrder_.push_back(std::move(service));
+    return ref;
+  }
 
   FrameTime time_;
   DeviceClock clock_;

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/world_part.h"
 
 namespace engine {
 
 class World;
 
-class PointerInput {
+class PointerInput : public WorldPart {
  public:
   explicit PointerInput(World& world) : world_(world) {}
 

@@ -20,6 +20,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/world_part.h"
 
 namespace engine {
 
@@ -38,7 +39,7 @@ struct PhysicsHit {
 
 // The world's collision scene: world.Service<PhysicsWorld>(). Colliders join the
 // service of their world when they are switched on.
-class PhysicsWorld {
+class PhysicsWorld : public WorldPart {
  public:
   PhysicsWorld();
   ~PhysicsWorld();

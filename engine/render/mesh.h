@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/world_part.h"
 
 namespace engine {
 
@@ -28,7 +29,7 @@ struct Mesh {
 // "ring" (a 1x1 square outline on x/z, line width 0.08, facing +y), "cone" (radius 0.5,
 // base at y = -0.5, tip at y = 0.5) and "wedge" (a 1x1x1 ramp: full height at z = -0.5,
 // sloping down to the bottom at z = +0.5). Plane and ring are seen from above only.
-class MeshLibrary {
+class MeshLibrary : public WorldPart {
  public:
   MeshLibrary();
 

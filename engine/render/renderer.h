@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/world_part.h"
 
 namespace engine {
 
@@ -25,7 +26,7 @@ class MeshRenderer : public Component {
 };
 
 // Scene-wide light and fog colours.
-struct RenderSettings {
+struct RenderSettings : WorldPart {
   Color ambientSkyColor{0.8f, 0.85f, 0.95f, 1};
   Color ambientEquatorColor{0.6f, 0.65f, 0.7f, 1};
   Color ambientGroundColor{0.4f, 0.4f, 0.4f, 1};

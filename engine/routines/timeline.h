@@ -20,7 +20,7 @@ class TimelinePlayer : public Component {
   void Update(float deltaTime) override;
 
  protected:
-  void OnCreated() override { RegisterUpdate(0); }
+  void OnCreated() override { RegisterUpdate(engine::UpdateOrder::Timelines); }
 
  private:
   float time_ = 0;

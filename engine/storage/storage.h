@@ -5,6 +5,7 @@
 
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
+#include "engine/core/world_part.h"
 
 namespace engine {
 
@@ -13,7 +14,7 @@ class World;
 // $XDG_DATA_HOME/carpool, or ~/.local/share/carpool when XDG_DATA_HOME is not set.
 std::filesystem::path DefaultPersistentFolder();
 
-class Storage {
+class Storage : public WorldPart {
  public:
   explicit Storage(World& world) : world_(world) {}
 

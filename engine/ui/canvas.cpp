@@ -17,7 +17,7 @@ namespace engine {
 namespace {
 
 // The world's live canvases, for the input's hit test.
-struct CanvasList {
+struct CanvasList : WorldPart {
   std::vector<Canvas*> canvases;
 };
 
@@ -176,7 +176,7 @@ void Canvas::ConnectHitTest(PointerInput& input) {
 }
 
 // Interface clicks come before the board's input reads the same pointer-down.
-void Canvas::OnCreated() { RegisterUpdate(-100); }
+void Canvas::OnCreated() { RegisterUpdate(UpdateOrder::CanvasLayout); }
 
 void Canvas::Update(float) {
   if (handlesPointer) HandlePointer(GetWorld().Service<PointerInput>());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ui/draw_list.h"
+#include "engine/core/world_part.h"
 
 namespace engine {
 
@@ -33,7 +34,7 @@ struct LineMetrics {
   float LineHeight() const { return ascent + descent; }
 };
 
-class FontAtlas {
+class FontAtlas : public WorldPart {
  public:
   static constexpr int kAtlasSize = 1024;
   static constexpr int kMaxBucket = 192;  // larger text is scaled up from this size

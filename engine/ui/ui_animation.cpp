@@ -8,13 +8,6 @@
 #include "engine/ui/ui_rect.h"
 
 namespace engine {
-namespace {
-
-// Interface animations run just before the interface is drawn.
-constexpr int kUiAnimationUpdateOrder = 940;
-
-}  // namespace
-
 Vec2 UiTrack::Sample(float time) const {
   if (keys.empty()) return {0, 0};
   if (time <= keys.front().time) return keys.front().value;
@@ -29,7 +22,7 @@ Vec2 UiTrack::Sample(float time) const {
   return keys.back().value;
 }
 
-void UiAnimation::OnCreated() { RegisterUpdate(kUiAnimationUpdateOrder); }
+void UiAnimation::OnCreated() { RegisterUpdate(UpdateOrder::UiAnimations); }
 
 void UiAnimation::OnEnabled() {
   if (!playOnEnable.empty() && HasClip(playOnEnable)) Play(playOnEnable);

@@ -1,14 +1,15 @@
 #pragma once
 // The event hub through which the parts of the game announce level events to each
 // other. One per world.
-#include "boosters/booster_type.h"
+#include "frame/shared_types/booster_type.h"
 #include "engine/core/event.h"
+#include "engine/core/world_part.h"
 
 namespace carpool {
 
 class Container;
 
-struct Actions {
+struct Actions : engine::WorldPart {
   engine::Event<> OnObjectClicked;
   engine::Event<> OnLevelLoad;
   engine::Event<> OnLevelComplete;

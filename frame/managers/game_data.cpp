@@ -1,6 +1,6 @@
 #include "frame/managers/game_data.h"
 
-#include "board/level_file/board_types.h"
+#include "frame/shared_types/board_types.h"
 #include "engine/core/world.h"
 #include "engine/storage/storage.h"
 
@@ -30,7 +30,7 @@ std::optional<engine::Json> ReadAsset(engine::World& world, const std::string& p
   return json;
 }
 
-struct GameSettingHolder {
+struct GameSettingHolder : engine::WorldPart {
   bool loaded = false;
   std::optional<GameSetting> setting;
 };

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/money/money.h"
+#include "persistence/save_record/money.h"
 #include "engine/core/math.h"
 #include "engine/storage/json.h"
 

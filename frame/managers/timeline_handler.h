@@ -20,7 +20,7 @@ class TimelineHandler : public engine::Component {
   void Update(float deltaTime) override;
 
  protected:
-  void OnCreated() override { RegisterUpdate(0); }
+  void OnCreated() override { RegisterUpdate(engine::UpdateOrder::Timelines); }
   void OnEnabled() override;
   void OnDisabled() override;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "persistence/dictionary_store/json_helper.h"
+#include "engine/core/world_part.h"
 
 namespace engine {
 class World;
@@ -25,7 +26,7 @@ struct SavedInformation {
   std::vector<DictionaryParsing> _savedData;
 };
 
-class SaveLoad {
+class SaveLoad : public engine::WorldPart {
  public:
   explicit SaveLoad(engine::World& world) : world_(world) {}
 

@@ -9,7 +9,7 @@ namespace carpool {
 namespace {
 
 // Holds the world's live record; it is made and loaded on first access.
-struct SaveRecordHolder {
+struct SaveRecordHolder : engine::WorldPart {
   std::unique_ptr<SaveData> record;
 };
 

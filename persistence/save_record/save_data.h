@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "economy/money/money.h"
+#include "persistence/save_record/money.h"
 #include "engine/storage/json.h"
 
 namespace engine {

@@ -5,8 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "collection_shop/cars/car_collection_manager.h"
 #include "engine/core/world.h"
+#include "services/ads/advertising.h"
+#include "services/notices/notices.h"
 
 namespace carpool {
 namespace {
@@ -35,9 +36,10 @@ AdPlacement ParseAdPlacement(std::string_view text) {
   throw std::invalid_argument("Invalid enum string: " + std::string(text));
 }
 
-bool ShowRewardVideo(engine::World& world, std::function<void()> /*onReward*/, AdPlacement placement) {
+bool ShowRewardVideo(engine::World& world, std::function<void()> onReward, AdPlacement placement) {
+  if (world.Service<Advertising>().ShowRewarded(placement, std::move(onReward))) return true;
   world.GetLog().Info("Rewarded video asked for " + std::string(AdPlacementName(placement)) + ": none available");
-  if (auto* cars = CarCollectionManager::Instance(world)) cars->ShowPopup("Ad not available", true);
+  world.Service<Notices>().Show("Ad not available", true);
   return false;
 }
 

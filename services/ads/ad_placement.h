@@ -28,9 +28,9 @@ std::string_view AdPlacementName(AdPlacement placement);
 // "Invalid enum string: <text>" when no placement has that name.
 AdPlacement ParseAdPlacement(std::string_view text);
 
-// Asks for a rewarded video for `placement`; `onReward` runs once if the video is watched.
-// Until an advertising service is in the game no video can play: the player sees the
-// toast "Ad not available" and the reward never comes.
+// Asks the advertising service for a rewarded video for `placement`; `onReward` runs once
+// if the video is watched. When none can play the player sees the notice "Ad not available"
+// and the reward never comes.
 bool ShowRewardVideo(engine::World& world, std::function<void()> onReward, AdPlacement placement);
 
 }  // namespace carpool

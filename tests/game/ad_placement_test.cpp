@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "services/ads/ad_placement.h"
+#include "ui/screens/toast.h"
 #include "support/board_fixture.h"
 
 using carpool::AdPlacement;
@@ -53,15 +54,15 @@ TEST(AdPlacement, AnUnknownNameThrowsInvalidArgumentNamingTheText) {
 TEST(AdPlacement, WithoutAnAdServiceTheVideoIsRefusedWithAToastAndNoReward) {
   testing_support::BoardWorld b;
   b.Step();
-  auto* cars = b.refs->cars;
+  auto* cars = &b.world->Require<carpool::Toast>();
   ASSERT_NE(cars, nullptr);
-  const int toasts = cars->ToastCount();
+  const int toasts = cars->Count();
   int rewards = 0;
   EXPECT_FALSE(carpool::ShowRewardVideo(*b.world, [&] { ++rewards; }, AdPlacement::booster_sort));
-  EXPECT_EQ(cars->ToastCount(), toasts + 1);
-  ASSERT_NE(cars->CurrentToast(), nullptr);
-  EXPECT_EQ(cars->CurrentToast()->text, "Ad not available");
-  EXPECT_TRUE(cars->CurrentToast()->inMiddleOfScreen);
+  EXPECT_EQ(cars->Count(), toasts + 1);
+  ASSERT_NE(cars->Current(), nullptr);
+  EXPECT_EQ(cars->Current()->text, "Ad not available");
+  EXPECT_TRUE(cars->Current()->inMiddleOfScreen);
   b.Step(120);
   EXPECT_EQ(rewards, 0) << "the reward never comes";
   EXPECT_TRUE(b.world->GetLog().AnyContains("booster_sort"));

@@ -103,7 +103,7 @@ TEST(Garages, ReleaseOnlyWhenTheMouthIsClearWithTheTopVehiclesSweep) {
   b.Build(Garage(0, -4, 0, "0,2", "3,4") + "," + Vehicle(1, 0, -1.5f, 90, 2), Passengers(3, 4) + "," +
                                                                                    Passengers(4, 10) + "," + Passengers(2, 6));
   auto* garage = b.Maker().Garages().front().Get();
-  EXPECT_EQ(garage->countText->Text(), "2");
+  EXPECT_EQ(garage->ShownCount(), 2);
   EXPECT_FLOAT_EQ(garage->currentRayDistance, 3.0f) << "the four-seater on top";
   b.Step(60);
   EXPECT_EQ(garage->StackOfBusses().size(), 2u) << "nothing comes out while the mouth is blocked";
@@ -112,9 +112,9 @@ TEST(Garages, ReleaseOnlyWhenTheMouthIsClearWithTheTopVehiclesSweep) {
   b.Bus(1)->Clicked();  // the blue vehicle leaves
   ASSERT_TRUE(b.StepUntil([&] { return garage->IsReleasing(); }));
   EXPECT_EQ(garage->poleAnimation->TriggerCount("Open"), 1);
-  EXPECT_EQ(garage->countText->Text(), "2") << "the counter drops when the push-out ends";
+  EXPECT_EQ(garage->ShownCount(), 2) << "the counter drops when the push-out ends";
   ASSERT_TRUE(b.StepUntil([&] { return !garage->IsReleasing(); }));
-  EXPECT_EQ(garage->countText->Text(), "1");
+  EXPECT_EQ(garage->ShownCount(), 1);
   EXPECT_FLOAT_EQ(garage->currentRayDistance, 4.0f) << "now the ten-seater's sweep";
   BusMovement* released = b.Bus(2);
   ASSERT_NE(released, nullptr);
@@ -125,7 +125,7 @@ TEST(Garages, ReleaseOnlyWhenTheMouthIsClearWithTheTopVehiclesSweep) {
   ASSERT_TRUE(b.StepUntil([&] { return b.Bus(3) != nullptr; }));
   EXPECT_EQ(b.Bus(3)->identity, 3);
   EXPECT_TRUE(b.session->StepUntilIdle());
-  EXPECT_EQ(garage->countText->Text(), "0");
+  EXPECT_EQ(garage->ShownCount(), 0);
 }
 
 TEST(Pooling, TheRingOfEffectsIsReusedInOrder) {

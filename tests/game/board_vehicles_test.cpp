@@ -4,6 +4,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/animator.h"
 #include "frame/pooling/pooling_handler.h"
+#include "ui/screens/toast.h"
 #include "support/board_fixture.h"
 
 using namespace carpool;
@@ -108,20 +109,20 @@ TEST(Vehicles, HoldingPointsWarnOfTheLastSpaceAndRefuseWhenFull) {
   for (int i = 0; i < 6; ++i) records += (i ? "," : "") + Vehicle(0, -7.5f + 3.0f * i, 0, 0, 3);
   b.Build(records, Passengers(2, 4));  // nobody boards: the queue wants blue
   b.session->StepUntilIdle();
-  auto* cars = b.refs->cars;
+  auto* cars = &b.world->Require<carpool::Toast>();
   for (int i = 1; i <= 3; ++i) b.Bus(i)->Clicked();
-  EXPECT_EQ(cars->ToastCount(), 0);
+  EXPECT_EQ(cars->Count(), 0);
   b.Bus(4)->Clicked();
-  ASSERT_EQ(cars->ToastCount(), 1);
-  EXPECT_EQ(cars->CurrentToast()->text, "One space left!");
+  ASSERT_EQ(cars->Count(), 1);
+  EXPECT_EQ(cars->Current()->text, "One space left!");
   b.Bus(5)->Clicked();
-  EXPECT_EQ(cars->ToastCount(), 1);
+  EXPECT_EQ(cars->Count(), 1);
   b.session->StepUntilIdle();
 
   const engine::Vec3 before = b.Bus(6)->GetNode().Position();
   EXPECT_NE(b.session->Tap(6).find("every holding point is taken"), std::string::npos);
-  EXPECT_EQ(cars->CurrentToast()->text, "Space is full!");
-  EXPECT_TRUE(cars->CurrentToast()->inMiddleOfScreen);
+  EXPECT_EQ(cars->Current()->text, "Space is full!");
+  EXPECT_TRUE(cars->Current()->inMiddleOfScreen);
   b.Step(10);
   EXPECT_EQ(b.Bus(6)->GetNode().Position(), before) << "a free way with no space does not bump";
   EXPECT_FALSE(b.Bus(6)->IsClicked);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "economy/money/money.h"
+#include "persistence/save_record/money.h"
 
 using carpool::Money;
 

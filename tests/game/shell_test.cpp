@@ -26,6 +26,7 @@
 #include "frame/managers/actions.h"
 #include "persistence/save_record/preference_keys.h"
 #include "persistence/save_record/save_data.h"
+#include "ui/screens/toast.h"
 #include "support/shell_fixture.h"
 #include "support/test_world.h"
 #include "ui/hud/level_hud.h"
@@ -67,7 +68,7 @@ struct Game : testing_support::ShellWorld {
   }
   const std::string& Toast() {
     static const std::string none;
-    const auto* toast = refs->cars->CurrentToast();
+    const auto* toast = world->Require<carpool::Toast>().Current();
     return toast ? toast->text : none;
   }
 

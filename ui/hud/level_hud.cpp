@@ -4,7 +4,7 @@
 
 #include "board/construction/level_maker.h"
 #include "board/garages/garage_obstacle.h"
-#include "collection_shop/cars/car_collection_manager.h"
+#include "board/queue/passenger_controller.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -14,6 +14,7 @@
 #include "engine/ui/ui_rect.h"
 #include "frame/managers/actions.h"
 #include "persistence/save_record/save_data.h"
+#include "ui/screens/toast.h"
 #include "ui/widgets/widgets.h"
 
 namespace carpool {
@@ -83,13 +84,7 @@ LevelHud& LevelHud::Build(engine::World& world) {
   widgets::Shape(body, widgets::palette::kInk, 14);
   hud.counterLabel = &widgets::Text(world, pill, "Count", "", 58, widgets::palette::kInk, 1, 90, 28);
 
-  // The toast: one line in the middle of the screen (or lower down).
-  hud.toast = Element(world, root, "Toast", &hud.toastRect);
-  hud.toastRect->anchorMin = hud.toastRect->anchorMax = {0.5f, 0.45f};
-  hud.toastRect->sizeDelta = {820, 140};
-  widgets::Shape(hud.toast, {0.05f, 0.06f, 0.12f, 0.82f}, 70);
-  hud.toastLabel = &widgets::Text(world, hud.toast, "Text", "", 58, {1, 1, 1, 1});
-  hud.toast->SetActive(false);
+  hud.toast = &Toast::Build(world, root).GetNode();
 
   root->SetActive(true);
   canvas.ConnectHitTest(world.Service<engine::PointerInput>());
@@ -100,10 +95,20 @@ void LevelHud::OnCreated() { RegisterUpdate(kHudUpdateOrder); }
 
 // The bar names the level on the board, also while its won panel shows and the player's level is already the next.
 void LevelHud::OnEnabled() {
-  GetWorld().Service<Actions>().OnLevelLoad.Subscribe(this, "hud", [this] { boardLevel_ = SaveData::Instance(GetWorld()).CurrentMajorLevel; });
+  auto& actions = GetWorld().Service<Actions>();
+  actions.OnLevelLoad.Subscribe(this, "hud", [this] { boardLevel_ = SaveData::Instance(GetWorld()).CurrentMajorLevel; });
+  // The passengers still waiting, whenever the queue's share changes.
+  actions.CarPercentage.Subscribe(this, "hud", [this](float) {
+    if (auto* queue = PassengerController::OfBoard(GetWorld()); queue && counterLabel)
+      counterLabel->SetText(std::to_string(queue->PassengersLeft()));
+  });
 }
 
-void LevelHud::OnDisabled() { GetWorld().Service<Actions>().OnLevelLoad.UnsubscribeAll(this); }
+void LevelHud::OnDisabled() {
+  auto& actions = GetWorld().Service<Actions>();
+  actions.OnLevelLoad.UnsubscribeAll(this);
+  actions.CarPercentage.UnsubscribeAll(this);
+}
 
 void LevelHud::SetScreen(engine::Vec2 screenPixels) {
   if (canvas) canvas->SetScreen(screenPixels);
@@ -113,15 +118,6 @@ void LevelHud::SetScreen(engine::Vec2 screenPixels) {
 void LevelHud::Update(float) {
   const int level = displayLevel > 0 ? displayLevel : (boardLevel_ > 0 ? boardLevel_ : SaveData::Instance(GetWorld()).CurrentMajorLevel);
   if (levelLabel) levelLabel->SetText(fmt::format("Level {}", level));
-  const auto* cars = CarCollectionManager::Instance(GetWorld());
-  const Toast* shown = cars ? cars->CurrentToast() : nullptr;
-  if (toast) {
-    toast->SetActive(shown != nullptr);
-    if (shown) {
-      toastLabel->SetText(shown->text);
-      toastRect->anchorMin = toastRect->anchorMax = {0.5f, shown->inMiddleOfScreen ? 0.45f : 0.8f};
-    }
-  }
   UpdateGarageCounters();
 }
 
@@ -136,7 +132,7 @@ void LevelHud::UpdateGarageCounters() {
   if (!maker || !camera || !canvas) return;
   for (const auto& g : maker->Garages()) {
     GarageObstacle* garage = g.Get();
-    if (!garage || !garage->countText) continue;
+    if (!garage || !garage->countPoint) continue;
     auto it = std::find_if(counters_.begin(), counters_.end(), [&](const GarageCounter& c) { return c.garage.Get() == garage; });
     if (it == counters_.end()) {
       engine::UiRect* rect = nullptr;
@@ -149,11 +145,11 @@ void LevelHud::UpdateGarageCounters() {
       counters_.push_back({garage, node, &label, rect});
       it = counters_.end() - 1;
     }
-    const auto pixel = camera->WorldToScreenPoint(garage->countText->GetNode().Position(), canvas->Screen());
+    const auto pixel = camera->WorldToScreenPoint(garage->countPoint->Position(), canvas->Screen());
     it->node->SetActive(pixel.has_value());
     if (!pixel) continue;
     it->rect->anchoredPosition = *pixel / canvas->ScaleFactor();
-    it->label->SetText(garage->countText->Text());
+    it->label->SetText(std::to_string(garage->ShownCount()));
   }
 }
 

@@ -27,9 +27,7 @@ class LevelHud : public engine::Component {
   engine::Node* topLevelUi = nullptr;  // the level's part of it: level number and passengers
   engine::Label* levelLabel = nullptr;
   engine::Label* counterLabel = nullptr;
-  engine::Node* toast = nullptr;
-  engine::Label* toastLabel = nullptr;
-  engine::UiRect* toastRect = nullptr;
+  engine::Node* toast = nullptr;  // the toast's holder
   engine::Camera* camera = nullptr;
   int displayLevel = 0;  // the level shown; 0: the player's current level
 

@@ -1,4 +1,4 @@
-#include "board/level_file/board_types.h"
+#include "frame/shared_types/board_types.h"
 
 namespace carpool {
 

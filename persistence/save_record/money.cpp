@@ -1,4 +1,4 @@
-#include "economy/money/money.h"
+#include "persistence/save_record/money.h"
 
 #include <fmt/format.h>
 
