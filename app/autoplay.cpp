@@ -9,12 +9,12 @@
 #include "board/queue/passenger.h"
 #include "board/queue/passenger_controller.h"
 #include "board/vehicles/bus_movement.h"
-#include "economy/coins/coin_reward.h"
+#include "ui/screens/coin_reward.h"
 #include "economy/coins/currency_manager.h"
 #include "economy/lives/lives_manager.h"
-#include "economy/outcome/level_complete.h"
-#include "economy/outcome/level_fail.h"
-#include "economy/outcome/moving_star.h"
+#include "ui/screens/level_complete.h"
+#include "ui/screens/level_fail.h"
+#include "ui/screens/moving_star.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/storage/storage.h"
@@ -29,8 +29,8 @@
 #include "tools/level_model.h"
 #include "tools/solver.h"
 #include "ui/hud/level_hud.h"
-#include "ui/loading/loading_manager.h"
-#include "ui/panels/main_menu_ui.h"
+#include "ui/screens/loading_manager.h"
+#include "ui/screens/main_menu_ui.h"
 #include "ui/panels/ui_manager.h"
 
 namespace carpool {
@@ -45,7 +45,7 @@ bool ShowsOnScreen(const engine::Node& node) { return node.ActiveInHierarchy() &
 }  // namespace
 
 AutoPlayer::AutoPlayer(engine::World& world)
-    : world_(world), shell_(world.Service<SceneRefs>().shell), session_(world) {}
+    : world_(world), session_(world) {}
 
 bool AutoPlayer::StepUntil(const std::function<bool()>& done, double seconds) {
   return world_.StepUntil(done, FramesOf(seconds), kFrame);
@@ -88,22 +88,22 @@ bool AutoPlayer::Press(engine::Button* button) {
 
 bool AutoPlayer::WaitForBoard(double seconds) {
   LevelMaker* maker = world_.Service<SceneRefs>().levelMaker;
-  return StepUntil([&] { return shell_.levels->isInGamePlay && !maker->ListOfVehicles().empty() && maker->IsBoardIdle(); }, seconds);
+  return StepUntil([&] { return world_.Require<LevelManager>().isInGamePlay && !maker->ListOfVehicles().empty() && maker->IsBoardIdle(); }, seconds);
 }
 
 std::vector<int> AutoPlayer::SolveCurrentLevel(std::string* error) {
-  const std::string text = shell_.levels->GetMinorLevel();
+  const std::string text = world_.Require<LevelManager>().GetMinorLevel();
   std::string problem;
   const tools::LevelModel model = tools::BuildLevelModel(text, &problem);
   if (!problem.empty()) {
-    if (error) *error = "level " + std::to_string(shell_.levels->currentMajorLevel) + ": " + problem;
+    if (error) *error = "level " + std::to_string(world_.Require<LevelManager>().currentMajorLevel) + ": " + problem;
     return {};
   }
   tools::SolveOptions options;
   options.figures = false;
   const tools::SolveResult result = tools::Solve(model, options);
   if (!result.solvable) {
-    if (error) *error = "level " + std::to_string(shell_.levels->currentMajorLevel) + ": the solver found no way to win it";
+    if (error) *error = "level " + std::to_string(world_.Require<LevelManager>().currentMajorLevel) + ": the solver found no way to win it";
     return {};
   }
   return result.taps;
@@ -122,18 +122,18 @@ bool AutoPlayer::PlayLevelToTheEnd(std::string* error, const std::function<void(
     if (decided()) break;
     BusMovement* bus = session_.Vehicle(number);
     if (!bus) {
-      if (error) *error = fmt::format("level {}: vehicle {} is not on the board", shell_.levels->currentMajorLevel, number);
+      if (error) *error = fmt::format("level {}: vehicle {} is not on the board", world_.Require<LevelManager>().currentMajorLevel, number);
       return false;
     }
     bus->Clicked();
     world_.Step(kFrame);
   }
   if (!StepUntil(decided, 120)) {
-    if (error) *error = fmt::format("level {}: the board came to rest undecided", shell_.levels->currentMajorLevel);
+    if (error) *error = fmt::format("level {}: the board came to rest undecided", world_.Require<LevelManager>().currentMajorLevel);
     return false;
   }
   if (session_.FailCount() > failedBefore) {
-    if (error) *error = fmt::format("level {}: lost with the solver's taps", shell_.levels->currentMajorLevel);
+    if (error) *error = fmt::format("level {}: lost with the solver's taps", world_.Require<LevelManager>().currentMajorLevel);
     return false;
   }
   return true;
@@ -164,15 +164,15 @@ bool AutoPlayer::Play(int levels, const std::function<void(const std::string&)>&
   for (int played = 0; played < levels; ++played) {
     // The menu comes up (a new player is taken into level 1 without pressing anything).
     const bool ready = StepUntil([&] {
-      return shell_.levels->isInGamePlay ||
-             (shell_.ui->GetCurrentPanel() == shell_.menu && !shell_.menu->isLevelButtonPressed && Reachable(shell_.playButton) &&
-              !shell_.menu->bottomUi->IsPlaying());
+      return world_.Require<LevelManager>().isInGamePlay ||
+             (world_.Require<UiManager>().GetCurrentPanel() == &Screen<MainMenuUI>(world_) && !Screen<MainMenuUI>(world_).isLevelButtonPressed && Reachable(Screen<MainMenuUI>(world_).playButton) &&
+              !Screen<MainMenuUI>(world_).bottomUi->IsPlaying());
     }, 30);
     if (!ready) return fail("the main menu never offered the play button");
-    const int level = shell_.levels->currentMajorLevel;
-    if (!shell_.levels->isInGamePlay) {
-      if (!shell_.levels->IfLevelDirectoryAvailable()) return fail(fmt::format("there is no level {} to play", level));
-      Press(shell_.playButton);
+    const int level = world_.Require<LevelManager>().currentMajorLevel;
+    if (!world_.Require<LevelManager>().isInGamePlay) {
+      if (!world_.Require<LevelManager>().IfLevelDirectoryAvailable()) return fail(fmt::format("there is no level {} to play", level));
+      Press(Screen<MainMenuUI>(world_).playButton);
     }
     if (!WaitForBoard()) return fail(fmt::format("level {} never came to rest", level));
     const double started = world_.Time().time;
@@ -180,15 +180,15 @@ bool AutoPlayer::Play(int levels, const std::function<void(const std::string&)>&
     const double took = world_.Time().time - started;
     // The complete panel: the star pays on its way, the coins land, then continue.
     const bool landed = StepUntil([&] {
-      return Reachable(shell_.completeContinue) && shell_.complete->RewardPaid() && !shell_.coinReward->IsFlying();
+      return Reachable(Screen<LevelComplete>(world_).continueButton) && Screen<LevelComplete>(world_).RewardPaid() && !Screen<LevelComplete>(world_).coinReward->IsFlying();
     }, 30);
     if (!landed) return fail(fmt::format("level {}: the complete panel never settled", level));
-    if (!Press(shell_.completeContinue)) return fail(fmt::format("level {}: the continue button could not be pressed", level));
-    StepUntil([&] { return !shell_.currency->IsCounting(); }, 10);
-    onLevel(fmt::format("level {}: won in {:.1f} s of play; coins {}", level, took, shell_.currency->totalCoins.ToInt()));
+    if (!Press(Screen<LevelComplete>(world_).continueButton)) return fail(fmt::format("level {}: the continue button could not be pressed", level));
+    StepUntil([&] { return !world_.Require<CurrencyManager>().IsCounting(); }, 10);
+    onLevel(fmt::format("level {}: won in {:.1f} s of play; coins {}", level, took, world_.Require<CurrencyManager>().totalCoins.ToInt()));
   }
   // The menu settles before the tally.
-  StepUntil([&] { return shell_.ui->GetCurrentPanel() == shell_.menu && !shell_.currency->IsCounting(); }, 10);
+  StepUntil([&] { return world_.Require<UiManager>().GetCurrentPanel() == &Screen<MainMenuUI>(world_) && !world_.Require<CurrencyManager>().IsCounting(); }, 10);
   return true;
 }
 
@@ -199,10 +199,9 @@ int RunAutoplay(engine::World& world, const AppOptions& options, const SceneSetu
   AutoPlayer player(world);
   std::string error;
   const bool ok = player.Play(*options.autoplay, [](const std::string& line) { std::printf("%s\n", line.c_str()); }, &error);
-  ShellRefs& shell = world.Service<SceneRefs>().shell;
   if (!ok) std::fprintf(stderr, "carpool: autoplay stopped: %s\n", error.c_str());
-  std::printf("level: %d coins: %d lives: %d\n", SaveData::Instance(world).CurrentMajorLevel, shell.currency->totalCoins.ToInt(),
-              shell.lives->currentLives);
+  std::printf("level: %d coins: %d lives: %d\n", SaveData::Instance(world).CurrentMajorLevel, world.Require<CurrencyManager>().totalCoins.ToInt(),
+              world.Require<LivesManager>().currentLives);
   world.Quit();
   return ok ? 0 : 5;
 }
@@ -217,7 +216,6 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   if (!frontEnd.OpenForMode(options, true, "no pictures without a renderer")) return 4;
   std::string error;
   AutoPlayer player(world);
-  ShellRefs& shell = world.Service<SceneRefs>().shell;
   auto picture = [&](const std::string& name) { return frontEnd.SavePicture((folder / (name + ".png")).string(), "screen"); };
   auto stuck = [&](const std::string& what) {
     std::fprintf(stderr, "carpool: the tour got stuck: %s\n", what.c_str());
@@ -238,35 +236,36 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   });
   if (!won) return stuck(error);
   // The star has paid and the coins are on their way.
-  if (!player.StepUntil([&] { return shell.complete->RewardPaid(); }, 10)) return stuck("the star never paid");
+  if (!player.StepUntil([&] { return Screen<LevelComplete>(world).RewardPaid(); }, 10)) return stuck("the star never paid");
   player.Wait(0.2);  // the star half way to its counter, the first coins taking off
   ok &= picture("level-complete");
-  player.StepUntil([&] { return !shell.coinReward->IsFlying() && !shell.currency->IsCounting(); }, 10);
-  player.Press(shell.completeContinue);
+  player.StepUntil([&] { return !Screen<LevelComplete>(world).coinReward->IsFlying() && !world.Require<CurrencyManager>().IsCounting(); }, 10);
+  player.Press(Screen<LevelComplete>(world).continueButton);
   player.Wait(1.6);
   ok &= picture("main-menu");
 
   // Level 2 is a hard level: the banner, then a careless game that runs out of space.
-  player.Press(shell.playButton);
+  player.Press(Screen<MainMenuUI>(world).playButton);
   player.Wait(0.5);
   ok &= picture("hard-level");
   if (!player.WaitForBoard()) return stuck("level 2 never came to rest");
   if (!player.LoseCurrentLevel()) return stuck("level 2 could not be lost on purpose");
   player.Wait(0.3);
   ok &= picture("out-of-space");
-  player.StepUntil([&] { return player.Pressable(shell.continueForCoins[0]) || player.Pressable(shell.continueForCoins[1]); }, 5);
+  LevelFail& fail = Screen<LevelFail>(world);
+  player.StepUntil([&] { return fail.OpenOffer() && player.Pressable(fail.OpenOffer()->forCoins); }, 5);
   player.Wait(0.5);
   ok &= picture("continue-offer");
-  player.Press(player.Pressable(shell.declineContinue[0]) ? shell.declineContinue[0] : shell.declineContinue[1]);
+  if (fail.OpenOffer()) player.Press(fail.OpenOffer()->decline);
   player.Wait(0.5);
   ok &= picture("give-up-warning");
-  player.Press(shell.giveUp);
+  player.Press(Screen<LevelFail>(world).giveUpButton);
   player.Wait(0.5);
   ok &= picture("level-failed");
   // Out of lives: a new try opens the lives popup (the first life is already on its way back).
   SaveData::Instance(world).CurrentLives = 0;
-  shell.lives->currentLives = 0;
-  player.Press(shell.tryAgain);
+  world.Require<LivesManager>().currentLives = 0;
+  player.Press(Screen<LevelFail>(world).tryAgainButton);
   player.Wait(1.2);
   ok &= picture("more-lives");
   world.Quit();

@@ -54,7 +54,6 @@ class AutoPlayer {
   bool DecidedSince(int won, int failed) const;
 
   engine::World& world_;
-  ShellRefs& shell_;
   BoardSession session_;  // counts the levels won and lost, finds vehicles by number
 };
 

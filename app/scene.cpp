@@ -239,6 +239,7 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   auto& playerEvents = managers->CreateChild("PlayerEvents")->AddComponent<PlayerEvents>();
   BuildBoard(world, assets, refs, managers);
   refs.input->_camera = refs.camera;
+  gameManager.inputScript = refs.input;
   refs.hud = &LevelHud::Build(world);
   refs.hud->camera = refs.camera;
   auto& viewport = refs.camera->GetNode().AddComponent<CameraViewportAdjuster>();

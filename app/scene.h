@@ -47,7 +47,6 @@ struct SceneRefs {
   engine::Camera* camera = nullptr;
   LevelHud* hud = nullptr;
   CameraViewportAdjuster* viewport = nullptr;
-  ShellRefs shell;  // empty without the shell
 };
 
 // Where the shipped data is: the given folder, $CARPOOL_ASSETS, or the source tree's assets.

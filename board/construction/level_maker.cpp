@@ -7,6 +7,7 @@
 #include "board/configuration/gameplay_data.h"
 #include "board/construction/camera_controller.h"
 #include "board/exit_area/exit_area.h"
+#include "board/level_file/level_lookup.h"
 #include "board/garages/garage_obstacle.h"
 #include "board/queue/passenger.h"
 #include "board/queue/passenger_controller.h"
@@ -240,6 +241,14 @@ bool LevelMaker::IsBoardIdle() {
     if (PassengerController* queue = exitArea->GetPassengerController(); queue && (queue->IsFilling() || queue->AnyPassengerWalking()))
       return false;
   return true;
+}
+
+bool LevelMaker::HasLevelFile(int level) const { return IfLevelDirectoryAvailable(GetWorld(), level); }
+
+std::string LevelMaker::LevelFileText(int level) const { return LoadLevelText(GetWorld(), level); }
+
+void LevelMaker::OpenNextVideoSpace() {
+  if (exitArea && exitArea->IsVideoSpaceAvailable()) exitArea->GetVideoSpace();
 }
 
 }  // namespace carpool

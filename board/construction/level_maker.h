@@ -9,6 +9,7 @@
 #include "board/level_file/level_data.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "frame/level_progression/level_board.h"
 #include "frame/managers/singleton.h"
 
 namespace carpool {
@@ -23,7 +24,7 @@ struct LayeredVehicles {
   std::vector<BusMovement*> layer;
 };
 
-class LevelMaker : public Singleton<LevelMaker> {
+class LevelMaker : public Singleton<LevelMaker>, public LevelBoard {
  public:
   using Singleton::Singleton;
 
@@ -48,7 +49,7 @@ class LevelMaker : public Singleton<LevelMaker> {
   bool isEditorLevel = false;
 
   // Builds the board of a level text; a malformed text throws its format error.
-  void GenerateLevel(std::string_view jsonStringData);
+  void GenerateLevel(std::string_view jsonStringData) override;
   void SetEnvironment();
   const std::vector<engine::Handle<BusMovement>>& ListOfVehicles() const { return _listOfVehicles; }
   const std::vector<engine::Handle<GarageObstacle>>& Garages() const { return _listOfGarages; }
@@ -60,13 +61,16 @@ class LevelMaker : public Singleton<LevelMaker> {
   void RemoveBussList(BusMovement* movement);
   std::vector<LayeredVehicles> GetLayeredBuses(int sortAmount);
   // A won level: the board is cleared.
-  void LevelCompleted();
+  void LevelCompleted() override;
   // The player gave up after a fail; the board stays until the screen returns to the menu.
   void LevelFailed() {}
   // Leaving a level from the pause menu.
-  void ExitGameFromLevel();
+  void ExitGameFromLevel() override;
   void ResetLevelData();
-  void ResetAll();
+  void ResetAll() override;
+  bool HasLevelFile(int level) const override;
+  std::string LevelFileText(int level) const override;
+  void OpenNextVideoSpace() override;
   std::string GetColorOrder() const;
   void PrintUniqueColors() const;
 

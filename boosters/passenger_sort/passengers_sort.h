@@ -4,6 +4,7 @@
 // the lot right away. Board taps are ignored while it runs.
 #include "engine/core/component.h"
 #include "engine/routines/routine.h"
+#include "frame/level_progression/level_board.h"
 
 namespace engine {
 class ParticleEffect;
@@ -11,14 +12,14 @@ class ParticleEffect;
 
 namespace carpool {
 
-class PassengersSort : public engine::Component {
+class PassengersSort : public engine::Component, public QueueSorter {
  public:
   int sortAmount = 26;
   int blinkAmount = 5;
   float blinkInterval = 1;
   engine::ParticleEffect* boostParticle = nullptr;
 
-  void DoSort();
+  void DoSort() override;
   bool IsSorting() const { return sorting_; }
 
  private:

@@ -1,15 +1,13 @@
 #include "economy/coins/currency_manager.h"
 
-#include "economy/coins/coin_reward.h"
 #include "engine/core/world.h"
 #include "engine/routines/scheduler.h"
 #include "engine/storage/storage.h"
 #include "frame/level_progression/level_manager.h"
+#include "frame/managers/state_events.h"
 #include "persistence/save_record/preference_keys.h"
 #include "persistence/save_record/save_data.h"
 #include "persistence/save_record/save_system.h"
-#include "ui/panels/main_menu_ui.h"
-#include "ui/panels/ui_manager.h"
 
 namespace carpool {
 
@@ -20,7 +18,7 @@ void CurrencyManager::OnInit() {
   if (stored.value > 0) totalCoins = stored;
 }
 
-void CurrencyManager::Changed() { GetWorld().Service<CurrencyEvents>().OnCurrencyUpdate.Raise(); }
+void CurrencyManager::Changed() { GetWorld().Service<StateEvents>().CoinsChanged.Raise(); }
 
 // Grants and spending during a count-up move its base along, so the count-up ends on the right balance.
 void CurrencyManager::GiveCoinsWithoutAnimation(Money coins) {
@@ -43,7 +41,7 @@ void CurrencyManager::Reset() {
 }
 
 void CurrencyManager::GiveCoinsWithAnimation(Money coins) {
-  if (coinsReward) coinsReward->PlayCoinsAnimation(coins.ConvertToString());
+  GetWorld().Service<StateEvents>().CoinsGranted.Raise(coins.ConvertToString());
   ++pendingGrants_;
   pendingAmount_ += coins.value;
   GetWorld().Routines().Delay(this, 1.0f, [this, coins] {
@@ -80,8 +78,7 @@ void CurrencyManager::AddCoinsIncrementally(float amount) {
                  .OnComplete([this] {
                    totalCoins = Money(countUpBase_ + countUpAmount_);
                    // The play button, blocked while the reward was counted, is free again.
-                   if (auto* ui = UiManager::Instance(GetWorld()); ui && ui->mainMenuUI)
-                     ui->mainMenuUI->isLevelButtonPressed = false;
+                   GetWorld().Service<StateEvents>().CoinsCounted.Raise();
                  })
                  .Id();
   Changed();

@@ -4,30 +4,22 @@
 #include <string>
 
 #include "persistence/save_record/money.h"
-#include "engine/core/event.h"
 #include "engine/routines/tween.h"
 #include "frame/managers/singleton.h"
-#include "engine/core/world_part.h"
 
 namespace carpool {
 
-class CoinReward;
-
-// Raised whenever the balance changes; the coin labels listen. One per world.
-struct CurrencyEvents : engine::WorldPart {
-  engine::Event<> OnCurrencyUpdate;
-};
 
 class CurrencyManager : public Singleton<CurrencyManager> {
  public:
   using Singleton::Singleton;
 
   Money totalCoins;
-  CoinReward* coinsReward = nullptr;  // the coin flight; it registers itself
 
   // The balance in the short display form.
   std::string Coins() const { return totalCoins.ConvertToString(); }
-  // Plays the coin flight and counts the balance up after a second of real time.
+  // Announces the grant (the coin flight shows it) and counts the balance up after a second
+  // of real time. Every change of the balance is announced as CoinsChanged.
   void GiveCoinsWithAnimation(Money coins);
   void GiveCoinsWithoutAnimation(Money coins);
   // Granted coins still being counted up on screen are the player's already.

@@ -10,19 +10,15 @@
 #include "engine/core/world.h"
 #include "engine/routines/scheduler.h"
 #include "engine/storage/storage.h"
-#include "engine/ui/button.h"
-#include "engine/ui/image.h"
-#include "engine/ui/label.h"
 #include "frame/level_progression/level_manager.h"
-#include "engine/routines/tween.h"
-#include "engine/ui/ui_animation.h"
 #include "frame/managers/actions.h"
 #include "frame/managers/game_manager.h"
+#include "frame/managers/screen_requests.h"
+#include "frame/managers/state_events.h"
 #include "persistence/save_record/preference_keys.h"
 #include "persistence/save_record/save_data.h"
 #include "persistence/save_record/save_system.h"
-#include "ui/panels/main_menu_ui.h"
-#include "ui/panels/ui_manager.h"
+#include "services/sound/sound.h"
 
 namespace carpool {
 namespace {
@@ -39,13 +35,18 @@ bool LivesManager::InfinityLives(engine::World& world) {
 
 void LivesManager::SetInfinityLives(engine::World& world, bool on) {
   world.Service<engine::Storage>().Prefs().SetInt(PrefKeys::InfinityLives, on ? 1 : 0);
-  world.GetLog().Info(std::string(on ? "True" : "False") + "    infff");
+  world.GetLog().Info(std::string("Infinite lives: ") + (on ? "True" : "False"));
 }
 
 void LivesManager::OnCreated() {
   if (!GetWorld().Instance<LivesManager>()) GetWorld().RegisterInstance<LivesManager>(this);
   RegisterUpdate(engine::UpdateOrder::LivesTick);
+  heartFills.assign(static_cast<size_t>(maxLives), 1.0f);
 }
+
+void LivesManager::Changed() { GetWorld().Service<StateEvents>().LivesChanged.Raise(); }
+
+ScreenRequests& LivesManager::Screens() { return GetWorld().Service<ScreenRequests>(); }
 
 void LivesManager::OnDestroyed() { GetWorld().ClearInstance<LivesManager>(this); }
 
@@ -64,8 +65,11 @@ void LivesManager::Update(float) {
       UpdateInfinityLives();
     } else {
       const engine::TimeSpan left = timers->GetTimer(InfinityTimerKey);
-      for (auto* label : countDownInfinityTxt)
-        if (label) label->SetText(Clock(left.Minutes(), left.Seconds()));
+      const std::string text = Clock(left.Minutes(), left.Seconds());
+      if (text != countDownInfinity) {
+        countDownInfinity = text;
+        Changed();
+      }
     }
   }
   if (currentLives < maxLives && world.Clock().UtcNow() >= nextLifeRecoveryTime) {
@@ -85,10 +89,7 @@ void LivesManager::SaveLivesAndTime() {
   SaveData::Instance(GetWorld()).CurrentLives = currentLives;
   GetWorld().Service<engine::Storage>().Prefs().SetString(PrefKeys::NextLifeRecoveryTime,
                                                           std::to_string(nextLifeRecoveryTime.ticks));
-  if (currentLives >= maxLives) {
-    if (moreLivesPopup) moreLivesPopup->SetActive(false);
-    if (coinsImg) coinsImg->SetActive(false);
-  }
+  if (currentLives >= maxLives) Screens().ShowScreen(ScreenId::MoreLives, false);
 }
 
 bool LivesManager::IsTicking() const { return tick_ && GetWorld().Routines().IsRunning(tick_); }
@@ -108,15 +109,12 @@ engine::Routine LivesManager::Tick() {
 void LivesManager::StartLifeRecoveryTimer() {
   currentLives = SaveData::Instance(GetWorld()).CurrentLives;
   // The owned hearts first, so the countdown can fill the one coming back at once.
-  for (auto* fill : heartFills)
-    if (fill) fill->fillAmount = 0;
-  for (int i = 0; i < currentLives && i < static_cast<int>(heartFills.size()); ++i)
-    if (heartFills[i]) heartFills[i]->fillAmount = 1;
+  for (size_t i = 0; i < heartFills.size(); ++i) heartFills[i] = static_cast<int>(i) < currentLives ? 1.0f : 0.0f;
   if (currentLives < maxLives) {
     UpdateTimerText(nextLifeRecoveryTime - GetWorld().Clock().UtcNow());
     if (!IsTicking()) tick_ = GetWorld().Routines().Start(this, Tick());
   }
-  if (moreLivesTxt) moreLivesTxt->SetText(currentLives >= 1 ? "More Lives!" : "No More Lives!");
+  moreLivesTitle = currentLives >= 1 ? "More Lives!" : "No More Lives!";
   UpdateUI();
 }
 
@@ -134,28 +132,22 @@ void LivesManager::UpdateTimer() {
 
 void LivesManager::UpdateTimerText(engine::TimeSpan remaining) {
   const float total = static_cast<float>(remaining.TotalSeconds());
-  for (auto* label : countDownTxt)
-    if (label) label->SetText(Clock(std::floor(total / 60.0f), std::floor(std::fmod(total, 60.0f))));
-  if (currentLives < maxLives && currentLives >= 0 && currentLives < static_cast<int>(heartFills.size()) &&
-      heartFills[currentLives]) {
+  countDown = Clock(std::floor(total / 60.0f), std::floor(std::fmod(total, 60.0f)));
+  if (currentLives < maxLives && currentLives >= 0 && currentLives < static_cast<int>(heartFills.size())) {
     float fill = 1.0f - total / 1500.0f;
     if (fill > 0.89f && fill < 0.995f) fill = 0.9f;
-    heartFills[currentLives]->fillAmount = fill;
+    heartFills[currentLives] = fill;
   }
+  Changed();
 }
 
+// The screens read the count, the refill price and the countdown ("Full" at the maximum).
 void LivesManager::UpdateUI() {
-  if (livesTextTopUi) livesTextTopUi->SetText(std::to_string(currentLives));
-  const bool full = currentLives >= maxLives;
-  if (full) {
-    for (auto* label : countDownTxt)
-      if (label) label->SetText("Full");
+  if (IsFull()) {
+    countDown = "Full";
     ResetLifeRecoveryTimer();
   }
-  if (livesOpenButton) livesOpenButton->interactable = !full;
-  if (plusIconLivesButton) plusIconLivesButton->SetActive(!full);
-  if (refillLivesTxt) refillLivesTxt->SetText(std::to_string(maxLives - currentLives));
-  if (refillButtonCoinTxt) refillButtonCoinTxt->SetText(std::to_string(CalculateCoinsRequired()));
+  Changed();
 }
 
 int LivesManager::CalculateCoinsRequired() const {
@@ -173,95 +165,52 @@ void LivesManager::AddLives(int lives) {
 }
 
 void LivesManager::OpenMoreLivesPanel() {
-  if (moreLivesPopup) moreLivesPopup->SetActive(true);
-  if (viewsPopUpAnimation) viewsPopUpAnimation->Play("PanelPop");
+  Screens().ShowScreen(ScreenId::MoreLives, true);
   StartLifeRecoveryTimer();
   UpdateUI();
 }
 
-void LivesManager::RefillLivesWithCoins() {
+bool LivesManager::RefillLivesWithCoins() {
   engine::World& world = GetWorld();
   const int price = CalculateCoinsRequired();
   // The wallet's whole balance: a reward still counting up on screen is the player's already.
   auto* wallet = CurrencyManager::Instance(world);
   const Money balance = wallet ? wallet->Balance() : SaveData::Instance(world).Coins;
-  if (balance.ToInt() < price) {
-    // The not-enough-coins label shows for a moment; nothing else happens.
-    if (notEnoughCoinsTxt) {
-      engine::Node* label = notEnoughCoinsTxt;
-      auto& tweens = world.Tweens();
-      tweens.KillTarget(label);
-      if (notEnough_) world.Routines().Stop(notEnough_);
-      if (!label->ActiveSelf()) notEnoughScale_ = label->LocalScale();
-      const engine::Vec3 scale = notEnoughScale_;
-      label->SetLocalScale({0, 0, 0});
-      label->SetActive(true);
-      tweens.Scale(label, scale, 0.1f).SetEase(engine::Ease::OutBounce).SetRealTime();
-      notEnough_ = world.Routines().Delay(this, 1.5f, [this, label, scale] {
-        GetWorld().Tweens().Scale(label, {0, 0, 0}, 0.1f).SetEase(engine::Ease::InBounce).SetRealTime().OnComplete([label, scale] {
-          label->SetActive(false);
-          label->SetLocalScale(scale);
-        });
-      }, engine::TimeBase::Real);
-    }
-    return;
-  }
-  if (auto* coins = CurrencyManager::Instance(world)) coins->RemoveCash(Money(price));
+  if (balance.ToInt() < price) return false;
+  if (wallet) wallet->RemoveCash(Money(price));
   AddLives(5);
   if (livesPopupAtFail) {
-    if (auto* levels = LevelManager::Instance(world)) levels->PlayLevelOnCoinsPurchased();
+    world.Require<LevelManager>().PlayLevelOnCoinsPurchased();
   } else if (livesPopupAtMenu) {
-    if (auto* ui = UiManager::Instance(world); ui && ui->mainMenuUI) ui->mainMenuUI->isLevelButtonPressed = true;
-    if (auto* game = GameManager::Instance(world)) game->LevelButtonPressed();
+    world.Require<GameManager>().LevelButtonPressed();
     livesPopupAtMenu = false;
   }
+  return true;
 }
 
 void LivesManager::CloseLivesPanelAtLevelFail() {
-  if (moreLivesPopup) moreLivesPopup->SetActive(false);
-  if (coinsImg) coinsImg->SetActive(false);
+  Screens().ShowScreen(ScreenId::MoreLives, false);
   // Closed without buying: back to the failed panel, once.
   if (livesPopupAtFail) {
     livesPopupAtFail = false;
     GetWorld().Service<Actions>().ShowLevelFailByLives.Raise();
   }
-  if (auto* ui = UiManager::Instance(GetWorld())) ui->PlayButtonSound();
-}
-
-void LivesManager::ShowCoins() {
-  if (coinsImg) coinsImg->SetActive(true);
-  if (auto* ui = UiManager::Instance(GetWorld())) ui->PlayButtonSound();
+  GetWorld().Service<Sound>().Play(SoundName::Button);
 }
 
 void LivesManager::RefillLives() {
-  if (moreLivesPopup) moreLivesPopup->SetActive(false);
+  Screens().ShowScreen(ScreenId::MoreLives, false);
   UpdateUI();
 }
 
 void LivesManager::ExitLevelFromSetting() {
-  if (auto* levels = LevelManager::Instance(GetWorld())) levels->ExitGameFromLevel();
-  if (settingPanel) settingPanel->SetActive(false);
-  if (auto* ui = UiManager::Instance(GetWorld())) ui->PlayButtonSound();
+  GetWorld().Require<LevelManager>().ExitGameFromLevel();
+  GetWorld().Service<Sound>().Play(SoundName::Button);
 }
 
 void LivesManager::UpdateInfinityLives() {
-  const bool on = InfinityLives(GetWorld());
-  if (on) {
-    for (auto* heart : heartImages)
-      if (heart) {
-        originalSps.push_back(heart->color);
-        heart->color = infinityHeart;
-      }
-  } else if (!originalSps.empty()) {
-    for (size_t i = 0; i < heartImages.size() && i < originalSps.size(); ++i)
-      if (heartImages[i]) heartImages[i]->color = originalSps[i];
-    originalSps.clear();
-  }
-  for (auto* node : objectToTurnOffWithInfinity)
-    if (node) node->SetActive(!on);
-  if (countDownTxt.size() > 1 && countDownTxt[1]) countDownTxt[1]->GetNode().SetActive(!on);
-  for (auto* label : countDownInfinityTxt)
-    if (label) label->GetNode().SetActive(on);
+  infinityLook = InfinityLives(GetWorld());
+  Changed();
 }
 
 void LivesManager::SaveOnLeaving() {

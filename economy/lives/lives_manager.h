@@ -1,27 +1,25 @@
 #pragma once
 // The player's lives: a count up to a maximum, a timer that gives one back at a time,
-// the infinite-lives period, and buying the missing ones with coins. The interface parts
-// are optional; the screens wire them.
+// the infinite-lives period, and buying the missing ones with coins. The manager keeps
+// what the lives screens show (the countdown, the hearts' fills, the popup's title) and
+// announces every change as LivesChanged; the screens draw it.
 #include <string>
 #include <vector>
 
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
-#include "engine/core/math.h"
 #include "engine/routines/routine.h"
+#include "frame/level_progression/level_board.h"
 
 namespace engine {
-class Button;
-class Image;
-class Label;
-class Node;
-class UiAnimation;
 class World;
 }  // namespace engine
 
 namespace carpool {
 
-class LivesManager : public engine::Component {
+class ScreenRequests;
+
+class LivesManager : public engine::Component, public LevelLives {
  public:
   static constexpr const char* LastQuitTimeKey = "LastQuitTime";
   static constexpr const char* InfinityTimerKey = "InfinityLivesTimer";
@@ -40,37 +38,26 @@ class LivesManager : public engine::Component {
   bool livesPopupAtFail = false;
   bool livesPopupAtMenu = false;
 
-  // Interface parts, set by the screens.
-  engine::Node* moreLivesPopup = nullptr;
-  engine::Label* livesTextTopUi = nullptr;
-  std::vector<engine::Label*> countDownTxt;
-  std::vector<engine::Label*> countDownInfinityTxt;
-  engine::Label* moreLivesTxt = nullptr;
-  engine::Button* livesOpenButton = nullptr;
-  engine::Node* plusIconLivesButton = nullptr;
-  std::vector<engine::Image*> heartFills;
-  std::vector<engine::Image*> heartImages;
-  engine::Color infinityHeart{1, 0.35f, 0.55f, 1};
-  std::vector<engine::Node*> objectToTurnOffWithInfinity;
-  engine::Label* refillLivesTxt = nullptr;
-  engine::Label* refillButtonCoinTxt = nullptr;
-  engine::Node* notEnoughCoinsTxt = nullptr;
-  engine::Node* coinsImg = nullptr;
-  engine::Node* settingPanel = nullptr;
-  engine::UiAnimation* viewsPopUpAnimation = nullptr;
+  // What the screens show.
+  std::string countDown = "Full";    // the time to the next life, or "Full"
+  std::string countDownInfinity;     // the infinite lives' time left
+  std::vector<float> heartFills;     // one per life: 1 owned, between: coming back
+  bool infinityLook = false;         // the hearts wear the infinity look
+  std::string moreLivesTitle = "More Lives!";
 
   // True when a life is stored; with none the more-lives popup opens.
-  bool CheckCurrentLives();
+  bool CheckCurrentLives() override;
+  void SetLivesPopupAtFail(bool atFail) override { livesPopupAtFail = atFail; }
   void AddLives(int lives);
   // Failing or leaving a level costs no life.
   void DeductLife() {}
   void UpdateInfinityLives();
   void OpenMoreLivesPanel();
-  void RefillLivesWithCoins();
+  // Buys the missing lives; false (and nothing changes) when the coins do not reach.
+  bool RefillLivesWithCoins();
   // Coins for the lives missing from the stored count.
   int CalculateCoinsRequired() const;
   void CloseLivesPanelAtLevelFail();
-  void ShowCoins();
   // Hides the popup and refreshes; it adds no life.
   void RefillLives();
   void ExitLevelFromSetting();
@@ -79,6 +66,7 @@ class LivesManager : public engine::Component {
   void UpdateTimerText(engine::TimeSpan remaining);
   void UpdateUI();
   bool IsTicking() const;
+  bool IsFull() const { return currentLives >= maxLives; }
 
   void Update(float deltaTime) override;
 
@@ -93,12 +81,11 @@ class LivesManager : public engine::Component {
   void SaveLivesAndTime();
   void StopTick();
   void SaveOnLeaving();
+  void Changed();
+  ScreenRequests& Screens();
   engine::Routine Tick();
 
-  std::vector<engine::Color> originalSps;
   engine::RoutineId tick_{};
-  engine::RoutineId notEnough_{};
-  engine::Vec3 notEnoughScale_{1, 1, 1};
 };
 
 }  // namespace carpool

@@ -2,24 +2,28 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
-#include "board/construction/level_maker.h"
-#include "board/exit_area/exit_area.h"
-#include "board/level_file/level_lookup.h"
-#include "boosters/passenger_sort/passengers_sort.h"
+#include <fmt/format.h>
+
 #include "engine/core/world.h"
 #include "engine/storage/storage.h"
-#include "economy/lives/lives_manager.h"
+#include "frame/level_progression/level_board.h"
 #include "frame/managers/actions.h"
 #include "frame/managers/game_manager.h"
+#include "frame/managers/screen_requests.h"
+#include "frame/managers/state_events.h"
 #include "persistence/save_record/preference_keys.h"
 #include "persistence/save_record/save_data.h"
-#include "ui/panels/main_menu_ui.h"
-#include "ui/panels/ui_manager.h"
+#include "services/analytics/analytics.h"
 
 namespace carpool {
 
-void LevelManager::OnInit() { currentMajorLevel = SaveData::Instance(GetWorld()).CurrentMajorLevel; }
+void LevelManager::OnInit() {
+  if (!levelBoard || !passengersSort || !lives || !screens)
+    throw std::logic_error("the level manager needs its board, passenger sort, lives and screens");
+  currentMajorLevel = SaveData::Instance(GetWorld()).CurrentMajorLevel;
+}
 
 void LevelManager::OnEnabled() {
   auto& actions = GetWorld().Service<Actions>();
@@ -39,76 +43,81 @@ bool LevelManager::IsRateLevel() const {
 }
 
 bool LevelManager::IfLevelDirectoryAvailable() const {
-  return carpool::IfLevelDirectoryAvailable(GetWorld(), currentMajorLevel);
+  return levelBoard->HasLevelFile(currentMajorLevel);
 }
 
 void LevelManager::SetCurrentLevel(int level) {
   currentMajorLevel = level;
   SaveData::Instance(GetWorld()).CurrentMajorLevel = level;
-  if (auto* ui = UiManager::Instance(GetWorld())) ui->UpdateTexts();
+  GetWorld().Service<StateEvents>().LevelChanged.Raise(level);
 }
 
-std::string LevelManager::GetMinorLevel() const { return LoadLevelText(GetWorld(), currentMajorLevel); }
+std::string LevelManager::GetMinorLevel() const { return levelBoard->LevelFileText(currentMajorLevel); }
 
 void LevelManager::LoadMinorLevel() {
   GetWorld().Service<Actions>().StartLoading.Raise(true);
-  if (auto* maker = LevelMaker::Instance(GetWorld())) maker->GenerateLevel(GetMinorLevel());
+  levelBoard->GenerateLevel(GetMinorLevel());
   isInGamePlay = true;
+  GetWorld().Service<Analytics>().SendProgressionEvent(ProgressionStatus::Start, fmt::format("Level_{}", currentMajorLevel));
 }
 
 void LevelManager::LoadMajorLevel(bool isLevelFailed) {
-  if (isLevelFailed)
-    if (auto* maker = LevelMaker::Instance(GetWorld())) maker->ResetAll();
+  if (isLevelFailed) levelBoard->ResetAll();
   LoadMinorLevel();
 }
 
 void LevelManager::TryAgain() {
-  LivesManager* lives = LivesManager::Instance(GetWorld());
-  if (!lives || lives->CheckCurrentLives()) {
+  if (lives->CheckCurrentLives()) {
     LoadMajorLevel(true);
-    if (lives) lives->livesPopupAtFail = false;
+    lives->SetLivesPopupAtFail(false);
     GameManager::GameLog(GetWorld(), "TryAgain");
   } else {
-    lives->livesPopupAtFail = true;
+    lives->SetLivesPopupAtFail(true);
   }
 }
 
 void LevelManager::PlayLevelOnCoinsPurchased() {
   LoadMajorLevel(true);
   GameManager::GameLog(GetWorld(), "PlayLevelOnCoinsPurchased");
-  if (auto* lives = LivesManager::Instance(GetWorld())) lives->livesPopupAtFail = false;
+  lives->SetLivesPopupAtFail(false);
 }
 
 void LevelManager::ForceLevelComplete() { GetWorld().Service<Actions>().OnLevelComplete.Raise(); }
 
 void LevelManager::OnLevelComplete() {
   auto& actions = GetWorld().Service<Actions>();
-  if (auto* maker = LevelMaker::Instance(GetWorld())) maker->LevelCompleted();
+  levelBoard->LevelCompleted();
   actions.RateUsPanelCheck.Raise();
+  const int won = currentMajorLevel;
   SetCurrentLevel(currentMajorLevel + 1);
   actions.OnExitLevel.Raise();
   // The next level's first start shows the default colours.
   SaveData::Instance(GetWorld()).LastCompletedLevel = currentMajorLevel;
+  auto& analytics = GetWorld().Service<Analytics>();
+  analytics.SendAttributionEvent(fmt::format("level_Complete_{}", won));
+  analytics.SendProgressionEvent(ProgressionStatus::Complete, fmt::format("Level_{}", won));
+  analytics.LogEvent(fmt::format("Level_{}", won));
 }
 
-void LevelManager::OnLevelFailed() {}
+void LevelManager::OnLevelFailed() {
+  GetWorld().Service<Analytics>().SendProgressionEvent(ProgressionStatus::Fail, fmt::format("Level_{}", currentMajorLevel));
+}
+
+void LevelManager::CreatDailyRewardEvent(const std::string& subCat, const std::string& outcome) {
+  GetWorld().Service<Analytics>().SendDesignEvent("Events", subCat, outcome);
+}
 
 // A continue: the next locked video point opens for free, then the queue is sorted for free.
 void LevelManager::PlayOn() {
-  auto* maker = LevelMaker::Instance(GetWorld());
-  if (maker && maker->exitArea && maker->exitArea->IsVideoSpaceAvailable()) maker->exitArea->GetVideoSpace();
-  if (passengersSort) passengersSort->DoSort();
+  levelBoard->OpenNextVideoSpace();
+  passengersSort->DoSort();
 }
 
 void LevelManager::ExitGameFromLevel() {
-  if (auto* maker = LevelMaker::Instance(GetWorld())) maker->ExitGameFromLevel();
-  if (auto* ui = UiManager::Instance(GetWorld())) {
-    if (ui->mainMenuUI) ui->mainMenuUI->CameFromExitGame = true;
-    ui->OpenMainMenu();
-    ui->HideBottomBoosters();
-    ui->infoPopup.HideInfo();
-  }
+  levelBoard->ExitGameFromLevel();
+  screens->OpenMainMenuFromExit();
   isInGamePlay = false;
+  GetWorld().Service<Analytics>().SendProgressionEvent(ProgressionStatus::Undefined, fmt::format("Level_{}", currentMajorLevel));
 }
 
 // A level interrupted by the background is marked, and the mark cleared on return.

@@ -7,13 +7,21 @@
 
 namespace carpool {
 
-class PassengersSort;
+class LevelBoard;
+class LevelLives;
+class QueueSorter;
+class ScreenRequests;
 
 class LevelManager : public Singleton<LevelManager> {
  public:
   using Singleton::Singleton;
 
-  PassengersSort* passengersSort = nullptr;  // scene-set: the sort a continue runs for free
+  // Scene-set, checked when the manager starts: the board that plays the levels, the sort a
+  // continue runs for free, the lives a retry needs, and the screens it asks for.
+  LevelBoard* levelBoard = nullptr;
+  QueueSorter* passengersSort = nullptr;
+  LevelLives* lives = nullptr;
+  ScreenRequests* screens = nullptr;
 
   int currentMajorLevel = 1;
   bool isInGamePlay = false;
@@ -40,8 +48,10 @@ class LevelManager : public Singleton<LevelManager> {
   void PlayLevelOnCoinsPurchased();
   void PlayOn();
   void ExitGameFromLevel();
-  // Analytics categories arrive with the analytics service; these send nothing yet.
+  // Sends nothing: the boosters' own events say enough.
   void CreatBoosterEvent(const std::string&) {}
+  // A design event "Events: {subCat}: {outcome}".
+  void CreatDailyRewardEvent(const std::string& subCat, const std::string& outcome);
 
   void OnLevelComplete();
   void OnLevelFailed();

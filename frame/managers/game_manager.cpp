@@ -2,15 +2,15 @@
 
 #include <exception>
 
-#include "board/input/input_script.h"
+#include "engine/core/world.h"
 #include "frame/level_progression/level_manager.h"
+#include "frame/managers/screen_requests.h"
 #include "persistence/save_record/save_data.h"
-#include "ui/panels/ui_manager.h"
+#include "services/analytics/analytics.h"
 
 namespace carpool {
 
 void GameManager::OnInit() {
-  inputScript = GetNode().GetComponent<InputScript>();
 #ifdef NDEBUG
   isWithoutAd = false;
 #endif
@@ -22,6 +22,7 @@ void GameManager::OnStarted() {
     SaveData& save = SaveData::Instance(GetWorld());
     if (!save.PlaySceneJoined) {
       GameLog(GetWorld(), "play_Scene");
+      GetWorld().Service<Analytics>().LogEvent("play_Scene");
       save.PlaySceneJoined = true;
     }
   } catch (const std::exception& e) {
@@ -40,8 +41,8 @@ void GameManager::GameLog(engine::World& world, std::string_view log) {
 }
 
 void GameManager::LevelButtonPressed() {
-  if (auto* ui = UiManager::Instance(GetWorld())) ui->ClosePopup();
-  if (auto* levels = LevelManager::Instance(GetWorld())) levels->LoadMinorLevel();
+  GetWorld().Service<ScreenRequests>().ClosePopup();
+  GetWorld().Require<LevelManager>().LoadMinorLevel();
   // The car collection's menu pictures hide here once the collection has them.
 }
 

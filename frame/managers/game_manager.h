@@ -29,15 +29,13 @@ class GameManager : public Singleton<GameManager> {
   // Scene-set references and switches.
   BoostersSystem* boostersSystem = nullptr;
   const GameData* gameData = nullptr;
+  InputScript* inputScript = nullptr;  // the board's input, on the same object
   // Debug switch: rewarded board placements are granted without an advertisement.
   bool isWithoutAd = false;
 
  protected:
   void OnInit() override;
   void OnStarted() override;
-
- private:
-  InputScript* inputScript = nullptr;
 };
 
 }  // namespace carpool

@@ -76,7 +76,7 @@ class Singleton : public SingletonBase {
   virtual void OnInit() {}
 
   void OnDestroyed() override {
-    if (!_dontDestroyOnLoad) GetWorld().ClearInstance<T>(static_cast<T*>(this));
+    if (!_dontDestroyOnLoad) GetWorld().template ClearInstance<T>(static_cast<T*>(this));
   }
 
  private:

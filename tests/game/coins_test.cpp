@@ -1,6 +1,8 @@
 // The coin wallet: starting balance, spending, granting with a count-up, the save points.
 #include <gtest/gtest.h>
 
+#include "frame/managers/state_events.h"
+
 #include "economy/coins/currency_manager.h"
 #include "frame/level_progression/level_manager.h"
 #include "persistence/save_record/preference_keys.h"
@@ -42,7 +44,7 @@ TEST(Coins, TheWalletStartsFromTheRecordButNeverBelowZero) {
 TEST(Coins, AnimatedGrantsCountUpAndAnInterruptedOneIsStillCreditedInFull) {
   Wallet w(10);
   int updates = 0;
-  w.world->Service<CurrencyEvents>().OnCurrencyUpdate.Subscribe(&updates, "n", [&] { ++updates; });
+  w.world->Service<StateEvents>().CoinsChanged.Subscribe(&updates, "n", [&] { ++updates; });
   w.coins->GiveCoinsWithAnimation(Money(45));
   w.world->StepFrames(30);
   w.coins->GiveCoinsWithAnimation(Money(45));
@@ -74,8 +76,9 @@ TEST(Coins, ACountUpShowsItsFractionsInTheShortForm) {
 
 TEST(Coins, QuittingDuringALevelMarksIt) {
   Wallet w(0);
+  // The quit only asks whether a level is running.
   auto& levels = w.world->CreateNode("levels")->AddComponent<LevelManager>();
-  levels.Init();
+  w.world->RegisterInstance(&levels);
   levels.isInGamePlay = true;
   w.coins->GiveCoinsWithoutAnimation(Money(20));
   w.world->Quit();

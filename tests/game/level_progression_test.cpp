@@ -1,6 +1,10 @@
 // Level progression: hard and rating levels, what a won level stores, an interrupted level.
 #include <gtest/gtest.h>
 
+#include "boosters/passenger_sort/passengers_sort.h"
+#include "economy/lives/lives_manager.h"
+#include "frame/managers/screen_requests.h"
+
 #include "frame/level_progression/level_manager.h"
 #include "frame/managers/actions.h"
 #include "persistence/save_record/preference_keys.h"
@@ -12,8 +16,25 @@ using testing_support::BoardWorld;
 
 namespace {
 
+// The screens the level manager asks for, as the panel stack would be asked.
+struct AskedScreens : ScreenRequests, engine::WorldPart {
+  std::vector<std::pair<ScreenId, bool>> shown;
+  int menuFromExit = 0;
+  void ShowScreen(ScreenId id, bool show) override { shown.push_back({id, show}); }
+  void ClosePopup() override {}
+  void OpenMainMenuFromExit() override { ++menuFromExit; }
+};
+
+// A level manager on the board's scene with the board's own sort and lives.
 LevelManager& AddLevelManager(BoardWorld& b) {
-  auto& manager = b.world->CreateNode("LevelManager")->AddComponent<LevelManager>();
+  auto& screens = b.world->Provide(std::make_shared<AskedScreens>());
+  b.world->ProvideShared<ScreenRequests>(screens);
+  engine::Node* node = b.world->CreateNode("LevelManager");
+  auto& manager = node->AddComponent<LevelManager>();
+  manager.levelBoard = &b.Maker();
+  manager.passengersSort = &node->AddComponent<PassengersSort>();
+  manager.lives = &node->AddComponent<LivesManager>();
+  manager.screens = &screens;
   manager.Init();
   return manager;
 }
@@ -92,17 +113,13 @@ TEST(LevelProgression, AContinueOpensTheNextLockedVideoPoint) {
   EXPECT_FALSE(b.Exit().IsVideoSpaceAvailable());
 }
 
-#include "economy/lives/lives_manager.h"
 
 TEST(LevelProgression, TryAgainNeedsALifeAndOtherwiseOpensTheLivesPopup) {
   for (int stored : {0, 2}) {
     BoardWorld b;
     LevelManager& manager = AddLevelManager(b);
-    engine::Node* holder = b.world->CreateNode("lives");
-    auto& lives = holder->AddComponent<LivesManager>();
-    engine::Node* popup = b.world->CreateNode("popup");
-    popup->SetActive(false);
-    lives.moreLivesPopup = popup;
+    auto& lives = *LivesManager::Instance(*b.world);
+    auto& screens = b.world->Service<AskedScreens>();
     SaveData::Instance(*b.world).CurrentLives = stored;
     b.Step();
     manager.LoadMinorLevel();
@@ -111,7 +128,7 @@ TEST(LevelProgression, TryAgainNeedsALifeAndOtherwiseOpensTheLivesPopup) {
     b.Step();
     if (stored == 0) {
       EXPECT_TRUE(first) << "no life: the board is not rebuilt";
-      EXPECT_TRUE(popup->ActiveSelf());
+      EXPECT_EQ(screens.shown.back(), std::make_pair(ScreenId::MoreLives, true)) << "the lives popup opens";
       EXPECT_TRUE(lives.livesPopupAtFail);
     } else {
       EXPECT_FALSE(first) << "a life: the level is built again";

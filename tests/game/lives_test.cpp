@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "persistence/save_record/save_data.h"
+#include "support/shell_fixture.h"
 #include "support/test_world.h"
 
 using namespace carpool;
@@ -20,7 +21,8 @@ namespace {
 
 struct Lives {
   TempDir dir;
-  std::unique_ptr<engine::World> world = MakeWorld(dir.Path());
+  std::unique_ptr<testing_support::ShellWorld> game;
+  engine::World* world = nullptr;
   LivesManager* lives = nullptr;
   CurrencyManager* coins = nullptr;
   TimeManager* timers = nullptr;
@@ -31,34 +33,28 @@ struct Lives {
   engine::Node* popup = nullptr;
   engine::Node* notEnough = nullptr;
 
+  // The whole game on its menu (level 2, so nothing starts by itself).
   Lives(int storedLives, double storedCoins) {
+    game = std::make_unique<testing_support::ShellWorld>(dir, [&](SaveData& save) {
+      save.CurrentLives = storedLives;
+      save.Coins = Money(storedCoins);
+      save.CurrentMajorLevel = 2;
+    });
+    world = game->world.get();
     world->Clock().Set(DateTime::FromCivil(2026, 1, 5, 10, 0, 0));
-    SaveData& save = SaveData::Instance(*world);
-    save.CurrentLives = storedLives;
-    save.Coins = Money(storedCoins);
-    engine::Node* managers = world->CreateNode("managers");
-    managers->SetActive(false);
-    coins = &managers->AddComponent<CurrencyManager>();
-    timers = &managers->AddComponent<TimeManager>();
-    lives = &managers->AddComponent<LivesManager>();
-    countdown = &world->CreateNode("countdown")->AddComponent<engine::Label>();
-    infinity = &world->CreateNode("infinity")->AddComponent<engine::Label>();
-    open = &world->CreateNode("open")->AddComponent<engine::Button>();
-    for (int i = 0; i < 5; ++i) hearts.push_back(&world->CreateNode("heart")->AddComponent<engine::Image>());
-    popup = world->CreateNode("popup");
-    popup->SetActive(false);
-    notEnough = world->CreateNode("notEnough");
-    notEnough->SetActive(false);
-    lives->countDownTxt = {countdown};
-    lives->countDownInfinityTxt = {infinity};
-    lives->livesOpenButton = open;
-    lives->heartFills = hearts;
-    lives->moreLivesPopup = popup;
-    lives->notEnoughCoinsTxt = notEnough;
-    managers->SetActive(true);
-    coins->Init();
-    timers->Init();
+    lives = &game->Lives();
+    lives->currentLives = lives->maxLives;  // the configured start; the stored count is read when the timer starts
+    coins = &game->Currency();
+    timers = &world->Require<TimeManager>();
+    MoreLives& screen = game->MoreLivesPopup();
+    countdown = screen.countDownTxt;
+    infinity = screen.countDownInfinityTxt;
+    open = game->Bar().livesOpenButton;
+    hearts = screen.heartFills;
+    popup = screen.popupView;
+    notEnough = screen.notEnoughCoinsTxt;
   }
+  void Refill() { game->MoreLivesPopup().RefillLivesWithCoins(); }
 };
 
 }  // namespace
@@ -75,7 +71,7 @@ TEST(Lives, AFullStockReadsFullAndCostsNothing) {
 TEST(Lives, RefillingThreeOfFiveCostsThreeHundredSixtyAndFractionsDoNotCount) {
   Lives poor(3, 359.9);
   EXPECT_EQ(poor.lives->CalculateCoinsRequired(), 360);
-  poor.lives->RefillLivesWithCoins();
+  poor.Refill();
   EXPECT_TRUE(poor.notEnough->ActiveSelf()) << "359.9 coins count as 359";
   EXPECT_EQ(SaveData::Instance(*poor.world).CurrentLives, 3);
   EXPECT_DOUBLE_EQ(poor.coins->totalCoins.value, 359.9);
@@ -83,7 +79,7 @@ TEST(Lives, RefillingThreeOfFiveCostsThreeHundredSixtyAndFractionsDoNotCount) {
   EXPECT_FALSE(poor.notEnough->ActiveSelf()) << "the label goes after 1.5 s";
 
   Lives rich(3, 360);
-  rich.lives->RefillLivesWithCoins();
+  rich.Refill();
   EXPECT_EQ(SaveData::Instance(*rich.world).CurrentLives, 5);
   EXPECT_DOUBLE_EQ(rich.coins->totalCoins.value, 0) << "exactly the price leaves 0";
 }

@@ -63,7 +63,7 @@ struct ScreenGame : testing_support::ShellWorld {
 }  // namespace
 
 TEST(GameScreens, EveryTextFitsItsPlaceAndStaysOnScreen) {
-  for (const Screen& screen : kScreens) {
+  for (const auto& screen : kScreens) {
     SCOPED_TRACE(screen.name);
     auto expectClean = [](ScreenGame& game, const char* moment) {
       for (const auto& problem : game.Problems()) ADD_FAILURE() << moment << ": " << problem;
@@ -71,10 +71,9 @@ TEST(GameScreens, EveryTextFitsItsPlaceAndStaysOnScreen) {
     {
       TempDir dir;
       ScreenGame game(dir, 12, screen.size);
-      ShellRefs& shell = game.refs->shell;
       game.Settle(2.5);
       expectClean(game, "main menu");
-      ASSERT_TRUE(game.player->Press(shell.playButton));
+      ASSERT_TRUE(game.player->Press(game.Menu().playButton));
       game.Settle(0.6);
       expectClean(game, "hard-level banner");
       ASSERT_TRUE(game.player->WaitForBoard());
@@ -84,21 +83,21 @@ TEST(GameScreens, EveryTextFitsItsPlaceAndStaysOnScreen) {
       expectClean(game, "out of space");
       game.Settle(1.2);
       expectClean(game, "continue offer");
-      ASSERT_TRUE(game.player->Press(shell.declineContinue[0]));
+      ASSERT_TRUE(game.player->Press(game.Fail().offers[0].decline));
       game.Settle();
       expectClean(game, "give-up warning");
-      ASSERT_TRUE(game.player->Press(shell.giveUp));
+      ASSERT_TRUE(game.player->Press(game.Fail().giveUpButton));
       game.Settle();
       expectClean(game, "failed panel");
       SaveData::Instance(*game.world).CurrentLives = 0;
-      ASSERT_TRUE(game.player->Press(shell.tryAgain));
+      ASSERT_TRUE(game.player->Press(game.Fail().tryAgainButton));
       game.Settle();
       expectClean(game, "lives popup");
     }
     TempDir dir;
     ScreenGame game(dir, 3, screen.size);
     game.Settle(2.5);
-    ASSERT_TRUE(game.player->Press(game.refs->shell.playButton));
+    ASSERT_TRUE(game.player->Press(game.Menu().playButton));
     ASSERT_TRUE(game.player->WaitForBoard());
     std::string error;
     ASSERT_TRUE(game.player->PlayLevelToTheEnd(&error)) << error;

@@ -15,8 +15,8 @@
 #include "collection_shop/cars/car_collection_manager.h"
 #include "economy/coins/currency_manager.h"
 #include "economy/lives/lives_manager.h"
-#include "economy/outcome/level_complete.h"
-#include "economy/outcome/level_fail.h"
+#include "ui/screens/level_complete.h"
+#include "ui/screens/level_fail.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
@@ -30,8 +30,8 @@
 #include "support/shell_fixture.h"
 #include "support/test_world.h"
 #include "ui/hud/level_hud.h"
-#include "ui/loading/loading_manager.h"
-#include "ui/panels/main_menu_ui.h"
+#include "ui/screens/loading_manager.h"
+#include "ui/screens/main_menu_ui.h"
 #include "ui/panels/ui_manager.h"
 
 using namespace carpool;
@@ -51,19 +51,19 @@ struct Game : testing_support::ShellWorld {
   // Up to the menu, with its play button free.
   void ToMenu() {
     ASSERT_TRUE(player->StepUntil([&] {
-      return shell->ui->GetCurrentPanel() == shell->menu && player->Reachable(shell->playButton) && !shell->menu->isLevelButtonPressed;
+      return Ui().GetCurrentPanel() == &Menu() && player->Reachable(Menu().playButton) && !Menu().isLevelButtonPressed;
     }, 10));
   }
   // From the menu into a level at rest.
   void StartLevel() {
     ToMenu();
-    ASSERT_TRUE(player->Press(shell->playButton));
+    ASSERT_TRUE(player->Press(Menu().playButton));
     ASSERT_TRUE(player->WaitForBoard());
   }
   // A level lost by careless play, up to its continue offer.
   void LoseToTheOffer() {
     ASSERT_TRUE(player->LoseCurrentLevel());
-    ASSERT_TRUE(player->StepUntil([&] { return shell->ui->GetCurrentPanel() != nullptr; }, 5));
+    ASSERT_TRUE(player->StepUntil([&] { return Ui().GetCurrentPanel() != nullptr; }, 5));
     Seconds(0.4);  // the offer's entrance
   }
   const std::string& Toast() {
@@ -93,24 +93,24 @@ TEST(GameShell, ANewPlayerLandsInLevelOneAndASecondPressWhileItStartsDoesNothing
   TempDir dir;
   Game game(dir);
   game.Seconds(0.45);
-  EXPECT_FALSE(game.shell->levels->isInGamePlay) << "the menu shows first";
-  EXPECT_EQ(game.shell->ui->GetCurrentPanel(), game.shell->menu);
+  EXPECT_FALSE(game.Levels().isInGamePlay) << "the menu shows first";
+  EXPECT_EQ(game.Ui().GetCurrentPanel(), &game.Menu());
   game.Seconds(0.1);
-  EXPECT_TRUE(game.shell->levels->isInGamePlay) << "0.5 s after start-up a new player is in level 1";
+  EXPECT_TRUE(game.Levels().isInGamePlay) << "0.5 s after start-up a new player is in level 1";
   EXPECT_EQ(game.loadingOpened, 1);
-  EXPECT_TRUE(game.shell->menu->isLevelButtonPressed);
-  game.shell->menu->LevelButtonPressed();
+  EXPECT_TRUE(game.Menu().isLevelButtonPressed);
+  game.Menu().LevelButtonPressed();
   game.Seconds(0.2);
   EXPECT_EQ(game.loadingOpened, 1) << "a second press while the level starts loads nothing";
   EXPECT_EQ(game.levelLoads, 1);
 
   // The menu went off the stack; closing on an empty stack changes nothing.
-  ASSERT_TRUE(game.shell->ui->Panels().empty());
-  const bool popupOpen = game.shell->ui->isPopupOpen;
-  game.shell->ui->ClosePopup();
-  EXPECT_TRUE(game.shell->ui->Panels().empty());
-  EXPECT_EQ(game.shell->ui->isPopupOpen, popupOpen);
-  EXPECT_FALSE(game.shell->menu->popupView->ActiveSelf());
+  ASSERT_TRUE(game.Ui().Panels().empty());
+  const bool popupOpen = game.Ui().IsPopupOpen();
+  game.Ui().ClosePopup();
+  EXPECT_TRUE(game.Ui().Panels().empty());
+  EXPECT_EQ(game.Ui().IsPopupOpen(), popupOpen);
+  EXPECT_FALSE(game.Menu().popupView->ActiveSelf());
 }
 
 TEST(GameShell, TheMenuShowsTheLevelItsHardLookAndSaysComingSoonPastTheLastLevel) {
@@ -122,18 +122,18 @@ TEST(GameShell, TheMenuShowsTheLevelItsHardLookAndSaysComingSoonPastTheLastLevel
     TempDir dir;
     Game game(dir, AtLevel(c.level));
     game.ToMenu();
-    for (engine::Label* label : game.shell->ui->majorLevelNoTexts) EXPECT_EQ(label->Text(), "Level " + std::to_string(c.level));
-    EXPECT_EQ(game.shell->menu->redButton->ActiveSelf(), c.hard) << "level " << c.level;
-    ASSERT_TRUE(game.player->Press(game.shell->playButton));
-    EXPECT_EQ(game.shell->menu->hardLevelUi->GetNode().ActiveSelf(), c.hard) << "the banner of level " << c.level;
+    for (engine::Label* label : game.Menu().majorLevelNoTexts) EXPECT_EQ(label->Text(), "Level " + std::to_string(c.level));
+    EXPECT_EQ(game.Menu().redButton->ActiveSelf(), c.hard) << "level " << c.level;
+    ASSERT_TRUE(game.player->Press(game.Menu().playButton));
+    EXPECT_EQ(game.Menu().hardLevelUi->GetNode().ActiveSelf(), c.hard) << "the banner of level " << c.level;
   }
   TempDir dir;
   Game game(dir, AtLevel(999));
   game.ToMenu();
-  ASSERT_TRUE(game.player->Press(game.shell->playButton));
+  ASSERT_TRUE(game.player->Press(game.Menu().playButton));
   EXPECT_EQ(game.Toast(), "Coming Soon");
-  EXPECT_FALSE(game.shell->menu->isLevelButtonPressed) << "the button stays free";
-  EXPECT_FALSE(game.shell->levels->isInGamePlay);
+  EXPECT_FALSE(game.Menu().isLevelButtonPressed) << "the button stays free";
+  EXPECT_FALSE(game.Levels().isInGamePlay);
 }
 
 // However soon the player presses continue, a won level pays its reward exactly once.
@@ -146,17 +146,17 @@ TEST(GameShell, WinningLevelSevenStoresEightAndPaysTheRewardOnce) {
       std::string error;
       ASSERT_TRUE(game.player->PlayLevelToTheEnd(&error)) << error;
       if (pressAtOnce) {
-        ASSERT_TRUE(game.player->StepUntil([&] { return game.player->Reachable(game.shell->completeContinue); }, 5));
-        EXPECT_FALSE(game.shell->complete->RewardPaid()) << "the star has not paid yet";
+        ASSERT_TRUE(game.player->StepUntil([&] { return game.player->Reachable(game.Complete().continueButton); }, 5));
+        EXPECT_FALSE(game.Complete().RewardPaid()) << "the star has not paid yet";
       } else {
-        ASSERT_TRUE(game.player->StepUntil([&] { return game.shell->complete->RewardPaid(); }, 5));
+        ASSERT_TRUE(game.player->StepUntil([&] { return game.Complete().RewardPaid(); }, 5));
       }
-      ASSERT_TRUE(game.player->Press(game.shell->completeContinue));
+      ASSERT_TRUE(game.player->Press(game.Complete().continueButton));
       game.Seconds(4);
-      EXPECT_DOUBLE_EQ(game.shell->currency->totalCoins.value, 55) << (pressAtOnce ? "pressed at once" : "after the star");
-      EXPECT_EQ(game.shell->ui->GetCurrentPanel(), game.shell->menu);
-      EXPECT_FALSE(game.shell->menu->isLevelButtonPressed) << "the count-up freed the play button";
-      EXPECT_EQ(game.shell->ui->majorLevelNoTexts.back()->Text(), "Level 8");
+      EXPECT_DOUBLE_EQ(game.Currency().totalCoins.value, 55) << (pressAtOnce ? "pressed at once" : "after the star");
+      EXPECT_EQ(game.Ui().GetCurrentPanel(), &game.Menu());
+      EXPECT_FALSE(game.Menu().isLevelButtonPressed) << "the count-up freed the play button";
+      EXPECT_EQ(game.Menu().majorLevelNoTexts.back()->Text(), "Level 8");
     }
     const auto record = StoredRecord(dir);
     EXPECT_EQ(record["CurrentMajorLevel"], 8);
@@ -170,18 +170,18 @@ TEST(GameShell, AContinueForExactlyThePriceLeavesNothingOpensAVideoPointAndSorts
   Game game(dir, AtLevel(2, 100));
   game.StartLevel();
   game.LoseToTheOffer();
-  LevelFail& fail = *game.shell->fail;
-  ASSERT_EQ(game.shell->ui->GetCurrentPanel(), fail.continueWithParkingSpace) << "a locked video point is offered";
+  LevelFail& fail = game.Fail();
+  ASSERT_EQ(game.Ui().GetCurrentPanel(), fail.continueWithParkingSpace) << "a locked video point is offered";
   EXPECT_EQ(fail.playOnCoinsTexts.front()->Text(), "100");
   const size_t points = game.refs->exitArea->points.size();
-  ASSERT_TRUE(game.player->Press(game.shell->continueForCoins[0]));
-  EXPECT_DOUBLE_EQ(game.shell->currency->totalCoins.value, 0);
+  ASSERT_TRUE(game.player->Press(game.Fail().offers[0].forCoins));
+  EXPECT_DOUBLE_EQ(game.Currency().totalCoins.value, 0);
   EXPECT_EQ(game.refs->exitArea->points.size(), points + 1);
-  EXPECT_TRUE(game.shell->sort->IsSorting());
-  EXPECT_TRUE(game.shell->ui->Panels().empty()) << "back to the board";
-  EXPECT_TRUE(game.shell->levels->isInGamePlay);
+  EXPECT_TRUE(game.Sort().IsSorting());
+  EXPECT_TRUE(game.Ui().Panels().empty()) << "back to the board";
+  EXPECT_TRUE(game.Levels().isInGamePlay);
   game.Seconds(5.5);
-  EXPECT_FALSE(game.shell->sort->IsSorting()) << "the sort ends after its flashes";
+  EXPECT_FALSE(game.Sort().IsSorting()) << "the sort ends after its flashes";
 }
 
 TEST(GameShell, TooFewCoinsKeepTheOfferAndAVideoAnswersAdNotAvailable) {
@@ -193,16 +193,16 @@ TEST(GameShell, TooFewCoinsKeepTheOfferAndAVideoAnswersAdNotAvailable) {
   game.refs->exitArea->GetVideoSpace();
   ASSERT_FALSE(game.refs->exitArea->IsVideoSpaceAvailable());
   game.LoseToTheOffer();
-  LevelFail& fail = *game.shell->fail;
-  ASSERT_EQ(game.shell->ui->GetCurrentPanel(), fail.continueWithSortView);
-  ASSERT_TRUE(game.player->Press(game.shell->continueForCoins[1]));
-  EXPECT_DOUBLE_EQ(game.shell->currency->totalCoins.value, 99);
-  EXPECT_EQ(game.shell->ui->GetCurrentPanel(), fail.continueWithSortView) << "the offer stays";
+  LevelFail& fail = game.Fail();
+  ASSERT_EQ(game.Ui().GetCurrentPanel(), fail.continueWithSortView);
+  ASSERT_TRUE(game.player->Press(game.Fail().offers[1].forCoins));
+  EXPECT_DOUBLE_EQ(game.Currency().totalCoins.value, 99);
+  EXPECT_EQ(game.Ui().GetCurrentPanel(), fail.continueWithSortView) << "the offer stays";
 
-  ASSERT_TRUE(game.player->Press(game.shell->continueForVideo[1]));
+  ASSERT_TRUE(game.player->Press(game.Fail().offers[1].forVideo));
   EXPECT_EQ(game.Toast(), "Ad not available");
   EXPECT_FALSE(fail.isAdPlaying) << "no video is running, so a new ask is not ignored";
-  EXPECT_EQ(game.shell->ui->GetCurrentPanel(), fail.continueWithSortView);
+  EXPECT_EQ(game.Ui().GetCurrentPanel(), fail.continueWithSortView);
   try {
     fail.FreeOnPLay("revive_everything");
     FAIL() << "an unknown placement is an error";
@@ -216,33 +216,33 @@ TEST(GameShell, GivingUpOnLevelTwelveTitlesThePanelAndANewTryNeedsALife) {
   Game game(dir, AtLevel(12));
   game.StartLevel();
   game.LoseToTheOffer();
-  LevelFail& fail = *game.shell->fail;
-  ASSERT_TRUE(game.player->Press(game.shell->declineContinue[0]));
-  EXPECT_EQ(game.shell->ui->GetCurrentPanel(), fail.LoseDragonsProgress);
-  ASSERT_TRUE(game.player->Press(game.shell->giveUp));
-  EXPECT_EQ(game.shell->ui->GetCurrentPanel(), fail.failedView);
+  LevelFail& fail = game.Fail();
+  ASSERT_TRUE(game.player->Press(game.Fail().offers[0].decline));
+  EXPECT_EQ(game.Ui().GetCurrentPanel(), fail.LoseDragonsProgress);
+  ASSERT_TRUE(game.player->Press(game.Fail().giveUpButton));
+  EXPECT_EQ(game.Ui().GetCurrentPanel(), fail.failedView);
   EXPECT_EQ(fail.failLevelNoText->Text(), "Level 12 Failed!");
 
   // No life left: the lives popup instead of a new board.
   SaveData::Instance(*game.world).CurrentLives = 0;
   const int loads = game.levelLoads;
-  ASSERT_TRUE(game.player->Press(game.shell->tryAgain));
-  EXPECT_TRUE(game.shell->moreLivesPopup->ActiveSelf());
-  EXPECT_TRUE(game.shell->lives->livesPopupAtFail);
+  ASSERT_TRUE(game.player->Press(game.Fail().tryAgainButton));
+  EXPECT_TRUE(game.MoreLivesPopup().popupView->ActiveSelf());
+  EXPECT_TRUE(game.Lives().livesPopupAtFail);
   game.Seconds(0.5);
   EXPECT_EQ(game.levelLoads, loads) << "the level is not rebuilt";
   // Closing the popup without buying brings the failed panel back, so the player is never stuck.
-  ASSERT_TRUE(game.player->Press(game.shell->closeLives));
-  EXPECT_FALSE(game.shell->moreLivesPopup->ActiveSelf());
-  EXPECT_EQ(game.shell->ui->GetCurrentPanel(), fail.failedView);
+  ASSERT_TRUE(game.player->Press(game.MoreLivesPopup().closeButton));
+  EXPECT_FALSE(game.MoreLivesPopup().popupView->ActiveSelf());
+  EXPECT_EQ(game.Ui().GetCurrentPanel(), fail.failedView);
 
   // With a life the same level starts again.
   SaveData::Instance(*game.world).CurrentLives = 1;
-  ASSERT_TRUE(game.player->Press(game.shell->tryAgain));
+  ASSERT_TRUE(game.player->Press(game.Fail().tryAgainButton));
   ASSERT_TRUE(game.player->WaitForBoard());
   EXPECT_EQ(game.levelLoads, loads + 1);
-  EXPECT_TRUE(game.shell->ui->Panels().empty());
-  EXPECT_EQ(game.shell->levels->currentMajorLevel, 12);
+  EXPECT_TRUE(game.Ui().Panels().empty());
+  EXPECT_EQ(game.Levels().currentMajorLevel, 12);
 }
 
 // A tap on a panel's button is the panel's, even when the board it reveals has a vehicle under the finger.
@@ -251,9 +251,9 @@ TEST(GameShell, TheTapOnTryAgainDoesNotAlsoTapTheNewBoard) {
   Game game(dir, AtLevel(2));
   game.StartLevel();
   game.LoseToTheOffer();
-  ASSERT_TRUE(game.player->Press(game.shell->declineContinue[0]));
-  ASSERT_TRUE(game.player->Press(game.shell->giveUp));
-  ASSERT_TRUE(game.player->Press(game.shell->tryAgain));
+  ASSERT_TRUE(game.player->Press(game.Fail().offers[0].decline));
+  ASSERT_TRUE(game.player->Press(game.Fail().giveUpButton));
+  ASSERT_TRUE(game.player->Press(game.Fail().tryAgainButton));
   ASSERT_FALSE(game.refs->levelMaker->BoardOrder().empty()) << "the level was built again";
   for (const auto& vehicle : game.refs->levelMaker->BoardOrder())
     EXPECT_FALSE(vehicle && vehicle->IsClicked) << "a vehicle of the new board drove off under the Try Again tap";
@@ -266,8 +266,8 @@ TEST(GameShell, ARewardStillCountingIsSavedAndSpendingDuringItStays) {
   game.StartLevel();
   std::string error;
   ASSERT_TRUE(game.player->PlayLevelToTheEnd(&error)) << error;
-  ASSERT_TRUE(game.player->StepUntil([&] { return game.shell->complete->RewardPaid(); }, 5));
-  CurrencyManager& wallet = *game.shell->currency;
+  ASSERT_TRUE(game.player->StepUntil([&] { return game.Complete().RewardPaid(); }, 5));
+  CurrencyManager& wallet = game.Currency();
   EXPECT_DOUBLE_EQ(wallet.Balance().value, 1045);
   game.world->NotifyPause(true);
   EXPECT_DOUBLE_EQ(StoredRecord(dir)["Coins"]["value"].get<double>(), 1045) << "paused before the count-up began";
@@ -298,9 +298,9 @@ TEST(GameShell, PausingAndQuittingDuringALevelKeepCoinsLevelAndLives) {
   }
   Game again(dir);
   again.ToMenu();
-  EXPECT_EQ(again.shell->ui->coinsText.front()->Text(), "250");
-  EXPECT_EQ(again.shell->ui->majorLevelNoTexts.back()->Text(), "Level 3");
-  EXPECT_EQ(again.shell->lives->livesTextTopUi->Text(), "5");
+  EXPECT_EQ(again.Bar().coinsText->Text(), "250");
+  EXPECT_EQ(again.Menu().majorLevelNoTexts.back()->Text(), "Level 3");
+  EXPECT_EQ(again.Bar().livesTextTopUi->Text(), "5");
 }
 
 TEST(LoadingScreen, TheSplashWaitsForTheInterfaceOrFadesOnItsOwn) {
@@ -308,19 +308,19 @@ TEST(LoadingScreen, TheSplashWaitsForTheInterfaceOrFadesOnItsOwn) {
     TempDir dir;
     Game game(dir, AtLevel(5));
     game.Seconds(0.45);
-    EXPECT_FLOAT_EQ(game.shell->loading->SplashAlpha(), 1) << "up until the interface has started";
+    EXPECT_FLOAT_EQ(game.Loading().SplashAlpha(), 1) << "up until the interface has started";
     game.Seconds(0.1 + 0.75);
-    EXPECT_NEAR(game.shell->loading->SplashAlpha(), 0.5f, 0.05f) << "half way through its 1.5 s fade";
+    EXPECT_NEAR(game.Loading().SplashAlpha(), 0.5f, 0.05f) << "half way through its 1.5 s fade";
     game.Seconds(0.8);
-    EXPECT_FALSE(game.shell->loading->SplashShown());
-    EXPECT_FALSE(game.shell->splash->ActiveSelf());
+    EXPECT_FALSE(game.Loading().SplashShown());
+    EXPECT_FALSE(game.Loading().splash->ActiveSelf());
   }
   TempDir dir;
   Game game(dir, AtLevel(5));
-  game.shell->loading->isLoadScreenAfterSplash = true;
+  game.Loading().isLoadScreenAfterSplash = true;
   game.Seconds(2.4);
-  EXPECT_FLOAT_EQ(game.shell->loading->SplashAlpha(), 1);
+  EXPECT_FLOAT_EQ(game.Loading().SplashAlpha(), 1);
   game.Seconds(1.65);
-  EXPECT_FALSE(game.shell->loading->SplashShown()) << "fully transparent 4 s after start";
-  EXPECT_FALSE(game.shell->loading->popupView->ActiveSelf()) << "the loading panel it opened closed with the interface";
+  EXPECT_FALSE(game.Loading().SplashShown()) << "fully transparent 4 s after start";
+  EXPECT_FALSE(game.Loading().popupView->ActiveSelf()) << "the loading panel it opened closed with the interface";
 }

@@ -5,12 +5,23 @@
 #include <memory>
 
 #include "app/autoplay.h"
+#include "boosters/passenger_sort/passengers_sort.h"
+#include "economy/coins/currency_manager.h"
+#include "economy/lives/lives_manager.h"
+#include "frame/level_progression/level_manager.h"
 #include "app/scene.h"
 #include "engine/core/world.h"
 #include "persistence/save_record/save_data.h"
 #include "persistence/save_record/save_system.h"
 #include "support/test_world.h"
 #include "ui/hud/level_hud.h"
+#include "ui/panels/ui_manager.h"
+#include "ui/screens/level_complete.h"
+#include "ui/screens/level_fail.h"
+#include "ui/screens/loading_manager.h"
+#include "ui/screens/main_menu_ui.h"
+#include "ui/screens/more_lives.h"
+#include "ui/screens/top_bar.h"
 
 namespace testing_support {
 
@@ -25,7 +36,6 @@ struct ShellWorld {
     carpool::BuildGameScene(*world, {ShippedAssets(), dir.Path(), true});
     refs = &world->Service<carpool::SceneRefs>();
     refs->hud->SetScreen(screen);  // the interface and the board's taps on one screen
-    shell = &refs->shell;
     player = std::make_unique<carpool::AutoPlayer>(*world);
   }
   ~ShellWorld() {
@@ -34,9 +44,21 @@ struct ShellWorld {
   ShellWorld(const ShellWorld&) = delete;
   ShellWorld& operator=(const ShellWorld&) = delete;
 
+  // The managers, and the screens whose buttons the tests press.
+  carpool::UiManager& Ui() const { return world->Require<carpool::UiManager>(); }
+  carpool::LevelManager& Levels() const { return world->Require<carpool::LevelManager>(); }
+  carpool::CurrencyManager& Currency() const { return world->Require<carpool::CurrencyManager>(); }
+  carpool::LivesManager& Lives() const { return world->Require<carpool::LivesManager>(); }
+  carpool::PassengersSort& Sort() const { return world->Require<carpool::PassengersSort>(); }
+  carpool::MainMenuUI& Menu() const { return carpool::Screen<carpool::MainMenuUI>(*world); }
+  carpool::TopBar& Bar() const { return carpool::Screen<carpool::TopBar>(*world); }
+  carpool::LevelComplete& Complete() const { return carpool::Screen<carpool::LevelComplete>(*world); }
+  carpool::LevelFail& Fail() const { return carpool::Screen<carpool::LevelFail>(*world); }
+  carpool::MoreLives& MoreLivesPopup() const { return carpool::Screen<carpool::MoreLives>(*world); }
+  carpool::LoadingManager& Loading() const { return carpool::Screen<carpool::LoadingManager>(*world); }
+
   std::unique_ptr<engine::World> world;
   carpool::SceneRefs* refs = nullptr;
-  carpool::ShellRefs* shell = nullptr;
   std::unique_ptr<carpool::AutoPlayer> player;
 };
 

@@ -1,58 +1,56 @@
 #include "ui/panels/ui_manager.h"
 
-#include <algorithm>
-#include <fmt/format.h>
-
-#include "collection_shop/cars/car_collection_manager.h"
-#include "economy/coins/currency_manager.h"
 #include "engine/core/world.h"
 #include "engine/routines/scheduler.h"
-#include "engine/ui/label.h"
-#include "engine/ui/ui_animation.h"
 #include "frame/level_progression/level_manager.h"
 #include "frame/managers/actions.h"
 #include "persistence/save_record/save_data.h"
-#include "ui/loading/loading_manager.h"
+#include "services/sound/sound.h"
+#include "ui/screens/info_popup.h"
+#include "ui/screens/loading_manager.h"
+#include "ui/screens/main_menu_ui.h"
+#include "ui/screens/top_bar.h"
 #include "ui/panels/base_panel.h"
-#include "ui/panels/main_menu_ui.h"
 
 namespace carpool {
 
-void UiManager::OnInit() { onCoinsRewardComplete.clear(); }
-
-void UiManager::OnEnabled() {
-  auto& currency = GetWorld().Service<CurrencyEvents>().OnCurrencyUpdate;
-  currency.Unsubscribe(this, &UiManager::UpdateCurrencies);
-  currency.Subscribe(this, &UiManager::UpdateCurrencies);
-  GetWorld().Service<Actions>().OnLevelLoad.Subscribe(this, &UiManager::OnMinorLevelLoaded);
+// The rules find the interface from the moment it exists.
+void UiManager::OnCreated() {
+  GetWorld().ProvideShared<ScreenRequests>(*this);
+  Singleton::OnCreated();
 }
 
-void UiManager::OnDisabled() {
-  GetWorld().Service<CurrencyEvents>().OnCurrencyUpdate.Unsubscribe(this, &UiManager::UpdateCurrencies);
-  GetWorld().Service<Actions>().OnLevelLoad.Unsubscribe(this, &UiManager::OnMinorLevelLoaded);
+void UiManager::OnInit() { onCoinsRewardComplete.clear(); }
+
+void UiManager::OnEnabled() { GetWorld().Service<Actions>().OnLevelLoad.Subscribe(this, &UiManager::OnMinorLevelLoaded); }
+
+void UiManager::OnDisabled() { GetWorld().Service<Actions>().OnLevelLoad.Unsubscribe(this, &UiManager::OnMinorLevelLoaded); }
+
+void UiManager::Register(ScreenId id, BasePanel& panel) {
+  screens_[id] = &panel;
+  if (id == ScreenId::MainMenu) mainMenuUI = dynamic_cast<MainMenuUI*>(&panel);
+}
+
+BasePanel& UiManager::Find(ScreenId id) const {
+  auto it = screens_.find(id);
+  if (it == screens_.end()) throw std::logic_error("the interface has no screen " + std::to_string(static_cast<int>(id)));
+  return *it->second;
 }
 
 void UiManager::OnStarted() {
   engine::World& world = GetWorld();
   world.GetLog().Info("Main Scene 0");
-  if (coinsText.size() >= 2 && coinsText[1]) levelUiCoinsCanvas_ = coinsText[1]->GetNode().Parent();
-  if (!coinsText.empty() && coinsText[0])
-    if (engine::Node* counter = coinsText[0]->GetNode().Parent()) coinPop = counter->GetComponent<engine::UiAnimation>();
-  UpdateCurrencies();
+  if (!mainMenuUI) throw std::logic_error("the interface has no main menu");
   OpenMainMenu();
   world.Routines().Delay(this, 0.5f, [this] { TurnOffLoading(); });
-  for (engine::Node* cheat : cheatButtons)
-    if (cheat) cheat->SetActive(debugBuild);
 }
 
 void UiManager::TurnOffLoading() {
-  if (SaveData::Instance(GetWorld()).CurrentMajorLevel == 1 && mainMenuUI) mainMenuUI->LevelButtonPressed();
-  if (loadingManager) loadingManager->DisableSplashScreen();
+  if (SaveData::Instance(GetWorld()).CurrentMajorLevel == 1) mainMenuUI->LevelButtonPressed();
+  Find<LoadingManager>().DisableSplashScreen();
 }
 
-void UiManager::OnMinorLevelLoaded() {
-  if (mainMenuUI) mainMenuUI->ShowLevelUi();
-}
+void UiManager::OnMinorLevelLoaded() { mainMenuUI->ShowLevelUi(); }
 
 void UiManager::OpenPopup(BasePanel* panel) {
   if (!panel) return;
@@ -76,9 +74,8 @@ BasePanel* UiManager::GetCurrentPanel() const { return basePanels.empty() ? null
 
 void UiManager::OpenMainMenu() {
   OpenPopup(mainMenuUI);
-  UpdateTexts();
   // The car collection's menu pictures join with the car collection.
-  if (auto* levels = LevelManager::Instance(GetWorld())) levels->isInGamePlay = false;
+  GetWorld().Require<LevelManager>().isInGamePlay = false;
 }
 
 void UiManager::ToMainMenu() {
@@ -93,37 +90,15 @@ void UiManager::CloseLevelComplete() {
   GetWorld().Service<Actions>().CheckDragonChallengeEvent.Raise();
 }
 
-void UiManager::UpdateTexts() {
-  const int level = SaveData::Instance(GetWorld()).CurrentMajorLevel;
-  for (engine::Label* label : majorLevelNoTexts)
-    if (label) label->SetText(fmt::format("Level {}", level));
-}
-
-void UiManager::UpdateCurrencies() {
-  auto* coins = CurrencyManager::Instance(GetWorld());
-  if (!coins) return;
-  const std::string text = coins->Coins();
-  for (engine::Label* label : coinsText) {
-    if (!label) {
-      GetWorld().GetLog().Error("A coin label is missing; the other labels are not refreshed");
-      return;
-    }
-    label->SetText(text);
-  }
-}
-
-void UiManager::CoinsPopup() {
-  if (coinPop) coinPop->Play("CoinPop");
-}
+void UiManager::CoinsPopup() { Find<TopBar>().CoinsPopup(); }
 
 void UiManager::OnCoinsRewardComplete() {
-  if (mainMenuUI) mainMenuUI->isLevelButtonPressed = false;
+  mainMenuUI->isLevelButtonPressed = false;
   for (const auto& listener : onCoinsRewardComplete)
     if (listener) listener();
 }
 
-// Sounds arrive with the sound service; the interface stays silent until then.
-void UiManager::PlayButtonSound() {}
+void UiManager::PlayButtonSound() { GetWorld().Service<Sound>().Play(SoundName::Button); }
 
 void UiManager::ShowBlackBg(bool flag) {
   if (bgBlack) bgBlack->SetActive(flag);
@@ -135,6 +110,21 @@ void UiManager::ShowBottomBoosters() {
 
 void UiManager::HideBottomBoosters() {
   if (bottomBoostersUi) bottomBoostersUi->SetActive(false);
+}
+
+void UiManager::ShowScreen(ScreenId id, bool shown) {
+  BasePanel& screen = Find(id);
+  if (shown)
+    screen.OpenView();
+  else
+    screen.CloseView();
+}
+
+void UiManager::OpenMainMenuFromExit() {
+  mainMenuUI->CameFromExitGame = true;
+  OpenMainMenu();
+  HideBottomBoosters();
+  Find<InfoPopup>().HideInfo();
 }
 
 }  // namespace carpool

@@ -1,15 +1,17 @@
 #pragma once
-// The interface hub: the stack of open panels (main menu, result panels, popups), the coin
-// and level labels, the hint line, the booster bar, and the start-up that takes a new
-// player straight into level 1.
+// The panel stack: the open panels (main menu, result panels, popups) in order, every
+// screen found by its id, and the start-up that takes a new player straight into level 1.
+// It answers what the rules ask of the interface.
 #include <functional>
+#include <map>
+#include <stdexcept>
 #include <vector>
 
+#include "engine/core/world.h"
+#include "frame/managers/screen_requests.h"
 #include "frame/managers/singleton.h"
-#include "ui/panels/info_popup.h"
 
 namespace engine {
-class Label;
 class Node;
 class UiAnimation;
 }  // namespace engine
@@ -17,43 +19,43 @@ class UiAnimation;
 namespace carpool {
 
 class BasePanel;
-class LoadingManager;
 class MainMenuUI;
 
-class UiManager : public Singleton<UiManager> {
+class UiManager : public Singleton<UiManager>, public ScreenRequests {
  public:
   using Singleton::Singleton;
 
-  // Scene-set.
-  std::vector<engine::Label*> coinsText;         // 0: the menu's counter, 1 (optional): the level's
-  std::vector<engine::Label*> majorLevelNoTexts;
-  std::vector<engine::Node*> cheatButtons;       // shown in debug builds only
   engine::Node* bgBlack = nullptr;
-  InfoPopup infoPopup;
-  engine::Node* bottomBoostersUi = nullptr;      // the booster bar, when the scene has one
+  engine::Node* bottomBoostersUi = nullptr;  // the booster bar, when the scene has one
   MainMenuUI* mainMenuUI = nullptr;
   bool debugBuild = false;
-  LoadingManager* loadingManager = nullptr;  // the loading screen, when the scene has one
-
-  bool isPopupOpen = false;
   std::vector<std::function<void()>> onCoinsRewardComplete;
-  engine::UiAnimation* coinPop = nullptr;
 
-  // The level's coin counter layer (the parent of coin label 1), or nullptr.
-  engine::Node* LevelUiCoinsCanvas() const { return levelUiCoinsCanvas_; }
+  // Every screen of the scene by its id; a screen registers itself as it is built.
+  void Register(ScreenId id, BasePanel& panel);
+  BasePanel& Find(ScreenId id) const;
+  // The one screen of type T.
+  template <class T>
+  T& Find() const {
+    for (const auto& [id, panel] : screens_)
+      if (auto* screen = dynamic_cast<T*>(panel)) return *screen;
+    throw std::logic_error("the interface has no " + engine::TypeName(typeid(T)));
+  }
+
   const std::vector<BasePanel*>& Panels() const { return basePanels; }
-
+  // Some panel is open on the stack.
+  bool IsPopupOpen() const { return !basePanels.empty(); }
   void OpenPopup(BasePanel* panel);
+  void OpenPopup(ScreenId id) { OpenPopup(&Find(id)); }
   // Closes the top panel; an empty stack is left alone.
-  void ClosePopup();
+  void ClosePopup() override;
   void CloseMenuUi();
   BasePanel* GetCurrentPanel() const;
   void OpenMainMenu();
   void ToMainMenu();
   // Back to the menu after a won level (the won panel pays the reward if the star has not).
   void CloseLevelComplete();
-  void UpdateTexts();
-  void UpdateCurrencies();
+  // The coin counter pops as a coin lands in it.
   void CoinsPopup();
   void OnCoinsRewardComplete();
   void PlayButtonSound();
@@ -63,7 +65,12 @@ class UiManager : public Singleton<UiManager> {
   // The play button's press after start-up, when the player is still on level 1.
   void TurnOffLoading();
 
+  // What the rules ask.
+  void ShowScreen(ScreenId id, bool shown) override;
+  void OpenMainMenuFromExit() override;
+
  protected:
+  void OnCreated() override;
   void OnInit() override;
   void OnEnabled() override;
   void OnDisabled() override;
@@ -73,7 +80,13 @@ class UiManager : public Singleton<UiManager> {
   void OnMinorLevelLoaded();
 
   std::vector<BasePanel*> basePanels;
-  engine::Node* levelUiCoinsCanvas_ = nullptr;
+  std::map<ScreenId, BasePanel*> screens_;
 };
+
+// The screen of type T in `world`'s interface (tests press its buttons through it).
+template <class T>
+T& Screen(engine::World& world) {
+  return world.Require<UiManager>().Find<T>();
+}
 
 }  // namespace carpool

@@ -1,12 +1,18 @@
 #include "ui/widgets/widgets.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_animation.h"
 #include "engine/ui/ui_rect.h"
 
 namespace carpool::widgets {
+
+using engine::Node;
+using engine::Vec2;
 
 engine::Color Darker(engine::Color c, float amount) {
   return {c.r * (1 - amount), c.g * (1 - amount), c.b * (1 - amount), c.a};
@@ -108,6 +114,55 @@ engine::Button& CloseButton(engine::World& world, engine::Node* card, std::funct
       MakeButton(world, card, "Close", {{1, 0}, {-10, 10}, {110, 110}, {1, 0}}, palette::kRed, "", 0, std::move(onClick));
   engine::Image& cross = Glyph(world, &button.GetNode(), "Cross", U'\u2715', palette::kWhite, {{0.5f, 0.5f}, {0, 0}, {52, 52}});
   cross.raycastTarget = false;
+  return button;
+}
+
+
+engine::Node* DrawnVehicle(engine::World& world, Node* parent, const std::string& name, const Place& place, engine::Color body) {
+  engine::Node* car = Box(world, parent, name, place);
+  const Vec2 s = place.size;
+  Shape(Box(world, car, "Shadow", {{0.5f, 1}, {0, -s.y * 0.02f}, {s.x * 0.96f, s.y * 0.16f}, {0.5f, 1}}),
+                 {0, 0, 0, 0.18f}, s.y * 0.08f);
+  for (float x : {0.22f, 0.78f})
+    Shape(Box(world, car, "Wheel", {{x, 0.80f}, {0, 0}, {s.y * 0.34f, s.y * 0.34f}}), {0.15f, 0.15f, 0.18f, 1},
+                   s.y * 0.17f);
+  Shape(Box(world, car, "Body", {{0.5f, 0.12f}, {0, 0}, {s.x, s.y * 0.62f}, {0.5f, 0}}), body, s.y * 0.16f);
+  Shape(Box(world, car, "Stripe", {{0.5f, 0.56f}, {0, 0}, {s.x * 0.98f, s.y * 0.08f}}), Darker(body, 0.18f), 0);
+  const int windows = std::max(2, static_cast<int>(s.x / (s.y * 0.42f)));
+  for (int i = 0; i < windows; ++i) {
+    const float x = 0.12f + 0.76f * (static_cast<float>(i) + 0.5f) / static_cast<float>(windows);
+    Shape(Box(world, car, "Window", {{x, 0.33f}, {0, 0}, {s.x * 0.7f / static_cast<float>(windows), s.y * 0.22f}}),
+                   {0.78f, 0.92f, 1.0f, 1}, s.y * 0.05f);
+  }
+  Shape(Box(world, car, "Lamp", {{0.97f, 0.48f}, {0, 0}, {s.y * 0.08f, s.y * 0.12f}}), {1, 0.93f, 0.55f, 1}, 4);
+  return car;
+}
+
+engine::UiAnimation& Animated(engine::Node* node, std::initializer_list<engine::UiClip> clips) {
+  auto& animation = node->AddComponent<engine::UiAnimation>();
+  for (const auto& clip : clips) animation.AddClip(clip);
+  return animation;
+}
+
+engine::Label& Note(engine::World& world, engine::Node* card, const std::string& text, float y, float size) {
+  engine::Node* box = Box(world, card, "Note", {{0.5f, 0}, {0, y}, {760, 140}, {0.5f, 0}});
+  engine::Label& label = Text(world, box, "Text", text, size, palette::kInk);
+  label.bold = false;
+  return label;
+}
+
+// A button with a price: the label on the left, a coin and the price on the right.
+engine::Button& PriceButton(engine::World& world, engine::Node* parent, const std::string& name, const Place& place, engine::Color face,
+                            const std::string& text, engine::Label** price, std::function<void()> onClick) {
+  engine::Button& button = MakeButton(world, parent, name, place, face, "", 0, std::move(onClick));
+  engine::Node* faceNode = &button.GetNode();
+  engine::Node* left = Box(world, faceNode, "Text", {{0, 0.5f}, {36, -4}, {place.size.x * 0.55f, place.size.y}, {0, 0.5f}});
+  Text(world, left, "Label", text, 58, palette::kWhite, -1);
+  engine::Node* pill = Box(world, faceNode, "Price", {{1, 0.5f}, {-26, -4}, {place.size.x * 0.38f, place.size.y * 0.62f}, {1, 0.5f}});
+  Shape(pill, {0, 0, 0, 0.2f}, place.size.y * 0.3f);
+  CoinIcon(world, pill, "Coin", {{0, 0.5f}, {12, 0}, {70, 70}, {0, 0.5f}});
+  engine::Label& priceLabel = Text(world, pill, "Amount", "", 54, palette::kWhite, 1, 22, 22);
+  if (price) *price = &priceLabel;
   return button;
 }
 

@@ -2,12 +2,15 @@
 // The building blocks of the game's screens, drawn from rounded shapes and text: boxes,
 // labels, buttons with a pressed-in shadow, glyph icons, coin icons and panel cards.
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "engine/core/math.h"
 
 namespace engine {
 class Button;
+struct UiClip;
+class UiAnimation;
 class Image;
 class Label;
 class Node;
@@ -29,6 +32,7 @@ inline constexpr engine::Color kPurple{0.55f, 0.36f, 0.90f, 1};
 inline constexpr engine::Color kGold{1.0f, 0.78f, 0.15f, 1};
 inline constexpr engine::Color kGoldDark{0.86f, 0.56f, 0.05f, 1};
 inline constexpr engine::Color kHeart{0.95f, 0.25f, 0.38f, 1};
+inline constexpr engine::Color kInfinityHeart{1, 0.35f, 0.55f, 1};  // hearts while lives are infinite
 inline constexpr engine::Color kDim{0.02f, 0.03f, 0.08f, 0.62f};
 }  // namespace palette
 
@@ -66,5 +70,16 @@ engine::Node* Card(engine::World& world, engine::Node* parent, const std::string
 engine::Button& CloseButton(engine::World& world, engine::Node* card, std::function<void()> onClick);
 
 engine::Color Darker(engine::Color c, float amount = 0.25f);
+
+// An animation with `clips` on `node`.
+engine::UiAnimation& Animated(engine::Node* node, std::initializer_list<engine::UiClip> clips);
+// A small drawn vehicle: body, window strip, roof light and wheels.
+engine::Node* DrawnVehicle(engine::World& world, engine::Node* parent, const std::string& name, const Place& place, engine::Color body);
+// A line of plain text on a card, `y` below its top.
+engine::Label& Note(engine::World& world, engine::Node* card, const std::string& text, float y, float size = 46);
+// A button with a price: the label on the left, a coin and the price on the right; the
+// price's label is returned through `price`.
+engine::Button& PriceButton(engine::World& world, engine::Node* parent, const std::string& name, const Place& place,
+                            engine::Color face, const std::string& text, engine::Label** price, std::function<void()> onClick);
 
 }  // namespace carpool::widgets

@@ -1,13 +1,20 @@
-#include "ui/loading/loading_manager.h"
+#include "ui/screens/loading_manager.h"
 
 #include "engine/core/world.h"
 #include "engine/routines/scheduler.h"
 #include "engine/routines/tween.h"
 #include "engine/ui/ui_group.h"
 #include "frame/managers/actions.h"
+#include "ui/panels/screen_table.h"
+#include "ui/panels/ui_manager.h"
+#include "ui/screens/loading_sprite.h"
+#include "ui/widgets/widgets.h"
 
 namespace carpool {
 namespace {
+
+using engine::Node;
+namespace palette = widgets::palette;
 
 engine::UiGroup& GroupOf(engine::Node& node) {
   if (auto* group = node.GetComponent<engine::UiGroup>()) return *group;
@@ -15,6 +22,35 @@ engine::UiGroup& GroupOf(engine::Node& node) {
 }
 
 }  // namespace
+
+// The splash (the picture and the logo) over the loading panel.
+void LoadingManager::Build(const ScreenContext& context) {
+
+  engine::World& world = context.world;
+  Node* node = widgets::Fill(world, context.layer, "Loading");
+  auto& loading = node->AddComponent<LoadingManager>();
+  context.ui.Register(ScreenId::Loading, loading);
+  loading.popupView = widgets::Fill(world, node, "LoadingView");
+  loading.loadingBg = &widgets::Shape(loading.popupView, {0.16f, 0.40f, 0.86f, 1}, 0, true);
+  auto& background = loading.popupView->AddComponent<LoadingSprite>();
+  background.spriteRenderer = loading.loadingBg;
+  background.sprite.color = {0.16f, 0.40f, 0.86f, 1};
+  Node* loadingText = widgets::Box(world, loading.popupView, "Text", {{0.5f, 0.5f}, {0, 0}, {800, 120}});
+  widgets::Text(world, loadingText, "Label", "Loading\u2026", 80, palette::kWhite);
+  loading.popupView->SetActive(false);
+
+  Node* splash = widgets::Fill(world, node, "Splash");
+  Node* picture = widgets::Fill(world, splash, "Picture");
+  widgets::Shape(picture, {0.98f, 0.74f, 0.22f, 1}, 0, true);
+  widgets::Shape(widgets::Box(world, picture, "Glow", {{0.5f, 0.45f}, {0, 0}, {1500, 1500}}), {1, 0.84f, 0.42f, 1}, 750);
+  loading.splashScreen = picture;
+  Node* logo = widgets::Box(world, splash, "Logo", {{0.5f, 0.45f}, {0, 0}, {900, 600}});
+  widgets::DrawnVehicle(world, logo, "Bus", {{0.5f, 0}, {0, 60}, {520, 240}, {0.5f, 0}}, {0.95f, 0.30f, 0.30f, 1});
+  Node* name = widgets::Box(world, logo, "Name", {{0.5f, 1}, {0, -40}, {900, 220}, {0.5f, 1}});
+  widgets::Text(world, name, "Text", "Carpool", 180, palette::kWhite);
+  loading.splashLogo = logo;
+  loading.splash = splash;
+}
 
 void LoadingManager::OnCreated() {
   if (debugger) debugger->SetActive(debugBuild);

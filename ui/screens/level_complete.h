@@ -4,11 +4,22 @@
 // whether the star got far enough or the player pressed continue first.
 #include "ui/panels/base_panel.h"
 
+namespace engine {
+class Button;
+}  // namespace engine
+
 namespace carpool {
+
+class CoinReward;
+struct ScreenContext;
 
 class LevelComplete : public BasePanel {
  public:
+  static void Build(const ScreenContext& context);
+
   engine::Node* carShowImage = nullptr;  // the holder of the player's car picture
+  engine::Button* continueButton = nullptr;
+  CoinReward* coinReward = nullptr;        // the reward's coin flight
 
   void ShowLevelComplete();
   // The continue button.

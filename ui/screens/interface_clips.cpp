@@ -1,4 +1,4 @@
-#include "app/interface_clips.h"
+#include "ui/screens/interface_clips.h"
 
 namespace carpool::clips {
 namespace {

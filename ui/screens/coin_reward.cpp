@@ -1,18 +1,26 @@
-#include "economy/coins/coin_reward.h"
+#include "ui/screens/coin_reward.h"
 
-#include "economy/coins/currency_manager.h"
 #include "engine/core/world.h"
 #include "engine/routines/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_animation.h"
 #include "engine/ui/ui_rect.h"
+#include "frame/managers/state_events.h"
 #include "ui/panels/ui_manager.h"
 
 namespace carpool {
 
+// Every grant that flies announces itself.
+void CoinReward::OnEnabled() {
+  GetWorld().Service<StateEvents>().CoinsGranted.Subscribe(this, &CoinReward::PlayCoinsAnimation);
+}
+
+void CoinReward::OnDisabled() {
+  GetWorld().Service<StateEvents>().CoinsGranted.Unsubscribe(this, &CoinReward::PlayCoinsAnimation);
+}
+
 void CoinReward::OnStarted() {
-  if (auto* wallet = CurrencyManager::Instance(GetWorld())) wallet->coinsReward = this;
   for (engine::UiRect* coin : coins) {
     initialPos.push_back(coin->anchoredPosition);
     initialRotation.push_back(coin->GetNode().LocalRotation());
@@ -33,7 +41,7 @@ engine::Vec2 CoinReward::TargetAnchoredPosition(const engine::UiRect& coin) cons
   return {(centre.x - anchorPoint.x) / (unit.x > 0 ? unit.x : 1), (centre.y - anchorPoint.y) / (unit.y > 0 ? unit.y : 1)};
 }
 
-void CoinReward::PlayCoinsAnimation(const std::string& addCoins) {
+void CoinReward::PlayCoinsAnimation(std::string addCoins) {
   engine::World& world = GetWorld();
   if (canvas) canvas->Layout();
   auto& tweens = world.Tweens();
@@ -69,12 +77,12 @@ void CoinReward::PlayCoinsAnimation(const std::string& addCoins) {
 
 void CoinReward::CoinLanded(size_t index) {
   engine::World& world = GetWorld();
-  auto* ui = UiManager::Instance(world);
-  if (ui) ui->CoinsPopup();
+  UiManager& ui = world.Require<UiManager>();
+  ui.CoinsPopup();
   coins[index]->GetNode().SetLocalScale({0, 0, 1});
   --flying_;
   // A short buzz per coin joins with the vibration service.
-  if (index + 1 == coins.size() && ui) ui->OnCoinsRewardComplete();
+  if (index + 1 == coins.size()) ui.OnCoinsRewardComplete();
 }
 
 }  // namespace carpool

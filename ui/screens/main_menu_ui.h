@@ -1,28 +1,33 @@
 #pragma once
-// The main menu: its play button, its top and bottom bars (which slide away when a level
-// starts and come back after it) and the hard-level banner.
+// The main menu: the backdrop with the title, the play button with the level it starts
+// (red on hard levels), and the hard-level banner that plays as such a level starts. Its
+// bars slide away when a level starts and come back after it.
+#include <vector>
+
 #include "ui/panels/base_panel.h"
 
 namespace engine {
+class Button;
+class Label;
 class Node;
 class UiAnimation;
 }  // namespace engine
 
 namespace carpool {
 
+struct ScreenContext;
+class TopBar;
+
 class MainMenuUI : public BasePanel {
  public:
-  // Scene-set.
-  engine::Node* habitateBg = nullptr;
-  engine::UiAnimation* topUi = nullptr;
+  static void Build(const ScreenContext& context);
+
+  engine::Node* habitateBg = nullptr;  // the backdrop behind the menu
   engine::UiAnimation* bottomUi = nullptr;
-  engine::Node* topMenuUi = nullptr;
-  engine::Node* topLevelUi = nullptr;
   engine::UiAnimation* hardLevelUi = nullptr;
   engine::Node* redButton = nullptr;
-  bool isDebugOverride = false;
-  engine::Node* debugSetting = nullptr;
-  engine::Node* releaseSetting = nullptr;
+  std::vector<engine::Label*> majorLevelNoTexts;
+  engine::Button* playButton = nullptr;
 
   // The play button is blocked: a level is starting, or a reward is being counted.
   bool isLevelButtonPressed = false;
@@ -36,15 +41,15 @@ class MainMenuUI : public BasePanel {
   void ShowLevelUi();
   void AppearUiFromPlayLevel();
   void DisappearUiForLevel();
-  void AppearForShopUiForLevel();
-  void DisappearForShopUiForLevel();
-  void DisappearUIForHabitat();
-  void AppearUIFromHabitat();
-  void OpenSettings();
   void PlayHardLevelUi();
+  void UpdateTexts();
+
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
 
  private:
-  void Play(engine::UiAnimation* animation, const char* clip);
+  TopBar& Bar();
 };
 
 }  // namespace carpool

@@ -28,10 +28,12 @@ class CoinReward : public engine::Component {
   float coinMoveSpeed = 0.8f;
 
   // Plays one flight; `addCoins` is the amount already written out.
-  void PlayCoinsAnimation(const std::string& addCoins);
+  void PlayCoinsAnimation(std::string addCoins);
   bool IsFlying() const { return flying_ > 0; }
 
  protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
   void OnStarted() override;
 
  private:

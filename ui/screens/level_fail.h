@@ -9,17 +9,35 @@
 #include "ui/panels/base_panel.h"
 
 namespace engine {
+class Button;
 class Label;
 class UiAnimation;
 }  // namespace engine
 
 namespace carpool {
 
+struct ScreenContext;
 class UiManager;
 
 class LevelFail : public BasePanel {
  public:
-  // Scene-set.
+  static void Build(const ScreenContext& context);
+
+  // A continue offer and its buttons.
+  struct Offer {
+    BasePanel* panel = nullptr;
+    engine::Button* forCoins = nullptr;
+    engine::Button* forVideo = nullptr;
+    engine::Button* decline = nullptr;
+  };
+  Offer offers[2];  // the parking-space offer, the sort offer
+  engine::Button* warningContinue = nullptr;
+  engine::Button* giveUpButton = nullptr;
+  engine::Button* tryAgainButton = nullptr;
+  engine::Button* menuButton = nullptr;
+  // The offer on top of the stack, or nullptr.
+  const Offer* OpenOffer() const;
+
   engine::UiAnimation* outOfSpaceAnimation = nullptr;
   float outOfMoveAnimSpeed = 2;
   std::vector<engine::Label*> playOnCoinsTexts;

@@ -11,8 +11,13 @@ class Node;
 
 namespace carpool {
 
+struct ScreenContext;
+
 class LoadingManager : public BasePanel {
  public:
+  static void Build(const ScreenContext& context);
+
+  engine::Node* splash = nullptr;  // the splash's holder: the picture and the logo
   // Scene-set.
   engine::Image* loadingBg = nullptr;
   engine::Node* splashScreen = nullptr;  // the splash picture (faded as a whole)

@@ -1,15 +1,15 @@
-#include "economy/outcome/moving_star.h"
+#include "ui/screens/moving_star.h"
 
 #include <glm/geometric.hpp>
 
-#include "economy/outcome/level_complete.h"
+#include "ui/screens/level_complete.h"
 #include "engine/core/world.h"
 #include "engine/routines/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_animation.h"
 #include "engine/ui/ui_particles.h"
 #include "engine/ui/ui_rect.h"
-#include "ui/panels/main_menu_ui.h"
+#include "ui/screens/main_menu_ui.h"
 #include "ui/panels/ui_manager.h"
 
 namespace carpool {

@@ -1,0 +1,59 @@
+#include "ui/panels/screen_table.h"
+
+#include <array>
+
+#include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "ui/hud/level_hud.h"
+#include "ui/panels/ui_manager.h"
+#include "ui/screens/info_popup.h"
+#include "ui/screens/level_complete.h"
+#include "ui/screens/level_fail.h"
+#include "ui/screens/loading_manager.h"
+#include "ui/screens/main_menu_ui.h"
+#include "ui/screens/more_lives.h"
+#include "ui/screens/top_bar.h"
+#include "ui/widgets/widgets.h"
+
+namespace carpool {
+namespace {
+
+// The top bar comes first: the menu moves it and the flights land in it.
+constexpr std::array kScreens{
+    ScreenRow{ScreenId::TopBar, Layer::Top, &TopBar::Build},
+    ScreenRow{ScreenId::MainMenu, Layer::Menu, &MainMenuUI::Build},
+    ScreenRow{ScreenId::LevelComplete, Layer::Panels, &LevelComplete::Build},
+    ScreenRow{ScreenId::LevelFail, Layer::Panels, &LevelFail::Build},
+    ScreenRow{ScreenId::MoreLives, Layer::Panels, &MoreLives::Build},
+    ScreenRow{ScreenId::InfoPopup, Layer::Hint, &InfoPopup::Build},
+    ScreenRow{ScreenId::Loading, Layer::Loading, &LoadingManager::Build},
+};
+
+}  // namespace
+
+std::span<const ScreenRow> ScreenTable() { return kScreens; }
+
+void BuildScreens(engine::World& world, UiManager& ui, LevelHud& hud, const GameData& gameData) {
+  engine::Canvas& canvas = *hud.canvas;
+  canvas.handlesPointer = true;
+  engine::Node* root = &canvas.GetNode();
+  auto last = [root](engine::Node* node) {
+    node->SetSiblingIndex(static_cast<int>(root->ChildCount()) - 1);
+    return node;
+  };
+  // Bottom to top: the menu, banners over the board, the panels, the top bar (the HUD's
+  // holder), the flights, the toast, the hint, the loading screen.
+  std::array<engine::Node*, static_cast<size_t>(Layer::Count)> layers{};
+  layers[static_cast<size_t>(Layer::Menu)] = widgets::Fill(world, root, "MenuLayer");
+  layers[static_cast<size_t>(Layer::Overlay)] = widgets::Fill(world, root, "OverlayLayer");
+  layers[static_cast<size_t>(Layer::Panels)] = widgets::Fill(world, root, "PanelLayer");
+  layers[static_cast<size_t>(Layer::Top)] = last(hud.topUi);
+  layers[static_cast<size_t>(Layer::Effects)] = widgets::Fill(world, root, "EffectLayer");
+  last(hud.toast);
+  layers[static_cast<size_t>(Layer::Hint)] = widgets::Fill(world, root, "HintLayer");
+  layers[static_cast<size_t>(Layer::Loading)] = widgets::Fill(world, root, "LoadingLayer");
+  for (const ScreenRow& row : kScreens)
+    row.build({world, ui, canvas, hud, gameData, layers[static_cast<size_t>(row.layer)], layers});
+}
+
+}  // namespace carpool
