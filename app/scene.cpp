@@ -28,7 +28,6 @@
 #include "services/ads/advertising.h"
 #include "services/analytics/analytics.h"
 #include "services/consent/consent.h"
-#include "services/notices/notices.h"
 #include "services/remote_config/remote_config.h"
 #include "services/screen/camera_viewport_adjuster.h"
 #include "services/sound/sound.h"
@@ -203,7 +202,7 @@ void BuildBoard(engine::World& world, SceneAssets& assets, SceneRefs& refs, Node
 
 }  // namespace
 
-// The outside services' backends. The notices come with the toast, which the HUD builds.
+// The outside services' backends. The notices' backend is the toast, which the HUD builds.
 void InstallServices(engine::World& world) {
   world.Provide<Advertising>(std::make_shared<NullAdvertising>());
   world.Provide<Analytics>(std::make_shared<NullAnalytics>());
@@ -213,7 +212,6 @@ void InstallServices(engine::World& world) {
   world.Provide<Consent>(std::make_shared<NullConsent>());
   world.Provide<Sound>(std::make_shared<NullSound>());
   world.Provide<Vibration>(std::make_shared<NullVibration>());
-  world.Provide<Notices>(std::make_shared<LoggedNotices>(world.GetLog()));
 }
 
 std::filesystem::path ResolveAssetsFolder(const std::filesystem::path& given) {

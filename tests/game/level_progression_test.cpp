@@ -17,7 +17,7 @@ using testing_support::BoardWorld;
 namespace {
 
 // The screens the level manager asks for, as the panel stack would be asked.
-struct AskedScreens : ScreenRequests, engine::WorldPart {
+struct AskedScreens : ScreenRequests {
   std::vector<std::pair<ScreenId, bool>> shown;
   int menuFromExit = 0;
   void ShowScreen(ScreenId id, bool show) override { shown.push_back({id, show}); }

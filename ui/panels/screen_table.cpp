@@ -31,8 +31,6 @@ constexpr std::array kScreens{
 
 }  // namespace
 
-std::span<const ScreenRow> ScreenTable() { return kScreens; }
-
 void BuildScreens(engine::World& world, UiManager& ui, LevelHud& hud, const GameData& gameData) {
   engine::Canvas& canvas = *hud.canvas;
   canvas.handlesPointer = true;

@@ -3,7 +3,7 @@
 // that builds it. The interface is built by walking the table in order, so a screen may
 // use the screens of the rows above it. Adding a screen is one file and one row.
 #include <array>
-#include <span>
+#include <cstddef>
 
 #include "frame/managers/screen_requests.h"
 
@@ -40,9 +40,6 @@ struct ScreenRow {
   Layer layer;
   void (*build)(const ScreenContext& context);
 };
-
-// Every screen of the game, in build order.
-std::span<const ScreenRow> ScreenTable();
 
 // Builds the layers and then every screen of the table on the HUD's canvas.
 void BuildScreens(engine::World& world, UiManager& ui, LevelHud& hud, const GameData& gameData);

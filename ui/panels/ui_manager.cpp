@@ -26,10 +26,7 @@ void UiManager::OnEnabled() { GetWorld().Service<Actions>().OnLevelLoad.Subscrib
 
 void UiManager::OnDisabled() { GetWorld().Service<Actions>().OnLevelLoad.Unsubscribe(this, &UiManager::OnMinorLevelLoaded); }
 
-void UiManager::Register(ScreenId id, BasePanel& panel) {
-  screens_[id] = &panel;
-  if (id == ScreenId::MainMenu) mainMenuUI = dynamic_cast<MainMenuUI*>(&panel);
-}
+void UiManager::Register(ScreenId id, BasePanel& panel) { screens_[id] = &panel; }
 
 BasePanel& UiManager::Find(ScreenId id) const {
   auto it = screens_.find(id);

@@ -29,7 +29,7 @@ using engine::Node;
 using engine::Vec2;
 namespace palette = widgets::palette;
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
+using widgets::kCentre;
 
 // Keeps a rect centred on another one, on a layer of its own (the star's glow on the star counter).
 class FollowTarget : public engine::Component {
@@ -130,10 +130,9 @@ void LevelComplete::OnDisabled() {
 
 void LevelComplete::ShowLevelComplete() {
   rewardPaid_ = false;
-  if (auto* ui = UiManager::Instance(GetWorld())) {
-    ui->OpenPopup(this);
-    ui->HideBottomBoosters();
-  }
+  UiManager& ui = GetWorld().Require<UiManager>();
+  ui.OpenPopup(this);
+  ui.HideBottomBoosters();
   GetWorld().Service<Sound>().Play(SoundName::WinSound);
   if (carShowImage) carShowImage->SetActive(true);
 }
@@ -142,16 +141,14 @@ void LevelComplete::PayReward() {
   if (rewardPaid_) return;
   rewardPaid_ = true;
   engine::World& world = GetWorld();
-  auto* game = GameManager::Instance(world);
-  auto* coins = CurrencyManager::Instance(world);
-  if (game && game->GetGameData() && coins) coins->GiveCoinsWithAnimation(game->GetGameData()->levelCompleteReward);
+  world.Require<CurrencyManager>().GiveCoinsWithAnimation(world.Require<GameManager>().GetGameData()->levelCompleteReward);
 }
 
 void LevelComplete::CloseLevelComplete() {
   engine::World& world = GetWorld();
   world.Service<Actions>().StartLoading.Raise(true);
-  if (auto* maker = LevelMaker::Instance(world)) maker->ResetAll();
-  if (auto* ui = UiManager::Instance(world)) ui->CloseLevelComplete();
+  world.Require<LevelMaker>().ResetAll();
+  world.Require<UiManager>().CloseLevelComplete();
   // The star pays on its way; a player who pressed on before it got there is paid here, on
   // the menu's coin counter, and the star then finds nothing owed.
   PayReward();

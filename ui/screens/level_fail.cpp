@@ -27,10 +27,9 @@ namespace carpool {
 namespace {
 
 using engine::Node;
-using engine::Vec2;
 namespace palette = widgets::palette;
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
+using widgets::kCentre;
 
 // A continue offer: for coins, for a video, or declined with the cross.
 LevelFail::Offer ContinueOffer(engine::World& world, Node* layer, const std::string& name, const std::string& note, const char* placement,
@@ -157,9 +156,7 @@ void LevelFail::PanelPop() {
 
 void LevelFail::ShowLevelFail() {
   engine::World& world = GetWorld();
-  const auto* game = GameManager::Instance(world);
-  const Money base = game && game->GetGameData() ? game->GetGameData()->playOnCost : Money(0);
-  coinsForPlayOn = Money::Multiply(base, currentPlayOnTries);
+  coinsForPlayOn = Money::Multiply(world.Require<GameManager>().GetGameData()->playOnCost, currentPlayOnTries);
   for (engine::Label* label : playOnCoinsTexts)
     if (label) label->SetText(coinsForPlayOn.ConvertToString());
   _uiManager->HideBottomBoosters();
@@ -177,22 +174,27 @@ void LevelFail::ShowLevelFail() {
 void LevelFail::ShowContinueWithMoveView() {
   PanelPop();
   _uiManager->ClosePopup();
-  auto* maker = LevelMaker::Instance(GetWorld());
-  const bool space = maker && maker->exitArea && maker->exitArea->IsVideoSpaceAvailable();
+  const LevelMaker& maker = GetWorld().Require<LevelMaker>();
+  const bool space = maker.exitArea && maker.exitArea->IsVideoSpaceAvailable();
   _uiManager->OpenPopup(space ? continueWithParkingSpace : continueWithSortView);
 }
 
 void LevelFail::PlayOnWithCoins(const std::string& /*GaEventDesc*/) {
-  auto* coins = CurrencyManager::Instance(GetWorld());
-  if (!coins || !coins->HasCash(coinsForPlayOn)) {
+  CurrencyManager& coins = GetWorld().Require<CurrencyManager>();
+  if (!coins.HasCash(coinsForPlayOn)) {
     // The shop opens from here once the shop is in the game; the offer stays open.
     GetWorld().Service<Notices>().Show("Not enough coins!", true);
     return;
   }
-  coins->RemoveCash(coinsForPlayOn);
+  coins.RemoveCash(coinsForPlayOn);
+  PlayOnPaid();
+}
+
+// The continue is paid for (coins or a video): the level goes on.
+void LevelFail::PlayOnPaid() {
   PlayOnCall();
   _uiManager->PlayButtonSound();
-  if (auto* levels = LevelManager::Instance(GetWorld())) levels->CreatBoosterEvent("PlayOn");
+  GetWorld().Require<LevelManager>().CreatBoosterEvent("PlayOn");
 }
 
 void LevelFail::FreeOnPLay(const std::string& placemet) {
@@ -200,9 +202,7 @@ void LevelFail::FreeOnPLay(const std::string& placemet) {
   if (isAdPlaying) return;
   isAdPlaying = true;
   const bool started = ShowRewardVideo(GetWorld(), [this] {
-    PlayOnCall();
-    _uiManager->PlayButtonSound();
-    if (auto* levels = LevelManager::Instance(GetWorld())) levels->CreatBoosterEvent("PlayOn");
+    PlayOnPaid();
     isAdPlaying = false;
     _uiManager->ClosePopup();
   }, placement);
@@ -212,7 +212,7 @@ void LevelFail::FreeOnPLay(const std::string& placemet) {
 void LevelFail::PlayOnCall() {
   _uiManager->ClosePopup();
   _uiManager->ShowBottomBoosters();
-  if (auto* levels = LevelManager::Instance(GetWorld())) levels->PlayOn();
+  GetWorld().Require<LevelManager>().PlayOn();
 }
 
 void LevelFail::CloseContinueWithMoveView() {
@@ -234,18 +234,18 @@ void LevelFail::ShowFailedView() {
 
 void LevelFail::CloseContinueWithLoosDragons() {
   ShowFailedView();
-  if (auto* maker = LevelMaker::Instance(GetWorld())) maker->LevelFailed();
+  GetWorld().Require<LevelMaker>().LevelFailed();
 }
 
 // The Dragon Challenge's dragons of this level are lost here once the challenge is in the game.
 void LevelFail::CloseLifeWarningView() {
   ShowFailedView();
-  if (auto* levels = LevelManager::Instance(GetWorld())) levels->isInGamePlay = false;
+  GetWorld().Require<LevelManager>().isInGamePlay = false;
 }
 
 void LevelFail::TryAgainPressed() {
   _uiManager->ClosePopup();
-  if (auto* levels = LevelManager::Instance(GetWorld())) levels->TryAgain();
+  GetWorld().Require<LevelManager>().TryAgain();
   _uiManager->PlayButtonSound();
   // The shop's starter-pack offer is checked here once the shop is in the game.
 }
@@ -258,7 +258,7 @@ void LevelFail::ShowFailedAgain() {
 void LevelFail::CloseLevelFailToMenu() {
   engine::World& world = GetWorld();
   world.Service<Actions>().StartLoading.Raise(true);
-  if (auto* maker = LevelMaker::Instance(world)) maker->ResetAll();
+  world.Require<LevelMaker>().ResetAll();
   _uiManager->ToMainMenu();
 }
 

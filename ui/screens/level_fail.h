@@ -73,6 +73,7 @@ class LevelFail : public BasePanel {
 
  private:
   void PlayOnCall();
+  void PlayOnPaid();
   void ShowFailedView();
   void PanelPop();
 

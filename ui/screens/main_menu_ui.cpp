@@ -30,7 +30,7 @@ using engine::Vec2;
 using widgets::Place;
 namespace palette = widgets::palette;
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
+using widgets::kCentre;
 const Place kBottom{{0.5f, 1}, {0, 0}, {1080, 520}, {0.5f, 1}};
 const Place kPlay{{0.5f, 1}, {0, -170}, {640, 210}, {0.5f, 1}};
 const Place kBanner{{0.5f, 0.38f}, {0, 0}, {900, 230}};
@@ -77,6 +77,7 @@ void MainMenuUI::Build(const ScreenContext& context) {
   menu.popupView = widgets::Fill(world, menuNode, "View");
   menu.popupView->SetActive(false);
   context.ui.Register(ScreenId::MainMenu, menu);
+  context.ui.mainMenuUI = &menu;
   Node* view = menu.popupView;
   menu.habitateBg = BuildBackdrop(world, view);
 

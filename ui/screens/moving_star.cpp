@@ -22,7 +22,7 @@ void MovingStar::Init() {
 
 void MovingStar::ShowStar() {
   if (!movingStar) return;
-  if (auto* ui = UiManager::Instance(GetWorld()); ui && ui->mainMenuUI) ui->mainMenuUI->isLevelButtonPressed = true;
+  GetWorld().Require<UiManager>().mainMenuUI->isLevelButtonPressed = true;
   engine::Node& star = movingStar->GetNode();
   GetWorld().Tweens().KillOwner(this);
   movingStar->anchoredPosition = starStartPosition;

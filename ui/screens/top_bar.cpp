@@ -55,7 +55,6 @@ void TopBar::Build(const ScreenContext& context) {
                                                      [&world] { world.Require<LivesManager>().OpenMoreLivesPanel(); });
   Node* livesFace = &livesButton.GetNode();
   bar.heart = &widgets::Glyph(world, livesFace, "Heart", U'\u2665', palette::kHeart, kHeart);
-  bar.heartColor_ = palette::kHeart;
   bar.livesTextTopUi = &widgets::Text(world, &bar.heart->GetNode(), "Count", "", 46, palette::kWhite);
   Node* countdown = widgets::Box(world, livesFace, "Countdown", kCountdown);
   bar.countDownTxt = &widgets::Text(world, countdown, "Text", "Full", 42, palette::kWhite);
@@ -107,7 +106,7 @@ void TopBar::RefreshLives() {
   // With every life at hand there is nothing to buy.
   livesOpenButton->interactable = !lives.IsFull();
   plusIconLivesButton->SetActive(!lives.IsFull());
-  heart->color = lives.infinityLook ? palette::kInfinityHeart : heartColor_;
+  heart->color = lives.infinityLook ? palette::kInfinityHeart : palette::kHeart;
 }
 
 void TopBar::RefreshCoins() { coinsText->SetText(GetWorld().Require<CurrencyManager>().Coins()); }

@@ -51,7 +51,6 @@ class TopBar : public BasePanel {
   void RefreshCoins();
 
   engine::UiAnimation* coinPop_ = nullptr;
-  engine::Color heartColor_{};
 };
 
 }  // namespace carpool

@@ -121,18 +121,17 @@ engine::Button& CloseButton(engine::World& world, engine::Node* card, std::funct
 engine::Node* DrawnVehicle(engine::World& world, Node* parent, const std::string& name, const Place& place, engine::Color body) {
   engine::Node* car = Box(world, parent, name, place);
   const Vec2 s = place.size;
-  Shape(Box(world, car, "Shadow", {{0.5f, 1}, {0, -s.y * 0.02f}, {s.x * 0.96f, s.y * 0.16f}, {0.5f, 1}}),
-                 {0, 0, 0, 0.18f}, s.y * 0.08f);
+  Shape(Box(world, car, "Shadow", {{0.5f, 1}, {0, -s.y * 0.02f}, {s.x * 0.96f, s.y * 0.16f}, {0.5f, 1}}), {0, 0, 0, 0.18f},
+        s.y * 0.08f);
   for (float x : {0.22f, 0.78f})
-    Shape(Box(world, car, "Wheel", {{x, 0.80f}, {0, 0}, {s.y * 0.34f, s.y * 0.34f}}), {0.15f, 0.15f, 0.18f, 1},
-                   s.y * 0.17f);
+    Shape(Box(world, car, "Wheel", {{x, 0.80f}, {0, 0}, {s.y * 0.34f, s.y * 0.34f}}), {0.15f, 0.15f, 0.18f, 1}, s.y * 0.17f);
   Shape(Box(world, car, "Body", {{0.5f, 0.12f}, {0, 0}, {s.x, s.y * 0.62f}, {0.5f, 0}}), body, s.y * 0.16f);
   Shape(Box(world, car, "Stripe", {{0.5f, 0.56f}, {0, 0}, {s.x * 0.98f, s.y * 0.08f}}), Darker(body, 0.18f), 0);
   const int windows = std::max(2, static_cast<int>(s.x / (s.y * 0.42f)));
   for (int i = 0; i < windows; ++i) {
     const float x = 0.12f + 0.76f * (static_cast<float>(i) + 0.5f) / static_cast<float>(windows);
-    Shape(Box(world, car, "Window", {{x, 0.33f}, {0, 0}, {s.x * 0.7f / static_cast<float>(windows), s.y * 0.22f}}),
-                   {0.78f, 0.92f, 1.0f, 1}, s.y * 0.05f);
+    const float width = s.x * 0.7f / static_cast<float>(windows);
+    Shape(Box(world, car, "Window", {{x, 0.33f}, {0, 0}, {width, s.y * 0.22f}}), {0.78f, 0.92f, 1.0f, 1}, s.y * 0.05f);
   }
   Shape(Box(world, car, "Lamp", {{0.97f, 0.48f}, {0, 0}, {s.y * 0.08f, s.y * 0.12f}}), {1, 0.93f, 0.55f, 1}, 4);
   return car;

@@ -36,6 +36,8 @@ inline constexpr engine::Color kInfinityHeart{1, 0.35f, 0.55f, 1};  // hearts wh
 inline constexpr engine::Color kDim{0.02f, 0.03f, 0.08f, 0.62f};
 }  // namespace palette
 
+inline constexpr engine::Vec2 kCentre{0.5f, 0.5f};
+
 struct Place {
   engine::Vec2 anchor{0.5f, 0.5f};
   engine::Vec2 position{0, 0};  // canvas units from the anchor, y down
