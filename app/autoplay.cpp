@@ -63,7 +63,7 @@ bool AutoPlayer::Pressable(engine::Button* button) {
 
 bool AutoPlayer::Reachable(engine::Button* button) const {
   if (!Pressable(button)) return false;
-  engine::Canvas& canvas = *world_.Service<SceneRefs>().hud->canvas;
+  engine::Canvas& canvas = *world_.Require<LevelHud>().canvas;
   canvas.Layout();
   const engine::Rect rect = button->GetNode().GetComponent<engine::UiRect>()->ScreenRect();
   const engine::Vec2 screen = canvas.Screen();
@@ -87,7 +87,7 @@ bool AutoPlayer::Press(engine::Button* button) {
 }
 
 bool AutoPlayer::WaitForBoard(double seconds) {
-  LevelMaker* maker = world_.Service<SceneRefs>().levelMaker;
+  LevelMaker* maker = &world_.Require<LevelMaker>();
   return StepUntil([&] { return world_.Require<LevelManager>().isInGamePlay && !maker->ListOfVehicles().empty() && maker->IsBoardIdle(); }, seconds);
 }
 
@@ -112,7 +112,7 @@ std::vector<int> AutoPlayer::SolveCurrentLevel(std::string* error) {
 bool AutoPlayer::PlayLevelToTheEnd(std::string* error, const std::function<void()>& atHalfway) {
   const std::vector<int> taps = SolveCurrentLevel(error);
   if (taps.empty()) return false;
-  LevelMaker* maker = world_.Service<SceneRefs>().levelMaker;
+  LevelMaker* maker = &world_.Require<LevelMaker>();
   const int failedBefore = session_.FailCount();
   auto decided = [&, wonBefore = session_.CompleteCount()] { return DecidedSince(wonBefore, failedBefore); };
   for (size_t i = 0; i < taps.size(); ++i) {
@@ -140,8 +140,8 @@ bool AutoPlayer::PlayLevelToTheEnd(std::string* error, const std::function<void(
 }
 
 bool AutoPlayer::LoseCurrentLevel() {
-  LevelMaker* maker = world_.Service<SceneRefs>().levelMaker;
-  PassengerController* queue = world_.Service<SceneRefs>().queue;
+  LevelMaker* maker = &world_.Require<LevelMaker>();
+  PassengerController* queue = &world_.Require<PassengerController>();
   const int failedBefore = session_.FailCount();
   auto decided = [&, wonBefore = session_.CompleteCount()] { return DecidedSince(wonBefore, failedBefore); };
   // Careless play: every vehicle but those of the waiting rider's colour heads for the points.

@@ -41,20 +41,20 @@ void BoardSession::Build(std::string_view levelText) {
   // Managers wake in the first frame; the board is built on a started scene.
   if (world_.Time().frameCount == 0) world_.Step(1.0f / 60.0f);
   startFrame_ = world_.Time().frameCount;
-  world_.Service<SceneRefs>().levelMaker->GenerateLevel(levelText);
+  world_.Require<LevelMaker>().GenerateLevel(levelText);
 }
 
 int64_t BoardSession::Frames() const { return world_.Time().frameCount - startFrame_; }
 
 bool BoardSession::StepUntilIdle(int maxFrames) {
-  LevelMaker* maker = world_.Service<SceneRefs>().levelMaker;
+  LevelMaker* maker = &world_.Require<LevelMaker>();
   // One frame at least, so what a tap started is under way before idleness is judged.
   world_.Step(1.0f / 60.0f);
   return world_.StepUntil([&] { return outcome_ != Outcome::Undecided || maker->IsBoardIdle(); }, maxFrames);
 }
 
 BusMovement* BoardSession::Vehicle(int number) const {
-  const auto& order = world_.Service<SceneRefs>().levelMaker->BoardOrder();
+  const auto& order = world_.Require<LevelMaker>().BoardOrder();
   if (number < 1 || number > static_cast<int>(order.size())) return nullptr;
   return order[number - 1].Get();
 }

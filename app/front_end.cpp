@@ -32,20 +32,15 @@ bool FrontEnd::Open(engine::Vec2 size, bool hidden, std::string* error) {
   renderer_ = std::make_unique<engine::RenderSystem>(world_);
   renderer_->SetSamples(samples_);
   if (!renderer_->Init(engine::RenderSystem::Backend::OpenGL, options.width, options.height, error)) return false;
-  auto& refs = world_.Service<SceneRefs>();
-  if (refs.hud) refs.hud->SetScreen(size);
-  if (refs.viewport) refs.viewport->Adjust(size);
+  world_.Require<LevelHud>().SetScreen(size);
+  world_.Require<CameraViewportAdjuster>().Adjust(size);
   return true;
 }
 
 void FrontEnd::Render() {
-  auto& refs = world_.Service<SceneRefs>();
   // One list kept across frames, so its quads are not allocated again every frame.
-  if (refs.hud && refs.hud->canvas)
-    refs.hud->canvas->BuildDrawList(ui_);
-  else
-    ui_.Clear();
-  renderer_->RenderFrame(*refs.camera, &ui_);
+  world_.Require<LevelHud>().canvas->BuildDrawList(ui_);
+  renderer_->RenderFrame(world_.Require<engine::Camera>(), &ui_);
 }
 
 void FrontEnd::RunInRealTime(const std::function<void()>& afterStep) {

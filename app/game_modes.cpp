@@ -68,11 +68,10 @@ void PlayFrame(engine::World& world, BoardSession& session, LevelMaker& maker, c
 }
 
 int PlayByTaps(engine::World& world, const AppOptions& options, const LevelText& level, FrontEnd* frontEnd) {
-  auto& refs = world.Service<SceneRefs>();
-  if (refs.hud && level.number > 0) refs.hud->displayLevel = level.number;
+  if (level.number > 0) world.Require<LevelHud>().displayLevel = level.number;
   BoardSession session(world);
   session.Build(level.text);
-  LevelMaker& maker = *refs.levelMaker;
+  LevelMaker& maker = world.Require<LevelMaker>();
   size_t next = 0;
   if (options.seconds) {
     // Play the taps as they come while game time runs up to the moment of the picture.
@@ -139,9 +138,9 @@ int RunWindow(engine::World& world, const AppOptions& options, const SceneSetup&
 
   FrontEnd frontEnd(world);
   if (!frontEnd.OpenForMode(options, false, "the window could not be opened")) return 4;
-  auto& refs = world.Service<SceneRefs>();
+  LevelHud& hud = world.Require<LevelHud>();
   auto session = std::make_unique<BoardSession>(world);
-  refs.hud->displayLevel = level->number;
+  hud.displayLevel = level->number;
   session->Build(level->text);
   double decidedAt = -1;
   frontEnd.RunInRealTime([&] {
@@ -151,11 +150,11 @@ int RunWindow(engine::World& world, const AppOptions& options, const SceneSetup&
       if (world.Time().realTime - decidedAt > 1.5) {
         if (session->GetOutcome() == Outcome::Won && options.levelFile.empty() && IfLevelDirectoryAvailable(world, current + 1))
           ++current;
-        refs.levelMaker->ResetAll();
+        world.Require<LevelMaker>().ResetAll();
         world.FlushDestroyed();
         if (auto again = ReadLevel(world, options.levelFile, current)) level = again;
         session = std::make_unique<BoardSession>(world);
-        refs.hud->displayLevel = level->number;
+        hud.displayLevel = level->number;
         session->Build(level->text);
         decidedAt = -1;
       }

@@ -16,7 +16,7 @@
 
 namespace carpool {
 
-void BuildInterface(engine::World& world, SceneRefs& refs, engine::Node* managers, std::vector<SingletonBase*>& startOrder) {
+void BuildInterface(engine::World& world, LevelMaker& maker, LevelHud& hud, engine::Node* managers, std::vector<SingletonBase*>& startOrder) {
   auto& levels = managers->CreateChild("LevelManager")->AddComponent<LevelManager>();
   auto& currency = managers->CreateChild("CurrencyManager")->AddComponent<CurrencyManager>();
   auto& ui = managers->CreateChild("UiManager")->AddComponent<UiManager>();
@@ -28,8 +28,7 @@ void BuildInterface(engine::World& world, SceneRefs& refs, engine::Node* manager
   world.RegisterInstance(&sort);
   sort.boostParticle = &boosters->AddComponent<engine::ParticleEffect>(5.0f);
   auto& sparkle = boosters->AddComponent<CartGiveCoins>();
-  LevelMaker& maker = *refs.levelMaker;
-  sparkle.exitArea = refs.exitArea;
+  sparkle.exitArea = maker.exitArea;
   auto& lives = managers->CreateChild("LivesManager")->AddComponent<LivesManager>();
   // The count the player left with shows from the start.
   lives.currentLives = SaveData::Instance(world).CurrentLives;
@@ -38,7 +37,7 @@ void BuildInterface(engine::World& world, SceneRefs& refs, engine::Node* manager
   levels.lives = &lives;
   levels.screens = &ui;
 
-  BuildScreens(world, ui, *refs.hud, world.Service<SceneAssets>().gameData);
+  BuildScreens(world, ui, hud, world.Service<SceneAssets>().gameData);
   startOrder.insert(startOrder.end(), {&levels, &currency, &ui});
 }
 

@@ -11,10 +11,11 @@ class World;
 namespace carpool {
 
 class SingletonBase;
-struct SceneRefs;
+class LevelHud;
+class LevelMaker;
 
 // Builds the shell into the scene; the managers that need starting in order are appended
 // to `startOrder`.
-void BuildInterface(engine::World& world, SceneRefs& refs, engine::Node* managers, std::vector<SingletonBase*>& startOrder);
+void BuildInterface(engine::World& world, LevelMaker& maker, LevelHud& hud, engine::Node* managers, std::vector<SingletonBase*>& startOrder);
 
 }  // namespace carpool

@@ -114,7 +114,15 @@ void BuildScenery(engine::World& world, Node* levelParent) {
   Strip(world, scenery, "PavementTurn", {front.x + 11.25f, -0.008f, front.z + 1.6f}, {1.4f, 4.6f}, {0.80f, 0.76f, 0.68f, 1});
 }
 
-void BuildBoard(engine::World& world, SceneAssets& assets, SceneRefs& refs, Node* managers) {
+// The board's managers that start in order, and the camera the rest of the scene looks through.
+struct BuiltBoard {
+  LevelMaker& maker;
+  PoolingHandler& pooling;
+  CarCollectionManager& cars;
+  engine::Camera& camera;
+};
+
+BuiltBoard BuildBoard(engine::World& world, SceneAssets& assets, Node* managers) {
   GameplayData& gameplay = assets.gameplayData;
   gameplay.LoadTuning(world);
   for (int type = 0; type < 3; ++type) gameplay.vehiclesModels.push_back(VehicleModel(type));
@@ -172,8 +180,8 @@ void BuildBoard(engine::World& world, SceneAssets& assets, SceneRefs& refs, Node
   Node* cameraNode = world.CreateNode("Main Camera", rig);
   cameraNode->SetPosition(layout::kCameraPosition);
   cameraNode->LookAt(layout::kCameraLookAt, {0, 0, 1});
-  refs.camera = &cameraNode->AddComponent<engine::Camera>();
-  refs.camera->fieldOfView = layout::kCameraFieldOfView;
+  auto& camera = cameraNode->AddComponent<engine::Camera>();
+  camera.fieldOfView = layout::kCameraFieldOfView;
 
   auto& maker = managers->CreateChild("LevelMaker")->AddComponent<LevelMaker>();
   maker.gameplayData = &gameplay;
@@ -193,11 +201,12 @@ void BuildBoard(engine::World& world, SceneAssets& assets, SceneRefs& refs, Node
 
   auto& pooling = managers->CreateChild("PoolingHandler")->AddComponent<PoolingHandler>();
   pooling.collideEffect = CollideEffectModel();
-  refs.levelMaker = &maker;
-  refs.exitArea = &exitArea;
-  refs.queue = &queue;
-  refs.pooling = &pooling;
-  refs.cars = &managers->CreateChild("CarCollectionManager")->AddComponent<CarCollectionManager>();
+  // The scene's single parts, for everything that reaches them later.
+  world.RegisterInstance(&exitArea);
+  world.RegisterInstance(&queue);
+  world.RegisterInstance(&camera);
+  auto& cars = managers->CreateChild("CarCollectionManager")->AddComponent<CarCollectionManager>();
+  return {maker, pooling, cars, camera};
 }
 
 }  // namespace
@@ -224,7 +233,6 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   auto& storage = world.Service<engine::Storage>();
   if (!storage.IsConfigured()) storage.Configure(setup.assets, setup.persistent);
   auto& assets = world.Provide(std::make_shared<SceneAssets>());
-  auto& refs = world.Provide(std::make_shared<SceneRefs>());
   InstallServices(world);
   assets.gameData = GameData::Load(world);
 
@@ -232,20 +240,22 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   managers->SetActive(false);  // the managers wake together once wired
   auto& gameManager = managers->AddComponent<GameManager>();
   gameManager.gameData = &assets.gameData;
-  refs.input = &managers->AddComponent<InputScript>();
+  auto& input = managers->AddComponent<InputScript>();
+  world.RegisterInstance(&input);
   auto& timeManager = managers->CreateChild("TimeManager")->AddComponent<TimeManager>();
   auto& playerEvents = managers->CreateChild("PlayerEvents")->AddComponent<PlayerEvents>();
-  BuildBoard(world, assets, refs, managers);
-  refs.input->_camera = refs.camera;
-  gameManager.inputScript = refs.input;
-  refs.hud = &LevelHud::Build(world);
-  refs.hud->camera = refs.camera;
-  auto& viewport = refs.camera->GetNode().AddComponent<CameraViewportAdjuster>();
-  viewport.mainCamera = refs.camera;
-  refs.viewport = &viewport;
+  const BuiltBoard board = BuildBoard(world, assets, managers);
+  input._camera = &board.camera;
+  gameManager.inputScript = &input;
+  LevelHud& hud = LevelHud::Build(world);
+  hud.camera = &board.camera;
+  world.RegisterInstance(&hud);
+  auto& viewport = board.camera.GetNode().AddComponent<CameraViewportAdjuster>();
+  viewport.mainCamera = &board.camera;
+  world.RegisterInstance(&viewport);
   // The start-up order: the record's owners first, then the managers that read it.
-  std::vector<SingletonBase*> startOrder{&gameManager, &timeManager, &playerEvents, refs.levelMaker, refs.pooling, refs.cars};
-  if (setup.withShell) BuildInterface(world, refs, managers, startOrder);
+  std::vector<SingletonBase*> startOrder{&gameManager, &timeManager, &playerEvents, &board.maker, &board.pooling, &board.cars};
+  if (setup.withShell) BuildInterface(world, board.maker, hud, managers, startOrder);
   managers->SetActive(true);
 
   std::vector<Initializer::Singleton> rows;

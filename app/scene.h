@@ -8,20 +8,10 @@
 #include "frame/managers/game_data.h"
 
 namespace engine {
-class Camera;
 class World;
 }  // namespace engine
 
 namespace carpool {
-
-class CameraViewportAdjuster;
-class CarCollectionManager;
-class LevelHud;
-class ExitArea;
-class InputScript;
-class LevelMaker;
-class PassengerController;
-class PoolingHandler;
 
 struct SceneSetup {
   std::filesystem::path assets;      // the shipped data folder
@@ -31,22 +21,10 @@ struct SceneSetup {
   bool withShell = false;
 };
 
-// The data assets the scene references, loaded once per world, and the objects the
-// executables and tests reach for.
+// The data assets the scene references, loaded once per world.
 struct SceneAssets {
   GameData gameData;
   GameplayData gameplayData;
-};
-struct SceneRefs {
-  LevelMaker* levelMaker = nullptr;
-  ExitArea* exitArea = nullptr;
-  PassengerController* queue = nullptr;
-  CarCollectionManager* cars = nullptr;
-  PoolingHandler* pooling = nullptr;
-  InputScript* input = nullptr;
-  engine::Camera* camera = nullptr;
-  LevelHud* hud = nullptr;
-  CameraViewportAdjuster* viewport = nullptr;
 };
 
 // Where the shipped data is: the given folder, $CARPOOL_ASSETS, or the source tree's assets.
@@ -55,8 +33,8 @@ std::filesystem::path ResolveAssetsFolder(const std::filesystem::path& given);
 // Hands the world the outside services' backends.
 void InstallServices(engine::World& world);
 
-// Configures storage (unless done already) and builds the scene in `world`; the references land in
-// world.Service<SceneRefs>().
+// Configures storage (unless done already) and builds the scene in `world`. Its single parts
+// (level maker, exit area, queue, input, camera, HUD, viewport) are reached with world.Require.
 void BuildGameScene(engine::World& world, const SceneSetup& setup);
 
 }  // namespace carpool

@@ -39,7 +39,7 @@ struct Board {
     world.reset();
     std::filesystem::remove_all(dir);
   }
-  carpool::LevelMaker& Maker() { return *world->Service<carpool::SceneRefs>().levelMaker; }
+  carpool::LevelMaker& Maker() { return world->Require<carpool::LevelMaker>(); }
   void Rebuild() {
     Maker().ResetAll();
     world->FlushDestroyed();

@@ -23,7 +23,7 @@ struct ShellGame {
     std::filesystem::remove_all(dir);
     world = std::make_unique<engine::World>(engine::WorldOptions{.seed = 3, .logToStderr = false});
     carpool::BuildGameScene(*world, {CARPOOL_SOURCE_ASSETS, dir, true});
-    world->Service<carpool::SceneRefs>().hud->SetScreen({540, 960});
+    world->Require<carpool::LevelHud>().SetScreen({540, 960});
     player = std::make_unique<carpool::AutoPlayer>(*world);
     if (levelsToWin > 0) player->Play(levelsToWin, [](const std::string&) {}, nullptr);
     player->Wait(2.5);
@@ -33,7 +33,7 @@ struct ShellGame {
     world.reset();
     std::filesystem::remove_all(dir);
   }
-  engine::Canvas& Canvas() { return *world->Service<carpool::SceneRefs>().hud->canvas; }
+  engine::Canvas& Canvas() { return *world->Require<carpool::LevelHud>().canvas; }
 };
 
 // The main menu of a returning player: backdrop, bars, play button.

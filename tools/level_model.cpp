@@ -252,8 +252,7 @@ LevelModel BuildLevelModel(std::string_view levelText, std::string* error, std::
 
 LevelModel BuildLevelModel(engine::World& world, std::string_view levelText, std::string* error,
                            std::vector<BoardProblem>* problems) {
-  auto& refs = world.Service<SceneRefs>();
-  LevelMaker& maker = *refs.levelMaker;
+  LevelMaker& maker = world.Require<LevelMaker>();
   // An earlier board goes first, as the game clears one between levels (a scene not yet
   // started has none); a frame after that lets the world drop what it kept of the old board.
   if (world.Time().frameCount > 0) {
@@ -364,9 +363,8 @@ LevelModel BuildLevelModel(engine::World& world, std::string_view levelText, std
   }
 
   if (problems) FindBoardProblems(world, maker, levelText, *problems);
-  model.pointCount = refs.exitArea ? static_cast<int>(refs.exitArea->points.size()) : 5;
-  if (refs.queue)
-    for (Passenger* p : refs.queue->AllPassengers()) model.passengers.push_back(p->identity);
+  model.pointCount = static_cast<int>(world.Require<ExitArea>().points.size());
+  for (Passenger* p : world.Require<PassengerController>().AllPassengers()) model.passengers.push_back(p->identity);
   return model;
 }
 

@@ -167,7 +167,7 @@ int RunReport(int argc, char** argv) {
     return 1;
   }
   engine::World& world = picture.world;
-  world.Service<SceneRefs>().hud->GetNode().SetActive(false);
+  world.Require<LevelHud>().GetNode().SetActive(false);
   engine::Node* root = world.CreateNode("Report");
   root->SetActive(false);
   auto& canvas = root->AddComponent<engine::Canvas>();
@@ -201,7 +201,7 @@ int RunReport(int argc, char** argv) {
   engine::UiDrawList ui;
   canvas.BuildDrawList(ui);
   auto& renderer = picture.frontEnd.Renderer();
-  renderer.RenderFrame(*world.Service<SceneRefs>().camera, &ui);
+  renderer.RenderFrame(world.Require<engine::Camera>(), &ui);
   if (!picture.frontEnd.Screenshot(output, &error)) {
     std::fprintf(stderr, "%s: %s\n", output.c_str(), error.c_str());
     return 1;

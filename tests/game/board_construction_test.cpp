@@ -53,7 +53,7 @@ TEST(Construction, BuildsTheBoardInItsViewingPoseAndTearsItDownCompletely) {
   EXPECT_EQ(exits, 1);
   for (auto& child : b.Maker().spawnedParent->Children()) ADD_FAILURE() << "left behind: " << child->Name();
   EXPECT_EQ(b.Queue().PassengersLeft(), 0);
-  EXPECT_EQ(b.refs->queue->spawnedParent->ChildCount(), 0u);
+  EXPECT_EQ(b.Queue().spawnedParent->ChildCount(), 0u);
   EXPECT_EQ(b.world->Service<engine::PhysicsWorld>().ActiveColliderCount(), b.Exit().videoPoints.size())
       << "only the tap areas of the locked video points are left";
 }
@@ -131,7 +131,7 @@ TEST(Garages, ReleaseOnlyWhenTheMouthIsClearWithTheTopVehiclesSweep) {
 TEST(Pooling, TheRingOfEffectsIsReusedInOrder) {
   BoardWorld b;
   b.Step();
-  auto* pooling = b.refs->pooling;
+  auto* pooling = (&b.world->Require<carpool::PoolingHandler>());
   ASSERT_EQ(pooling->Effects().size(), 10u);
   engine::ParticleEffect* first = pooling->PoolCollideEffect({1, 0, 1});
   for (int i = 0; i < 9; ++i) pooling->PoolCollideEffect({0, 0, 0});
@@ -186,7 +186,7 @@ TEST(BoardInput, APointerDownOnAVehicleTapsItUnlessTheInterfaceIsOnTop) {
   b.session->StepUntilIdle();
   auto& input = b.world->Service<engine::PointerInput>();
   const engine::Vec2 screen = input.ScreenSize();
-  auto pixelOf = [&](BusMovement* bus) { return *b.refs->camera->WorldToScreenPoint(bus->RayCollider()->BoundsCenter(), screen); };
+  auto pixelOf = [&](BusMovement* bus) { return *b.world->Require<engine::Camera>().WorldToScreenPoint(bus->RayCollider()->BoundsCenter(), screen); };
 
   const engine::Vec2 under = pixelOf(b.Bus(1));
   input.SetInterfaceHitTest([under](engine::Vec2 p) { return glm::distance(p, under) < 1; });
@@ -200,11 +200,11 @@ TEST(BoardInput, APointerDownOnAVehicleTapsItUnlessTheInterfaceIsOnTop) {
   b.Step();
   EXPECT_TRUE(b.Bus(1)->IsClicked);
 
-  b.refs->input->SetEnabled(false);
+  b.world->Require<carpool::InputScript>().SetEnabled(false);
   input.InjectPointerDown(pixelOf(b.Bus(2)), false);
   b.Step();
   EXPECT_FALSE(b.Bus(2)->IsClicked) << "taps wait while the input is switched off";
-  b.refs->input->SetEnabled(true);
+  b.world->Require<carpool::InputScript>().SetEnabled(true);
   input.InjectPointerDown({1, 1}, false);
   b.Step();
   EXPECT_FALSE(b.Bus(2)->IsClicked);

@@ -21,7 +21,7 @@ TEST(Queue, ThirtyPassengersShowTwentyCountThirtyThenTwentyNine) {
   b.session->StepUntilIdle();
   auto& queue = b.Queue();
   EXPECT_EQ(queue.AllVisiblePassengers().size(), 20u);
-  EXPECT_EQ(b.refs->hud->counterLabel->Text(), "30");
+  EXPECT_EQ(b.world->Require<carpool::LevelHud>().counterLabel->Text(), "30");
   Passenger* twentyFirst = queue.AllPassengers().at(20);
   EXPECT_FALSE(twentyFirst->GetNode().ActiveSelf()) << "hidden until it moves up";
   for (size_t i = 0; i < 20; ++i)
@@ -29,7 +29,7 @@ TEST(Queue, ThirtyPassengersShowTwentyCountThirtyThenTwentyNine) {
 
   b.Bus(1)->Clicked();
   ASSERT_TRUE(b.StepUntil([&] { return queue.PassengersLeft() == 29; }));
-  EXPECT_EQ(b.refs->hud->counterLabel->Text(), "29");
+  EXPECT_EQ(b.world->Require<carpool::LevelHud>().counterLabel->Text(), "29");
   EXPECT_TRUE(twentyFirst->GetNode().ActiveSelf());
   EXPECT_TRUE(twentyFirst->IsWalking());
   EXPECT_EQ(twentyFirst->TargetPositions().front(), queue.Points().back()) << "it walks in from the far end";

@@ -43,7 +43,7 @@ TEST(Vehicles, ABlockedVehicleLurchesTowardTheHitAndComesBackUnchanged) {
   EXPECT_EQ(red->busState, BusState::None);
   EXPECT_TRUE(red->RayCollider()->Enabled());
   EXPECT_EQ(blue->hitAnimation->CurrentClip(), "Sides Collide");
-  EXPECT_EQ(b.refs->pooling->Effects().front()->PlayCount(), 1);
+  EXPECT_EQ((&b.world->Require<carpool::PoolingHandler>())->Effects().front()->PlayCount(), 1);
   EXPECT_FALSE(b.Exit().points.front()->isOccupied);
 }
 

@@ -57,7 +57,7 @@ struct ScreenGame : testing_support::ShellWorld {
   ScreenGame(const TempDir& dir, int level, engine::Vec2 size)
       : ShellWorld(dir, [level](SaveData& save) { save.CurrentMajorLevel = level; }, size) {}
   void Settle(double seconds = 1.0) { player->Wait(seconds); }
-  std::vector<std::string> Problems() { return TextProblems(*refs->hud->canvas); }
+  std::vector<std::string> Problems() { return TextProblems(*world->Require<carpool::LevelHud>().canvas); }
 };
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(Screenshot, AFixtureLevelShowsEveryVehicleInItsColourAndTheLabels) {
   const GameplayData& gameplay = b.world->Service<SceneAssets>().gameplayData;
   for (int n = 1; n <= 4; ++n) {
     BusMovement* bus = b.Bus(n);
-    const auto pixel = b.refs->camera->WorldToScreenPoint(bus->RayCollider()->BoundsCenter(), {360, 640});
+    const auto pixel = b.world->Require<engine::Camera>().WorldToScreenPoint(bus->RayCollider()->BoundsCenter(), {360, 640});
     ASSERT_TRUE(pixel) << "vehicle " << n << " is in front of the camera";
     // A pixel counts when, of all palette colours, the vehicle's own is the nearest in hue.
     auto nearest = [&](const engine::Color& c) {
@@ -84,7 +84,7 @@ TEST(Screenshot, AFixtureLevelShowsEveryVehicleInItsColourAndTheLabels) {
     EXPECT_GT(matching, 8) << "vehicle " << n << " shows in its palette colour around " << pixel->x << "," << pixel->y;
   }
 
-  const engine::Rect label = b.refs->hud->levelLabel->GetNode().GetComponent<engine::UiRect>()->ScreenRect();
+  const engine::Rect label = b.world->Require<carpool::LevelHud>().levelLabel->GetNode().GetComponent<engine::UiRect>()->ScreenRect();
   int white = 0;
   for (int y = static_cast<int>(label.y); y < static_cast<int>(label.y + label.h); ++y)
     for (int x = static_cast<int>(label.x); x < static_cast<int>(label.x + label.w); ++x) {

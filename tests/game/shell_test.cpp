@@ -173,10 +173,10 @@ TEST(GameShell, AContinueForExactlyThePriceLeavesNothingOpensAVideoPointAndSorts
   LevelFail& fail = game.Fail();
   ASSERT_EQ(game.Ui().GetCurrentPanel(), fail.continueWithParkingSpace) << "a locked video point is offered";
   EXPECT_EQ(fail.playOnCoinsTexts.front()->Text(), "100");
-  const size_t points = game.refs->exitArea->points.size();
+  const size_t points = game.world->Require<carpool::ExitArea>().points.size();
   ASSERT_TRUE(game.player->Press(game.Fail().offers[0].forCoins));
   EXPECT_DOUBLE_EQ(game.Currency().totalCoins.value, 0);
-  EXPECT_EQ(game.refs->exitArea->points.size(), points + 1);
+  EXPECT_EQ(game.world->Require<carpool::ExitArea>().points.size(), points + 1);
   EXPECT_TRUE(game.Sort().IsSorting());
   EXPECT_TRUE(game.Ui().Panels().empty()) << "back to the board";
   EXPECT_TRUE(game.Levels().isInGamePlay);
@@ -189,9 +189,9 @@ TEST(GameShell, TooFewCoinsKeepTheOfferAndAVideoAnswersAdNotAvailable) {
   Game game(dir, AtLevel(12, 99));
   // Every video point already open: the sort offer.
   game.StartLevel();
-  game.refs->exitArea->GetVideoSpace();
-  game.refs->exitArea->GetVideoSpace();
-  ASSERT_FALSE(game.refs->exitArea->IsVideoSpaceAvailable());
+  game.world->Require<carpool::ExitArea>().GetVideoSpace();
+  game.world->Require<carpool::ExitArea>().GetVideoSpace();
+  ASSERT_FALSE(game.world->Require<carpool::ExitArea>().IsVideoSpaceAvailable());
   game.LoseToTheOffer();
   LevelFail& fail = game.Fail();
   ASSERT_EQ(game.Ui().GetCurrentPanel(), fail.continueWithSortView);
@@ -254,8 +254,8 @@ TEST(GameShell, TheTapOnTryAgainDoesNotAlsoTapTheNewBoard) {
   ASSERT_TRUE(game.player->Press(game.Fail().offers[0].decline));
   ASSERT_TRUE(game.player->Press(game.Fail().giveUpButton));
   ASSERT_TRUE(game.player->Press(game.Fail().tryAgainButton));
-  ASSERT_FALSE(game.refs->levelMaker->BoardOrder().empty()) << "the level was built again";
-  for (const auto& vehicle : game.refs->levelMaker->BoardOrder())
+  ASSERT_FALSE(game.world->Require<carpool::LevelMaker>().BoardOrder().empty()) << "the level was built again";
+  for (const auto& vehicle : game.world->Require<carpool::LevelMaker>().BoardOrder())
     EXPECT_FALSE(vehicle && vehicle->IsClicked) << "a vehicle of the new board drove off under the Try Again tap";
 }
 

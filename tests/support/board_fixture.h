@@ -43,12 +43,10 @@ struct BoardWorld {
   TempDir dir;
   std::unique_ptr<engine::World> world;
   std::unique_ptr<carpool::BoardSession> session;
-  carpool::SceneRefs* refs = nullptr;
 
   explicit BoardWorld(uint32_t seed = 1) {
     world = std::make_unique<engine::World>(engine::WorldOptions{.seed = seed, .logToStderr = false});
     carpool::BuildGameScene(*world, {ShippedAssets(), dir.Path()});
-    refs = &world->Service<carpool::SceneRefs>();
     session = std::make_unique<carpool::BoardSession>(*world);
   }
   // Builds a level from its records and queue (both as JSON list contents).
@@ -56,9 +54,9 @@ struct BoardWorld {
     session->Build(R"({"VD":[)" + records + R"(],"pc":[)" + passengers + "]}");
   }
   carpool::BusMovement* Bus(int number) const { return session->Vehicle(number); }
-  carpool::LevelMaker& Maker() const { return *refs->levelMaker; }
-  carpool::ExitArea& Exit() const { return *refs->exitArea; }
-  carpool::PassengerController& Queue() const { return *refs->queue; }
+  carpool::LevelMaker& Maker() const { return world->Require<carpool::LevelMaker>(); }
+  carpool::ExitArea& Exit() const { return world->Require<carpool::ExitArea>(); }
+  carpool::PassengerController& Queue() const { return world->Require<carpool::PassengerController>(); }
   void Step(int frames = 1) { world->StepFrames(frames); }
   bool StepUntil(const std::function<bool()>& done, int maxFrames = 60 * 30) { return world->StepUntil(done, maxFrames); }
 };

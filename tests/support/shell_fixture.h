@@ -34,8 +34,7 @@ struct ShellWorld {
       carpool::SaveSystem::SaveProgress(*world);
     }
     carpool::BuildGameScene(*world, {ShippedAssets(), dir.Path(), true});
-    refs = &world->Service<carpool::SceneRefs>();
-    refs->hud->SetScreen(screen);  // the interface and the board's taps on one screen
+    world->Require<carpool::LevelHud>().SetScreen(screen);  // the interface and the board's taps on one screen
     player = std::make_unique<carpool::AutoPlayer>(*world);
   }
   ~ShellWorld() {
@@ -58,7 +57,6 @@ struct ShellWorld {
   carpool::LoadingManager& Loading() const { return carpool::Screen<carpool::LoadingManager>(*world); }
 
   std::unique_ptr<engine::World> world;
-  carpool::SceneRefs* refs = nullptr;
   std::unique_ptr<carpool::AutoPlayer> player;
 };
 
