@@ -38,17 +38,16 @@ void GarageObstacle::Init() {
 }
 
 void GarageObstacle::CreateParent() {
-  auto* maker = LevelMaker::Instance(GetWorld());
   const engine::Vec3 p = GetNode().Position();
-  parent = GetWorld().CreateNode(fmt::format("-----Garage_{},{}", p.x, p.z), maker ? maker->bussesParent : nullptr);
+  parent = GetWorld().CreateNode(fmt::format("-----Garage_{},{}", p.x, p.z), GetWorld().Require<LevelMaker>().bussesParent);
   GetNode().SetParent(parent, true);
 }
 
 void GarageObstacle::SpawnBusses() {
   stackOfBusses.clear();
-  auto* maker = LevelMaker::Instance(GetWorld());
-  if (!maker || !maker->gameplayData) return;
-  const auto& models = maker->gameplayData->vehiclesModels;
+  const LevelMaker& maker = GetWorld().Require<LevelMaker>();
+  if (!maker.gameplayData) return;
+  const auto& models = maker.gameplayData->vehiclesModels;
   for (size_t i = 0; i < vehicleColors.size(); ++i) {
     const int type = i < vehicleTypes.size() ? vehicleTypes[i] : 0;
     if (type < 0 || type >= static_cast<int>(models.size())) continue;
@@ -63,8 +62,8 @@ void GarageObstacle::SpawnBusses() {
 
 bool GarageObstacle::CanSpawnBus() {
   if (stackOfBusses.empty() || !rayCollider) return false;
-  auto* maker = LevelMaker::Instance(GetWorld());
-  const engine::LayerMask mask = maker && maker->gameplayData ? maker->gameplayData->layerMask : engine::kAllLayers;
+  const LevelMaker& maker = GetWorld().Require<LevelMaker>();
+  const engine::LayerMask mask = maker.gameplayData ? maker.gameplayData->layerMask : engine::kAllLayers;
   const auto hit = Cast(GetWorld().Service<engine::PhysicsWorld>(), ClearanceSweep(currentRayDistance), mask);
   if (showCastGizmos && hit) GetWorld().GetLog().Info("Hit: " + hit->collider->GetNode().Name());
   return !hit;
@@ -106,7 +105,7 @@ void GarageObstacle::MoveDragon() {
   const engine::Vec3 scale = node.LocalScale();
   node.SetLocalScale({scale.x, scale.y, 0.42f});
   node.SetActive(true);
-  if (auto* maker = LevelMaker::Instance(GetWorld())) maker->AddInBussesList(bus);
+  GetWorld().Require<LevelMaker>().AddInBussesList(bus);
   auto& tweens = GetWorld().Tweens();
   auto& sequence = tweens.Sequence().SetOwner(this);
   sequence.AppendInterval(0.15f);

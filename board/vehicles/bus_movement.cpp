@@ -126,8 +126,7 @@ void BusMovement::MoveTowardsHitPoint(const engine::Vec3& hitPoint, BusMovement*
                    .SetEase(engine::Ease::Linear)
                    .SetOwner(this)
                    .OnComplete([this, hitPoint, struck, start] {
-                     if (auto* pooling = PoolingHandler::Instance(GetWorld()))
-                       if (auto* effect = pooling->PoolCollideEffect(hitPoint)) effect->Play();
+                     if (auto* effect = GetWorld().Require<PoolingHandler>().PoolCollideEffect(hitPoint)) effect->Play();
                      if (BusMovement* other = struck.Get(); other && other->hitAnimation)
                        other->hitAnimation->Play("Sides Collide");
                      bumpTween_ = GetWorld()

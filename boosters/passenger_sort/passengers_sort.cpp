@@ -13,15 +13,11 @@
 #include "engine/core/world.h"
 #include "engine/render/animator.h"
 #include "engine/routines/scheduler.h"
-#include "frame/managers/game_manager.h"
 
 namespace carpool {
 namespace {
 
-void SetBoardInput(engine::World& world, bool on) {
-  if (auto* game = GameManager::Instance(world))
-    if (InputScript* input = game->GetInputScript()) input->SetEnabled(on);
-}
+void SetBoardInput(engine::World& world, bool on) { world.Require<InputScript>().SetEnabled(on); }
 
 }  // namespace
 

@@ -59,12 +59,12 @@ bool LivesManager::CheckCurrentLives() {
 void LivesManager::Update(float) {
   engine::World& world = GetWorld();
   if (InfinityLives(world)) {
-    auto* timers = TimeManager::Instance(world);
-    if (!timers || timers->IsTimerIsFinished(InfinityTimerKey)) {
+    auto& timers = world.Require<TimeManager>();
+    if (timers.IsTimerIsFinished(InfinityTimerKey)) {
       SetInfinityLives(world, false);
       UpdateInfinityLives();
     } else {
-      const engine::TimeSpan left = timers->GetTimer(InfinityTimerKey);
+      const engine::TimeSpan left = timers.GetTimer(InfinityTimerKey);
       const std::string text = Clock(left.Minutes(), left.Seconds());
       if (text != countDownInfinity) {
         countDownInfinity = text;
@@ -174,10 +174,9 @@ bool LivesManager::RefillLivesWithCoins() {
   engine::World& world = GetWorld();
   const int price = CalculateCoinsRequired();
   // The wallet's whole balance: a reward still counting up on screen is the player's already.
-  auto* wallet = CurrencyManager::Instance(world);
-  const Money balance = wallet ? wallet->Balance() : SaveData::Instance(world).Coins;
-  if (balance.ToInt() < price) return false;
-  if (wallet) wallet->RemoveCash(Money(price));
+  auto& wallet = world.Require<CurrencyManager>();
+  if (wallet.Balance().ToInt() < price) return false;
+  wallet.RemoveCash(Money(price));
   AddLives(5);
   if (livesPopupAtFail) {
     world.Require<LevelManager>().PlayLevelOnCoinsPurchased();
