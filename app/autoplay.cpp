@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 #include <fmt/format.h>
 
 #include "app/front_end.h"
@@ -162,6 +163,7 @@ bool AutoPlayer::Play(int levels, const std::function<void(const std::string&)>&
     return false;
   };
   for (int played = 0; played < levels; ++played) {
+    if (world_.StopRequested()) return fail("asked to stop");
     // The menu comes up (a new player is taken into level 1 without pressing anything).
     const bool ready = StepUntil([&] {
       return world_.Require<LevelManager>().isInGamePlay ||
@@ -208,7 +210,13 @@ int RunAutoplay(engine::World& world, const AppOptions& options, const SceneSetu
 
 int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSetup& given) {
   const std::filesystem::path folder = options.screensDir;
-  std::filesystem::create_directories(folder);
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made || !std::filesystem::is_directory(folder)) {
+    std::fprintf(stderr, "carpool: cannot make the folder for the screens %s: %s\n", folder.string().c_str(),
+                 (made ? made : std::make_error_code(std::errc::not_a_directory)).message().c_str());
+    return 4;
+  }
   SceneSetup setup = given;
   setup.withShell = true;
   BuildGameScene(world, setup);

@@ -75,7 +75,8 @@ int PlayByTaps(engine::World& world, const AppOptions& options, const LevelText&
   size_t next = 0;
   if (options.seconds) {
     // Play the taps as they come while game time runs up to the moment of the picture.
-    while (world.Time().time + 1e-9 < *options.seconds) PlayFrame(world, session, maker, options.taps, next);
+    while (world.Time().time + 1e-9 < *options.seconds && !world.StopRequested())
+      PlayFrame(world, session, maker, options.taps, next);
   } else {
     session.StepUntilIdle();
     for (; next < options.taps.size() && session.GetOutcome() == Outcome::Undecided; ++next) {
@@ -115,6 +116,20 @@ int RunHeadlessPlay(engine::World& world, const AppOptions& options, const Scene
   FrontEnd frontEnd(world);
   if (!frontEnd.OpenForMode(options, true, "no picture without a renderer")) return 4;
   return PlayByTaps(world, options, *level, &frontEnd);
+}
+
+int RunGamePicture(engine::World& world, const AppOptions& options, const SceneSetup& given) {
+  constexpr double kDefaultSeconds = 3;
+  SceneSetup setup = given;
+  setup.withShell = true;
+  BuildGameScene(world, setup);
+  FrontEnd frontEnd(world);
+  if (!frontEnd.OpenForMode(options, true, "no picture without a renderer")) return 4;
+  const double seconds = options.seconds.value_or(kDefaultSeconds);
+  while (world.Time().time + 1e-9 < seconds && !world.StopRequested()) world.Step(kFrame);
+  const int code = frontEnd.SavePicture(options.screenshot, "screenshot") ? 0 : 4;
+  world.Quit();
+  return code;
 }
 
 int RunWindow(engine::World& world, const AppOptions& options, const SceneSetup& setup) {

@@ -9,7 +9,25 @@
 #include "app/scene.h"
 #include "engine/core/world.h"
 #include "engine/platform/headless.h"
+#include "engine/platform/stop_signals.h"
 #include "engine/storage/storage.h"
+
+namespace {
+
+int RunMode(engine::World& world, const carpool::AppOptions& options, carpool::SceneSetup& setup) {
+  if (!options.headless) return carpool::RunWindow(world, options, setup);
+  if (options.autoplay) return carpool::RunAutoplay(world, options, setup);
+  if (!options.screensDir.empty()) return carpool::RunScreenTour(world, options, setup);
+  if (options.PlaysALevel()) return carpool::RunHeadlessPlay(world, options, setup);
+  if (!options.screenshot.empty()) return carpool::RunGamePicture(world, options, setup);
+  setup.withShell = true;
+  carpool::BuildGameScene(world, setup);
+  engine::HeadlessRunner runner(world);
+  runner.Run(options.frames.value_or(1));
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -24,19 +42,23 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  engine::CatchStopSignals();
   engine::World world(engine::WorldOptions{.seed = options->seed, .logToStderr = true});
+  world.SetStopCheck([] { return engine::StopSignal() != 0; });
+  world.GetLog().SetEchoInfo(options->verbose);
   carpool::SceneSetup setup;
   setup.assets = carpool::ResolveAssetsFolder(options->assetsDir);
+  if (std::string why; !carpool::HoldsShippedData(setup.assets, why)) {
+    std::fprintf(stderr, "carpool: %s\n", why.c_str());
+    return 2;
+  }
   setup.persistent = options->dataDir.empty() ? engine::DefaultPersistentFolder() : std::filesystem::path(options->dataDir);
   world.Service<engine::Storage>().Configure(setup.assets, setup.persistent);
 
-  if (!options->headless) return carpool::RunWindow(world, *options, setup);
-  if (options->autoplay) return carpool::RunAutoplay(world, *options, setup);
-  if (!options->screensDir.empty()) return carpool::RunScreenTour(world, *options, setup);
-  if (options->PlaysALevel()) return carpool::RunHeadlessPlay(world, *options, setup);
-  setup.withShell = true;
-  carpool::BuildGameScene(world, setup);
-  engine::HeadlessRunner runner(world);
-  runner.Run(options->frames.value_or(1));
-  return 0;
+  const int code = RunMode(world, *options, setup);
+  if (const int signal = engine::StopSignal()) {
+    std::fprintf(stderr, "carpool: ended by signal %d; the game was saved\n", signal);
+    return 128 + signal;
+  }
+  return code;
 }

@@ -9,6 +9,8 @@
 namespace carpool {
 namespace {
 
+constexpr double kMostSeconds = 3600;
+
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -45,13 +47,16 @@ std::string AppUsage() {
          "  --taps 3,1,2    tap these vehicles, each once the board is idle (numbered by first\n"
          "                  appearance: lot vehicles in spawn order, then garage vehicles as released)\n"
          "  --until-outcome after the taps, play on until the level is won or failed or the board rests\n"
-         "  --seconds T     with --screenshot: the game time of the picture (default: when play ends)\n"
+         "  --seconds T     with --screenshot: the game time of the picture, up to 3600 (default: when\n"
+         "                  play ends; without a level: 3 s into the whole game)\n"
          "  --screenshot F  write the frame as a PNG picture to F\n"
          "  --size WxH      window size in pixels (default 540x960)\n"
          "  --autoplay N    with --headless: play N levels from the main menu as a player would, then\n"
          "                  print \"level: L coins: C lives: V\"\n"
          "  --screens DIR   with --headless and a new player's --data-dir: play through the game's\n"
-         "                  screens and write a picture of each into DIR\n";
+         "                  screens and write a picture of each into DIR\n"
+         "  --verbose       also print the game's log lines here (they always go to carpool.log)\n"
+         "SIGINT or SIGTERM ends any mode as closing the window does: the game is saved first.\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -113,8 +118,9 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       if (!v) return std::nullopt;
       char* end = nullptr;
       const double seconds = std::strtod(v->c_str(), &end);
-      if (v->empty() || *end != '\0' || seconds < 0) {
-        error = "--seconds needs a number of seconds, not '" + *v + "'";
+      // Written so that nan fails too; an hour is far beyond any level.
+      if (v->empty() || *end != '\0' || !(seconds >= 0 && seconds <= kMostSeconds)) {
+        error = fmt::format("--seconds needs a number of seconds from 0 to {:.0f}, not '{}'", kMostSeconds, *v);
         return std::nullopt;
       }
       options.seconds = seconds;
@@ -134,6 +140,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       }
       options.width = w;
       options.height = h;
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else if (arg == "--until-outcome") {
       options.untilOutcome = true;
     } else if (arg == "--autoplay") {
@@ -155,6 +163,18 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
   }
   if ((options.autoplay || !options.screensDir.empty()) && (options.PlaysALevel() || !options.taps.empty())) {
     error = "--autoplay and --screens play the whole game; they take no --level, --level-file or --taps";
+    return std::nullopt;
+  }
+  if ((options.autoplay || !options.screensDir.empty()) && !options.screenshot.empty()) {
+    error = "--autoplay and --screens take no --screenshot (--screens writes its own pictures)";
+    return std::nullopt;
+  }
+  if (!options.screenshot.empty() && !options.headless) {
+    error = "--screenshot draws its picture headless: add --headless";
+    return std::nullopt;
+  }
+  if (options.seconds && options.screenshot.empty()) {
+    error = "--seconds is the moment of a --screenshot picture; give --screenshot F too";
     return std::nullopt;
   }
   return options;

@@ -14,6 +14,7 @@ struct AppOptions {
   std::optional<int> frames;
   uint32_t seed = 1;
   bool showHelp = false;
+  bool verbose = false;  // the log's informational lines on stderr too
   // Playing a level by taps.
   std::string levelFile;
   std::optional<int> level;

@@ -7,6 +7,7 @@
 #include "board/board_math.h"
 #include "board/construction/camera_controller.h"
 #include "board/construction/level_maker.h"
+#include "board/level_file/level_lookup.h"
 #include "board/exit_area/exit_area.h"
 #include "board/exit_area/holding_point.h"
 #include "board/input/input_script.h"
@@ -227,6 +228,14 @@ std::filesystem::path ResolveAssetsFolder(const std::filesystem::path& given) {
   if (!given.empty()) return given;
   if (const char* env = std::getenv("CARPOOL_ASSETS"); env && *env) return env;
   return CARPOOL_SOURCE_ASSETS;
+}
+
+bool HoldsShippedData(const std::filesystem::path& assets, std::string& why) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(assets / kLevelsFolder, ec)) return true;
+  why = "no shipped data in " + std::filesystem::absolute(assets, ec).string() + " (it has no " + kLevelsFolder +
+        " folder); --assets names the game's assets folder";
+  return false;
 }
 
 void BuildGameScene(engine::World& world, const SceneSetup& setup) {

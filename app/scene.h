@@ -29,6 +29,8 @@ struct SceneAssets {
 
 // Where the shipped data is: the given folder, $CARPOOL_ASSETS, or the source tree's assets.
 std::filesystem::path ResolveAssetsFolder(const std::filesystem::path& given);
+// Whether `assets` holds the shipped data (its "Levels" folder); names the folder looked in when not.
+bool HoldsShippedData(const std::filesystem::path& assets, std::string& why);
 
 // Hands the world the outside services' backends.
 void InstallServices(engine::World& world);

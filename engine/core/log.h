@@ -1,6 +1,9 @@
 #pragma once
-// The debug log: plain text lines to stderr, to a log file in the persistent data
-// folder once one is opened, and kept in memory so tests can read what was said.
+// The debug log: text lines to a log file in the persistent data folder once one is
+// opened (rolled over to "<file>.1" past kMostFileBytes), kept in memory so tests can read
+// what was said, and echoed to stderr: warnings and errors always, the rest on request.
+// Lines may carry colour markup ("<color=#20E7B0>word</color>"): the file keeps it as
+// written, a terminal shows the colour, other streams get the plain words.
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -10,6 +13,9 @@ namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
 
+// `text` with its colour markup as terminal colour escapes (`terminal`) or removed.
+std::string RenderColourMarkup(std::string_view text, bool terminal);
+
 struct LogLine {
   LogLevel level;
   std::string text;
@@ -17,7 +23,7 @@ struct LogLine {
 
 class Log {
  public:
-  Log() = default;
+  Log();
   ~Log();
   Log(const Log&) = delete;
   Log& operator=(const Log&) = delete;
@@ -28,6 +34,8 @@ class Log {
   void Write(LogLevel level, std::string_view text);
 
   void SetEcho(bool toStderr) { echo_ = toStderr; }
+  // Whether informational lines are echoed too (warnings and errors always are).
+  void SetEchoInfo(bool info) { echoInfo_ = info; }
   // Appends every following line to `path`; false when the file cannot be opened.
   bool OpenFile(const std::string& path);
   void CloseFile();
@@ -43,9 +51,16 @@ class Log {
   void ClearLines() { lines_.clear(); }
 
   static constexpr size_t kKeptLines = 20000;
+  static constexpr long kMostFileBytes = 1 << 20;
 
  private:
+  void RollFile();
+
   bool echo_ = true;
+  bool echoInfo_ = false;
+  bool stderrIsTerminal_ = false;
+  std::string path_;
+  long fileBytes_ = 0;
   std::FILE* file_ = nullptr;
   std::deque<LogLine> lines_;
 };

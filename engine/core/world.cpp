@@ -62,11 +62,11 @@ void World::Step(float realDelta) {
 }
 
 void World::StepFrames(int frames, float frameDelta) {
-  for (int i = 0; i < frames && !quit_; ++i) Step(frameDelta);
+  for (int i = 0; i < frames && !quit_ && !StopRequested(); ++i) Step(frameDelta);
 }
 
 bool World::StepUntil(const std::function<bool()>& done, int maxFrames, float frameDelta) {
-  for (int i = 0; i < maxFrames && !quit_; ++i) {
+  for (int i = 0; i < maxFrames && !quit_ && !StopRequested(); ++i) {
     if (done()) return true;
     Step(frameDelta);
   }

@@ -146,6 +146,10 @@ class World {
   // Quit as the application does: quit notifications, then the scene is torn down.
   void Quit();
   bool HasQuit() const { return quit_; }
+  // Whether the process was asked to end (a stop signal): the fixed-step loops here and the
+  // modes' own loops stop, and the mode ends with Quit as a closed window does.
+  void SetStopCheck(std::function<bool()> check) { stopCheck_ = std::move(check); }
+  bool StopRequested() const { return stopCheck_ && stopCheck_(); }
 
  private:
   friend class Component;
@@ -196,6 +200,7 @@ class World {
   std::vector<std::function<void()>> posted_;
   bool quit_ = false;
   bool tearingDown_ = false;
+  std::function<bool()> stopCheck_;
 };
 
 }  // namespace engine

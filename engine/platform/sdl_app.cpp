@@ -245,7 +245,7 @@ void SdlApp::Present(RenderSystem& render) {
 void SdlApp::RunLoop(RenderSystem& render, const std::function<void(float)>& frame) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
-  while (PumpEvents() && !world_.HasQuit()) {
+  while (PumpEvents() && !world_.HasQuit() && !world_.StopRequested()) {
     const Uint64 now = SDL_GetPerformanceCounter();
     const float delta = static_cast<float>(static_cast<double>(now - last) / frequency);
     last = now;
@@ -258,7 +258,25 @@ void SdlApp::RunLoop(RenderSystem& render, const std::function<void(float)>& fra
   }
 }
 
+namespace {
+
+// Wayland cannot work without XDG_RUNTIME_DIR, and its library says so on stderr when SDL
+// tries it; leave it out of the drivers tried unless a driver was asked for.
+void SkipWaylandWithoutRuntimeDir() {
+  if (std::getenv("SDL_VIDEODRIVER") || std::getenv("XDG_RUNTIME_DIR")) return;
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "wayland" || name == "offscreen" || name == "dummy") continue;
+    drivers += (drivers.empty() ? "" : ",") + name;
+  }
+  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+}  // namespace
+
 bool SdlApp::HasDisplay() {
+  SkipWaylandWithoutRuntimeDir();
   const bool wasRunning = SDL_WasInit(SDL_INIT_VIDEO) != 0;
   if (!wasRunning && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();

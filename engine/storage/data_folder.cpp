@@ -31,6 +31,12 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+DataFolder::DataFolder(const std::filesystem::path& root) {
+  std::error_code ec;
+  root_ = root.empty() ? root : std::filesystem::absolute(root, ec);
+  if (ec) root_ = root;
+}
+
 std::vector<std::filesystem::path> DataFolder::List(std::string_view folder, std::string_view pattern) const {
   std::vector<std::filesystem::path> found;
   std::error_code ec;

@@ -14,7 +14,8 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 class DataFolder {
  public:
   DataFolder() = default;
-  explicit DataFolder(std::filesystem::path root) : root_(std::move(root)) {}
+  // The root is kept absolute, so paths listed from it resolve to the same files.
+  explicit DataFolder(const std::filesystem::path& root);
 
   const std::filesystem::path& Root() const { return root_; }
   // Files directly inside `folder` (relative to the root) whose names match `pattern`,

@@ -211,6 +211,48 @@ TEST_F(StorageTest, LogKeepsBareLinesAndWritesPrefixedOnesToFile) {
   EXPECT_TRUE(log.Contains("memory only"));
 }
 
+// The file stays bounded: past its limit it becomes "<file>.1" (replacing an older one), both
+// when a run starts on a full file and while a long run writes.
+TEST_F(StorageTest, LogFileRollsOverPastItsLimit) {
+  const fs::path file = dir_ / "game.log";
+  Put("game.log.1", "the oldest\n");
+  Put("game.log", std::string(Log::kMostFileBytes + 10, 'x') + "\n");
+  Log log;
+  log.SetEcho(false);
+  ASSERT_TRUE(log.OpenFile(file.string()));
+  log.Info("fresh start");
+  EXPECT_EQ(ReadFile(file), "fresh start\n");
+  EXPECT_EQ(ReadFile(dir_ / "game.log.1")->size(), static_cast<size_t>(Log::kMostFileBytes + 11)) << "the full file moved aside";
+
+  const std::string line(1000, 'y');
+  for (int i = 0; i < 1100; ++i) log.Info(line);
+  log.Info("after the roll");
+  const auto now = ReadFile(file);
+  ASSERT_TRUE(now.has_value());
+  EXPECT_LT(now->size(), 200'000u);
+  EXPECT_NE(now->find("after the roll"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir_ / "game.log.1")->rfind("fresh start", 0), 0u) << "the run's first lines are one file back";
+}
+
+TEST(LogTest, ColourMarkupBecomesTerminalColourOrPlainWords) {
+  struct Case {
+    const char* text;
+    const char* terminal;
+    const char* plain;
+  };
+  for (const Case c : {
+           Case{"<color=#20E7B0>play_Scene</color>", "\x1b[38;2;32;231;176mplay_Scene\x1b[0m", "play_Scene"},
+           Case{"a <color=#ff0000>red</color> word", "a \x1b[38;2;255;0;0mred\x1b[0m word", "a red word"},
+           Case{"<color=#12>short</color>", "<color=#12>short\x1b[0m", "<color=#12>short"},
+           Case{"<color=#GGGGGG>x", "<color=#GGGGGG>x", "<color=#GGGGGG>x"},
+           Case{"no markup", "no markup", "no markup"},
+           Case{"<color=#", "<color=#", "<color=#"},
+       }) {
+    EXPECT_EQ(RenderColourMarkup(c.text, true), c.terminal) << c.text;
+    EXPECT_EQ(RenderColourMarkup(c.text, false), c.plain) << c.text;
+  }
+}
+
 TEST(LogTest, ExactAndFragmentSearch) {
   Log log;
   log.SetEcho(false);

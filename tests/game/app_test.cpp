@@ -1,10 +1,16 @@
 // The game executable, run as a player's machine runs it.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/storage/json.h"
+#include "engine/storage/preferences.h"
 #include "engine/storage/sha256.h"
 #include "support/test_world.h"
 
@@ -61,4 +67,101 @@ TEST(GameExecutable, BadArgumentsAreRefusedWithUsage) {
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.output.find("--frames needs a whole number"), std::string::npos);
   EXPECT_NE(run.output.find("usage: carpool"), std::string::npos);
+}
+
+TEST(GameExecutable, ArgumentsThatCouldNeverEndOrDoNothingAreRefused) {
+  struct Case {
+    const char* args;
+    const char* says;
+  };
+  for (const Case c : {
+           Case{"--headless --level 1 --screenshot x.png --seconds inf", "--seconds needs a number of seconds from 0 to 3600"},
+           Case{"--headless --level 1 --screenshot x.png --seconds nan", "--seconds needs a number of seconds from 0 to 3600"},
+           Case{"--headless --level 1 --screenshot x.png --seconds 1e9", "--seconds needs a number of seconds from 0 to 3600"},
+           Case{"--headless --level 1 --screenshot x.png --seconds -1", "--seconds needs a number of seconds from 0 to 3600"},
+           Case{"--headless --level 1 --seconds 2", "--seconds is the moment of a --screenshot picture"},
+           Case{"--level 1 --screenshot x.png", "--screenshot draws its picture headless"},
+           Case{"--headless --autoplay 1 --screenshot x.png", "take no --screenshot"},
+       }) {
+    const GameRun run = RunGame(c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
+  }
+}
+
+TEST(GameExecutable, AssetsAndPictureFoldersAreFoundOrNamed) {
+  TempDir dir;
+  // A relative assets folder reads the same levels as an absolute one.
+  const std::filesystem::path assets = std::filesystem::relative(CARPOOL_SOURCE_ASSETS);
+  const GameRun relative = RunGame("--headless --data-dir " + dir.Path().string() + " --assets " + assets.string() +
+                                   " --level 1 --taps 1 --until-outcome");
+  EXPECT_EQ(relative.exitCode, 0) << relative.output;
+  EXPECT_NE(relative.output.find("tap 1: "), std::string::npos) << relative.output;
+
+  const GameRun wrong = RunGame("--headless --data-dir " + dir.Path().string() + " --assets " + (dir / "nowhere").string() + " --frames 1");
+  EXPECT_EQ(wrong.exitCode, 2);
+  EXPECT_NE(wrong.output.find("no shipped data in " + (dir / "nowhere").string()), std::string::npos) << wrong.output;
+
+  WriteAll(dir / "a-file", "");
+  const GameRun screens = RunGame("--headless --data-dir " + (dir / "player").string() + " --screens " + (dir / "a-file" / "shots").string());
+  EXPECT_EQ(screens.exitCode, 4);
+  EXPECT_NE(screens.output.find("cannot make the folder for the screens"), std::string::npos) << screens.output;
+}
+
+TEST(GameExecutable, AScreenshotWithoutALevelPicturesTheWholeGame) {
+  TempDir dir;
+  const std::string picture = (dir / "game.png").string();
+  const GameRun run = RunGame("--headless --data-dir " + (dir / "player").string() + " --screenshot " + picture + " --seconds 1");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ReadAll(picture).substr(1, 3), "PNG");
+}
+
+// A newcomer's terminal shows what helps; the log file keeps every line as the game wrote it.
+TEST(GameExecutable, InformationalLinesGoToTheLogFileAndAskedForToTheTerminal) {
+  TempDir dir;
+  const GameRun quiet = RunGame("--headless --data-dir " + dir.Path().string() + " --frames 2");
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+  EXPECT_EQ(quiet.output.find("play_Scene"), std::string::npos) << quiet.output;
+  EXPECT_NE(ReadAll(dir / "carpool.log").find("<color=#20E7B0>play_Scene</color>"), std::string::npos);
+  TempDir other;
+  const GameRun verbose = RunGame("--headless --data-dir " + other.Path().string() + " --frames 2 --verbose");
+  EXPECT_NE(verbose.output.find("\nplay_Scene\n"), std::string::npos) << "a pipe gets the plain words\n" << verbose.output;
+}
+
+// SIGTERM or SIGINT ends a headless run as a closed window does: the save points run.
+TEST(GameExecutable, AStopSignalEndsTheRunAndTheGameIsSaved) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    TempDir dir;
+    const std::string binary = CARPOOL_BINARY;
+    const std::string dataDir = dir.Path().string();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::freopen("/dev/null", "w", stderr);
+      execl(binary.c_str(), binary.c_str(), "--headless", "--data-dir", dataDir.c_str(), "--frames", "100000000", nullptr);
+      _exit(127);
+    }
+    // The scene is up once its start-up lines reach the log.
+    for (int i = 0; i < 200 && ReadAll(dir / "carpool.log").find("play_Scene") == std::string::npos; ++i) usleep(50'000);
+    usleep(200'000);
+    kill(child, signal);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 400 && !ended; ++i) {
+      ended = waitpid(child, &status, WNOHANG) == child;
+      if (!ended) usleep(50'000);
+    }
+    if (!ended) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "signal " << signal << " did not end the run";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    // Quitting during play marks the level's life as owed: only the quit save points write it.
+    engine::Preferences prefs;
+    ASSERT_TRUE(prefs.Open(dir / "preferences.sqlite"));
+    EXPECT_EQ(prefs.GetInt("DeductLifeFromGame"), 1) << "the quit save points ran after signal " << signal;
+    EXPECT_TRUE(engine::Json::parse(ReadAll(dir / "SavedGame.json"))["PlaySceneJoined"].get<bool>());
+  }
 }

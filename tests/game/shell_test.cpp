@@ -130,8 +130,10 @@ TEST(GameShell, TheMenuShowsTheLevelItsHardLookAndSaysComingSoonPastTheLastLevel
   TempDir dir;
   Game game(dir, AtLevel(999));
   game.ToMenu();
+  EXPECT_EQ(game.Menu().playLabel->Text(), "Coming Soon");
+  for (engine::Label* label : game.Menu().majorLevelNoTexts) EXPECT_EQ(label->Text(), "All levels played");
   ASSERT_TRUE(game.player->Press(game.Menu().playButton));
-  EXPECT_EQ(game.Toast(), "Coming Soon");
+  EXPECT_EQ(game.Toast(), "") << "the button says it; no toast covers it";
   EXPECT_FALSE(game.Menu().isLevelButtonPressed) << "the button stays free";
   EXPECT_FALSE(game.Levels().isInGamePlay);
 }

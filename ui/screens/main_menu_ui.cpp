@@ -98,7 +98,7 @@ void MainMenuUI::Build(const ScreenContext& context) {
   red->SetActive(false);
   menu.redButton = red;
   Node* playText = widgets::Box(world, button, "Play", {{0.5f, 0.5f}, {0, -26}, {600, 110}});
-  widgets::Text(world, playText, "Text", "Play", 92, palette::kWhite);
+  menu.playLabel = &widgets::Text(world, playText, "Text", "Play", 92, palette::kWhite);
   Node* levelText = widgets::Box(world, button, "Level", {{0.5f, 0.5f}, {0, 56}, {600, 70}});
   menu.majorLevelNoTexts.push_back(&widgets::Text(world, levelText, "Text", "Level 1", 50, {1, 1, 1, 0.92f}));
 
@@ -127,7 +127,10 @@ TopBar& MainMenuUI::Bar() { return Screen<TopBar>(GetWorld()); }
 
 void MainMenuUI::UpdateTexts() {
   const int level = SaveData::Instance(GetWorld()).CurrentMajorLevel;
-  for (engine::Label* label : majorLevelNoTexts) label->SetText(fmt::format("Level {}", level));
+  // Past the last shipped level the button itself says so, rather than a toast over it.
+  const bool more = GetWorld().Require<LevelManager>().IfLevelDirectoryAvailable();
+  playLabel->SetText(more ? "Play" : "Coming Soon");
+  for (engine::Label* label : majorLevelNoTexts) label->SetText(more ? fmt::format("Level {}", level) : "All levels played");
 }
 
 void MainMenuUI::LevelButtonPressed() {
@@ -138,9 +141,8 @@ void MainMenuUI::LevelButtonPressed() {
       world.Require<GameManager>().LevelButtonPressed();
       isLevelButtonPressed = true;
       if (levels.IsHardLevel()) PlayHardLevelUi();
-    } else {
-      world.Service<Notices>().Show("Coming Soon", false);
     }
+    // Without a level file the button already reads "Coming Soon".
   }
   world.Require<UiManager>().PlayButtonSound();
 }

@@ -27,6 +27,7 @@ class MainMenuUI : public BasePanel {
   engine::UiAnimation* hardLevelUi = nullptr;
   engine::Node* redButton = nullptr;
   std::vector<engine::Label*> majorLevelNoTexts;
+  engine::Label* playLabel = nullptr;  // "Play", or "Coming Soon" once every shipped level is won
   engine::Button* playButton = nullptr;
 
   // The play button is blocked: a level is starting, or a reward is being counted.
