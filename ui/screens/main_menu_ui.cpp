@@ -34,6 +34,7 @@ using widgets::kCentre;
 const Place kBottom{{0.5f, 1}, {0, 0}, {1080, 520}, {0.5f, 1}};
 const Place kPlay{{0.5f, 1}, {0, -170}, {640, 210}, {0.5f, 1}};
 const Place kBanner{{0.5f, 0.38f}, {0, 0}, {900, 230}};
+constexpr float kPlayTextSize = 92;
 
 // The sky, hills and road behind the main menu, with a few vehicles and the title.
 Node* BuildBackdrop(engine::World& world, Node* parent) {
@@ -98,7 +99,7 @@ void MainMenuUI::Build(const ScreenContext& context) {
   red->SetActive(false);
   menu.redButton = red;
   Node* playText = widgets::Box(world, button, "Play", {{0.5f, 0.5f}, {0, -26}, {600, 110}});
-  menu.playLabel = &widgets::Text(world, playText, "Text", "Play", 92, palette::kWhite);
+  menu.playLabel = &widgets::Text(world, playText, "Text", "Play", kPlayTextSize, palette::kWhite);
   Node* levelText = widgets::Box(world, button, "Level", {{0.5f, 0.5f}, {0, 56}, {600, 70}});
   menu.majorLevelNoTexts.push_back(&widgets::Text(world, levelText, "Text", "Level 1", 50, {1, 1, 1, 0.92f}));
 
@@ -130,6 +131,7 @@ void MainMenuUI::UpdateTexts() {
   // Past the last shipped level the button itself says so, rather than a toast over it.
   const bool more = GetWorld().Require<LevelManager>().IfLevelDirectoryAvailable();
   playLabel->SetText(more ? "Play" : "Coming Soon");
+  playLabel->fontSize = more ? kPlayTextSize : kPlayTextSize * 0.75f;
   for (engine::Label* label : majorLevelNoTexts) label->SetText(more ? fmt::format("Level {}", level) : "All levels played");
 }
 
