@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <limits>
+
+#include "board/level_file/level_rules.h"
 #include "board/level_file/utilites.h"
 
 namespace carpool {
@@ -15,6 +19,11 @@ std::vector<Enum> EnumList(const engine::Json& j, const char* member) {
   if (!list.is_array()) throw LevelFormatError(fmt::format("\"{}\" is not a list of numbers", member));
   for (const auto& e : list) {
     if (!e.is_number_integer()) throw LevelFormatError(fmt::format("\"{}\" holds {} where a number belongs", member, e.dump()));
+    // Read in 64 bits first: a plain get<int> would wrap 4294967299 round to 3.
+    const bool fits = e.is_number_unsigned() ? e.get<uint64_t>() <= uint64_t{std::numeric_limits<int32_t>::max()}
+                                             : e.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                                                   e.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+    if (!fits) throw LevelFormatError(fmt::format("\"{}\" holds {}, which does not fit in 32 bits", member, e.dump()));
     out.push_back(static_cast<Enum>(e.get<int>()));
   }
   return out;
@@ -106,6 +115,10 @@ LevelLayout ReadLevel(const SParkingData& data) {
   return layout;
 }
 
-LevelLayout ReadLevelText(std::string_view text) { return ReadLevel(ParseLevelText(text)); }
+LevelLayout ReadLevelText(std::string_view text) {
+  const std::vector<LevelProblem> problems = CheckLevelRules(text);
+  if (!problems.empty()) throw LevelFormatError(problems.front().Text());
+  return ReadLevel(ParseLevelText(text));
+}
 
 }  // namespace carpool
