@@ -42,6 +42,14 @@ std::string StringMember(const engine::Json& j, const char* member) {
   return j.at(member).get<std::string>();
 }
 
+// The palette identity of a colour; a value off the palette would index past it (and the
+// least int would overflow on the way), so it stops the reading.
+int CheckedIdentity(Colors c) {
+  const int value = static_cast<int>(c);
+  if (value < 1 || value > kColorCount) throw LevelFormatError(fmt::format("colour {} is not a colour (1 to {})", value, kColorCount));
+  return IdentityOf(c);
+}
+
 }  // namespace
 
 void to_json(engine::Json& j, const SVehicleData& v) {
@@ -102,16 +110,16 @@ LevelLayout ReadLevel(const SParkingData& data) {
         throw LevelFormatError(fmt::format("VD[{}]: a garage needs as many types as colours ({} and {})", i,
                                            v.t.size(), v.c.size()));
       for (VehicleType t : v.t) piece.garageTypes.push_back(static_cast<int>(t));
-      for (Colors c : v.c) piece.garageIdentities.push_back(IdentityOf(c));
+      for (Colors c : v.c) piece.garageIdentities.push_back(CheckedIdentity(c));
     } else {
       if (v.t.empty() || v.c.empty())
         throw LevelFormatError(fmt::format("VD[{}]: a vehicle needs a type and a colour", i));
       piece.type = v.t[0];
-      piece.identity = IdentityOf(v.c[0]);
+      piece.identity = CheckedIdentity(v.c[0]);
     }
     layout.pieces.push_back(std::move(piece));
   }
-  for (Colors c : data.pc) layout.passengers.push_back(IdentityOf(c));
+  for (Colors c : data.pc) layout.passengers.push_back(CheckedIdentity(c));
   return layout;
 }
 
