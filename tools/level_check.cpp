@@ -1,13 +1,12 @@
 #include "tools/level_check.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 
 #include "board/level_file/level_rules.h"
 #include "tools/solver.h"
 
 namespace carpool::tools {
+
 std::vector<BoardProblem> CheckLevelText(const std::string& text) {
   // The rules the game itself holds a level file to, with the game's own words.
   std::vector<BoardProblem> problems = CheckLevelRules(text);
