@@ -37,11 +37,13 @@ BoardSession::~BoardSession() {
   }
 }
 
-void BoardSession::Build(std::string_view levelText) {
+void BoardSession::Build(std::string_view levelText) { Build(ReadLevelText(levelText)); }
+
+void BoardSession::Build(const LevelLayout& layout) {
   // Managers wake in the first frame; the board is built on a started scene.
   if (world_.Time().frameCount == 0) world_.Step(1.0f / 60.0f);
   startFrame_ = world_.Time().frameCount;
-  world_.Require<LevelMaker>().GenerateLevel(levelText);
+  world_.Require<LevelMaker>().GenerateLevel(layout);
 }
 
 int64_t BoardSession::Frames() const { return world_.Time().frameCount - startFrame_; }

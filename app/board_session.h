@@ -13,6 +13,7 @@ class World;
 namespace carpool {
 
 class BusMovement;
+struct LevelLayout;
 
 enum class Outcome { Undecided, Won, Failed };
 const char* OutcomeName(Outcome outcome);
@@ -27,8 +28,10 @@ class BoardSession {
   BoardSession(const BoardSession&) = delete;
   BoardSession& operator=(const BoardSession&) = delete;
 
-  // Builds the board; a malformed text throws its format error.
+  // Builds the board; a text that breaks a level rule throws LevelFormatError.
   void Build(std::string_view levelText);
+  // Builds the board of a layout without asking the level rules (LevelMaker::GenerateLevel).
+  void Build(const LevelLayout& layout);
   // Steps frames until the board is idle or the level is decided; false if it never settled.
   bool StepUntilIdle(int maxFrames = kMaxIdleWaitFrames);
   // Taps vehicle `number` (1-based); returns a line saying what happened.

@@ -10,11 +10,10 @@
 #include "app/board_session.h"
 #include "app/front_end.h"
 #include "board/construction/level_maker.h"
-#include "board/level_file/level_data.h"
 #include "board/level_file/level_lookup.h"
+#include "board/level_file/level_rules.h"
 #include "engine/core/world.h"
 #include "engine/platform/sdl_app.h"
-#include "engine/storage/files.h"
 #include "ui/hud/level_hud.h"
 
 namespace carpool {
@@ -34,9 +33,10 @@ std::optional<LevelText> ReadLevel(engine::World& world, const std::string& leve
   LevelText level;
   if (!levelFile.empty()) {
     level.source = levelFile;
-    const auto read = engine::ReadFile(levelFile);
+    std::string error;
+    const auto read = ReadLevelFile(levelFile, &error);
     if (!read) {
-      std::fprintf(stderr, "carpool: cannot read the level file %s\n", level.source.c_str());
+      std::fprintf(stderr, "carpool: cannot read the level file %s: %s\n", level.source.c_str(), error.c_str());
       return std::nullopt;
     }
     level.text = *read;
@@ -50,11 +50,9 @@ std::optional<LevelText> ReadLevel(engine::World& world, const std::string& leve
     }
     level.text = LoadLevelText(world, level.number);
   }
-  // A malformed level stops here, before anything touches the player's record.
-  try {
-    (void)ReadLevelText(level.text);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "carpool: %s: %s\n", level.source.c_str(), e.what());
+  // A level that breaks a rule stops here, before anything touches the player's record.
+  if (const auto problems = CheckLevelRules(level.text); !problems.empty()) {
+    std::fprintf(stderr, "carpool: %s: %s\n", level.source.c_str(), problems.front().Text().c_str());
     return std::nullopt;
   }
   return level;

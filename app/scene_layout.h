@@ -5,6 +5,7 @@
 // beyond the road and the queue beside them, so the whole board reads on a portrait screen.
 #include <array>
 
+#include "board/garages/garage_body.h"
 #include "engine/core/math.h"
 
 namespace carpool::layout {
@@ -54,7 +55,7 @@ struct VehicleShape {
 inline constexpr std::array<VehicleShape, 3> kVehicleShapes{{{2.0f, 1.1f, 0.8f, 4}, {2.6f, 1.1f, 0.85f, 6}, {3.6f, 1.2f, 0.95f, 10}}};
 
 // The garage: body size and how far a released vehicle is pushed out, by type.
-inline constexpr engine::Vec3 kGarageSize{1.8f, 1.4f, 2.0f};
+inline constexpr engine::Vec3 kGarageSize = kGarageBodySize;
 inline constexpr std::array<float, 3> kGaragePushOut{2.3f, 2.6f, 3.0f};
 inline constexpr std::array<float, 3> kGarageClearance{3.0f, 3.4f, 4.0f};
 

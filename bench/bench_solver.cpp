@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "board/level_file/level_rules.h"
 #include "engine/storage/files.h"
 #include "tools/generator.h"
 #include "tools/level_model.h"
@@ -32,6 +33,18 @@ int HardestShippedLevel() {
   }();
   return hardest;
 }
+
+// The level rules on the longest shipped level and on the large test board: the menu
+// asks them each time it offers a level, so they must cost next to nothing.
+void BM_CheckLevelRules(benchmark::State& state) {
+  const std::string text = state.range(0) == 0
+                               ? LevelText(152)
+                               : engine::ReadFile(std::filesystem::path(CARPOOL_SOURCE_ASSETS).parent_path() / "tests/fixtures/large_board.json")
+                                     .value_or(std::string{});
+  for (auto _ : state) benchmark::DoNotOptimize(carpool::CheckLevelRules(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CheckLevelRules)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Deciding a level from its text: the model built on the game's board, then the search
 // for a winning line (without the difficulty figures).

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/files.h"
+#include "board/level_file/level_rules.h"
 #include "tools/generate_command.h"
 #include "tools/picture_commands.h"
 #include "tools/level_check.h"
@@ -28,16 +28,20 @@ int Check(int argc, char** argv) {
   if (argc < 3) return Usage();
   std::vector<std::filesystem::path> paths(argv + 2, argv + argc);
   std::vector<std::string> lines;
-  const int code = CheckLevels(paths, lines);
+  CheckCount count;
+  const int code = CheckLevels(paths, lines, &count);
   for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  std::printf("%zu %s, %zu %s\n", count.files, count.files == 1 ? "file" : "files", count.problems,
+              count.problems == 1 ? "problem" : "problems");
   return code;
 }
 
 int SolveFile(int argc, char** argv) {
   if (argc != 3) return Usage();
-  const auto text = engine::ReadFile(argv[2]);
+  std::string readError;
+  const auto text = ReadLevelFile(argv[2], &readError);
   if (!text) {
-    std::fprintf(stderr, "carpool-levels: cannot read %s\n", argv[2]);
+    std::fprintf(stderr, "carpool-levels: cannot read %s: %s\n", argv[2], readError.c_str());
     return 2;
   }
   std::string error;

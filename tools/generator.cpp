@@ -240,7 +240,8 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
     std::vector<int> order, stuck;
     for (int round = 0; round < 4; ++round) {
       std::string error;
-      shape = BuildLevelModel(world.Get(), Text(*pieces, {}), &error);
+      // No queue yet: a board, not a level, so it is read without the level rules.
+      shape = BuildLevelModel(world.Get(), ReadLevel(ParseLevelText(Text(*pieces, {}))), &error);
       if (!error.empty() || shape.vehicles.empty()) break;
       order = FreeOrder(shape, random, stuck);
       if (stuck.empty()) break;

@@ -89,9 +89,8 @@ void AddOnce(std::vector<int>& list, int id) {
 }
 
 // Vehicles and garages that overlap each other, and vehicles outside the lot's boundaries.
-void FindBoardProblems(engine::World& world, LevelMaker& maker, std::string_view levelText, std::vector<BoardProblem>& out) {
+void FindBoardProblems(engine::World& world, LevelMaker& maker, const LevelLayout& layout, std::vector<BoardProblem>& out) {
   // The record index of every piece on the board: lot vehicles and garages in file order.
-  const LevelLayout layout = ReadLevelText(levelText);
   std::vector<int> vehicleRecords, garageRecords;
   for (size_t i = 0; i < layout.pieces.size(); ++i) (layout.pieces[i].isGarage ? garageRecords : vehicleRecords).push_back(static_cast<int>(i));
   std::unordered_map<const engine::BoxCollider*, int> record;
@@ -217,10 +216,21 @@ std::optional<ModelState> LevelModel::Apply(const ModelState& state, int tapNumb
   return ApplyVehicle(state, state.numbering[tapNumber - 1]);
 }
 
-bool LevelModel::IsWon(const ModelState& state) const { return state.queuePosition >= static_cast<int>(passengers.size()); }
+bool LevelModel::IsWon(const ModelState& state) const {
+  // As the game: the queue is empty and so is the board's list of vehicles, which holds every
+  // vehicle on the lot or waiting at a point (a garage's stack joins it as it is released).
+  if (state.queuePosition < static_cast<int>(passengers.size())) return false;
+  if (std::any_of(state.points.begin(), state.points.end(), [](const ModelPoint& p) { return p.vehicle >= 0; })) return false;
+  for (size_t id = 0; id < vehicles.size(); ++id)
+    if (IsPresent(state, static_cast<int>(id))) return false;
+  return true;
+}
 
 bool LevelModel::IsLost(const ModelState& state) const {
-  if (IsWon(state) || FreePoints(state) > 0) return false;
+  if (IsWon(state)) return false;
+  // Nobody is left to fill what still stands: it never leaves, and the level never ends.
+  if (state.queuePosition >= static_cast<int>(passengers.size())) return true;
+  if (FreePoints(state) > 0) return false;
   const int colour = passengers[state.queuePosition];
   return std::none_of(state.points.begin(), state.points.end(), [&](const ModelPoint& p) { return vehicles[p.vehicle].colour == colour; });
 }
@@ -252,6 +262,18 @@ LevelModel BuildLevelModel(std::string_view levelText, std::string* error, std::
 
 LevelModel BuildLevelModel(engine::World& world, std::string_view levelText, std::string* error,
                            std::vector<BoardProblem>* problems) {
+  LevelLayout layout;
+  try {
+    layout = ReadLevelText(levelText);
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return {};
+  }
+  return BuildLevelModel(world, layout, error, problems);
+}
+
+LevelModel BuildLevelModel(engine::World& world, const LevelLayout& layout, std::string* error,
+                           std::vector<BoardProblem>* problems) {
   LevelMaker& maker = world.Require<LevelMaker>();
   // An earlier board goes first, as the game clears one between levels (a scene not yet
   // started has none); a frame after that lets the world drop what it kept of the old board.
@@ -264,7 +286,7 @@ LevelModel BuildLevelModel(engine::World& world, std::string_view levelText, std
   {
     BoardSession session(world);
     try {
-      session.Build(levelText);
+      session.Build(layout);
     } catch (const std::exception& e) {
       if (error) *error = e.what();
       return {};
@@ -362,7 +384,7 @@ LevelModel BuildLevelModel(engine::World& world, std::string_view levelText, std
     }
   }
 
-  if (problems) FindBoardProblems(world, maker, levelText, *problems);
+  if (problems) FindBoardProblems(world, maker, layout, *problems);
   model.pointCount = static_cast<int>(world.Require<ExitArea>().points.size());
   for (Passenger* p : world.Require<PassengerController>().AllPassengers()) model.passengers.push_back(p->identity);
   return model;

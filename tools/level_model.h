@@ -9,10 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "board/level_file/level_rules.h"
 #include "engine/storage/scratch_folder.h"
 
 namespace engine {
 class World;
+}
+
+namespace carpool {
+struct LevelLayout;
 }
 
 namespace carpool::tools {
@@ -69,8 +74,10 @@ struct LevelModel {
   std::optional<ModelState> Apply(const ModelState& state, int tapNumber) const;
   // The same by vehicle id.
   std::optional<ModelState> ApplyVehicle(const ModelState& state, int vehicle) const;
+  // The queue is empty and no vehicle is left on the lot or at a point, as the game wins.
   bool IsWon(const ModelState& state) const;
-  // The head matches no waiting vehicle and every point holds one.
+  // The head matches no waiting vehicle and every point holds one; or the queue is empty
+  // while vehicles are left, which nobody comes to fill.
   bool IsLost(const ModelState& state) const;
   // The game numbers of the vehicles that can be tapped now.
   std::vector<int> LegalTaps(const ModelState& state) const;
@@ -89,10 +96,7 @@ struct LevelModel {
 };
 
 // A fault of the built board: where in the level file ("VD[3]") and what.
-struct BoardProblem {
-  std::string path;
-  std::string message;
-};
+using BoardProblem = LevelProblem;
 
 // A quiet world holding the game's scene, the player's data in a scratch folder; the
 // models of many levels can be built in it one after the other.
@@ -116,6 +120,10 @@ LevelModel BuildLevelModel(std::string_view levelText, std::string* error, std::
 // The same in `world`, which holds the game's scene (a ModelWorld's); the board built there
 // before is cleared first, as the game clears it between levels.
 LevelModel BuildLevelModel(engine::World& world, std::string_view levelText, std::string* error,
+                           std::vector<BoardProblem>* problems = nullptr);
+// The same for a layout, which the level rules are not asked about (the generator reads the
+// board of its pieces before it has a queue).
+LevelModel BuildLevelModel(engine::World& world, const LevelLayout& layout, std::string* error,
                            std::vector<BoardProblem>* problems = nullptr);
 
 }  // namespace carpool::tools

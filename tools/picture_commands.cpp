@@ -12,14 +12,13 @@
 #include "app/board_session.h"
 #include "app/front_end.h"
 #include "app/scene.h"
-#include "board/level_file/level_data.h"
 #include "board/level_file/level_lookup.h"
+#include "board/level_file/level_rules.h"
 #include "engine/core/world.h"
 #include "engine/platform/image_file.h"
 #include "engine/platform/sdl_app.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
-#include "engine/storage/files.h"
 #include "engine/storage/scratch_folder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -88,21 +87,29 @@ void Text(engine::World& world, engine::Node* parent, float x, float y, float w,
 
 }  // namespace
 
+void TitleByFileName(LevelHud& hud, const std::filesystem::path& file) {
+  const std::string stem = file.stem().string();
+  if (const auto number = LevelNumberFromName(stem); number && *number > 0) {
+    hud.displayLevel = *number;
+  } else {
+    hud.displayTitle = stem;
+  }
+}
+
 int RunView(int argc, char** argv) {
   std::string input, output;
   if (!InputAndOutput(argc, argv, input, output)) {
     std::fprintf(stderr, "usage: carpool-levels view FILE -o out.png\n");
     return 2;
   }
-  const auto text = engine::ReadFile(input);
+  std::string readError;
+  const auto text = ReadLevelFile(input, &readError);
   if (!text) {
-    std::fprintf(stderr, "%s: cannot be read\n", input.c_str());
+    std::fprintf(stderr, "%s: cannot be read: %s\n", input.c_str(), readError.c_str());
     return 1;
   }
-  try {
-    (void)ReadLevelText(*text);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", input.c_str(), e.what());
+  if (const auto problems = CheckLevelRules(*text); !problems.empty()) {
+    std::fprintf(stderr, "%s: %s\n", input.c_str(), problems.front().Text().c_str());
     return 1;
   }
   PictureWorld picture;
@@ -111,6 +118,7 @@ int RunView(int argc, char** argv) {
     std::fprintf(stderr, "no renderer: %s\n", error.c_str());
     return 1;
   }
+  TitleByFileName(picture.world.Require<LevelHud>(), input);
   BoardSession session(picture.world);
   session.Build(*text);
   // As the player first sees it: the board built and the queue walked in.
@@ -141,7 +149,7 @@ int RunReport(int argc, char** argv) {
   for (const auto& entry : std::filesystem::directory_iterator(input)) {
     const auto number = LevelNumberFromName(entry.path().stem().string());
     if (!number || entry.path().extension() != ".json") continue;
-    const auto text = engine::ReadFile(entry.path());
+    const auto text = ReadLevelFile(entry.path());
     std::string error;
     const LevelModel model = text ? BuildLevelModel(*text, &error) : LevelModel{};
     if (!text || !error.empty()) {

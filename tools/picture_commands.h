@@ -3,8 +3,17 @@
 // start; `report DIR -o curve.png`, every level's figures as a table and a plot of
 // difficulty against level number.
 
+#include <filesystem>
+
+namespace carpool {
+class LevelHud;
+}
+
 namespace carpool::tools {
 
+// Titles the board as the game titles a level: "Level N" from a file named "... Level N.json",
+// else the file's name itself ("Level 1" would tell of another level).
+void TitleByFileName(LevelHud& hud, const std::filesystem::path& file);
 int RunView(int argc, char** argv);
 int RunReport(int argc, char** argv);
 

@@ -8,6 +8,7 @@
 #include "board/construction/camera_controller.h"
 #include "board/exit_area/exit_area.h"
 #include "board/level_file/level_lookup.h"
+#include "board/level_file/level_rules.h"
 #include "board/garages/garage_obstacle.h"
 #include "board/queue/passenger.h"
 #include "board/queue/passenger_controller.h"
@@ -28,6 +29,11 @@ engine::Vec3 LevelMaker::TopRight() const { return topRight ? topRight->Position
 engine::Vec3 LevelMaker::BottomLeft() const { return bottomLeft ? bottomLeft->Position() : engine::Vec3(0); }
 
 void LevelMaker::GenerateLevel(std::string_view jsonStringData) {
+  // A text that breaks a level rule is refused before anything of the old board is touched.
+  GenerateLevel(ReadLevelText(jsonStringData));
+}
+
+void LevelMaker::GenerateLevel(const LevelLayout& layout) {
   engine::World& world = GetWorld();
   SaveData& save = SaveData::Instance(world);
   const int level = save.CurrentMajorLevel;
@@ -49,7 +55,7 @@ void LevelMaker::GenerateLevel(std::string_view jsonStringData) {
   bussesParent = world.CreateNode("-----Buses-----", spawnedParent);
   bussesParent->SetLocalPosition({0, 0, 0});
 
-  MakeLevel(jsonStringData, level);
+  MakeLevel(layout, level);
 
   if (!isEditorLevel) {
     levelParent->SetPosition(parentMidPointPos);
@@ -61,8 +67,7 @@ void LevelMaker::GenerateLevel(std::string_view jsonStringData) {
   world.Service<Actions>().OnLevelLoad.Raise();
 }
 
-void LevelMaker::MakeLevel(std::string_view text, int level) {
-  const SParkingData data = ParseLevelText(text);
+void LevelMaker::MakeLevel(const LevelLayout& layout, int level) {
   CustomLevelData* custom = gameplayData->customLevel;
   PassengerController* queue = exitArea ? exitArea->GetPassengerController() : nullptr;
   std::vector<int> passengers;
@@ -75,7 +80,6 @@ void LevelMaker::MakeLevel(std::string_view text, int level) {
     return;
   }
   const bool overrides = level == 1 && custom;
-  const LevelLayout layout = ReadLevel(data);
   for (size_t i = 0; i < layout.pieces.size(); ++i) {
     const LevelPiece& piece = layout.pieces[i];
     if (piece.isGarage) {
@@ -243,7 +247,14 @@ bool LevelMaker::IsBoardIdle() {
   return true;
 }
 
-bool LevelMaker::HasLevelFile(int level) const { return IfLevelDirectoryAvailable(GetWorld(), level); }
+bool LevelMaker::HasLevelFile(int level) const {
+  if (!IfLevelDirectoryAvailable(GetWorld(), level)) return false;
+  // A damaged file is as good as none: the level is not offered.
+  const std::vector<LevelProblem> problems = CheckLevelRules(LoadLevelText(GetWorld(), level));
+  if (problems.empty()) return true;
+  GetWorld().GetLog().Error(LevelPartialName(level) + ": " + problems.front().Text());
+  return false;
+}
 
 std::string LevelMaker::LevelFileText(int level) const { return LoadLevelText(GetWorld(), level); }
 

@@ -48,8 +48,12 @@ class LevelMaker : public Singleton<LevelMaker>, public LevelBoard {
   engine::Node* bussesParent = nullptr;
   bool isEditorLevel = false;
 
-  // Builds the board of a level text; a malformed text throws its format error.
+  // Builds the board of a level text; a text that breaks a level rule throws LevelFormatError
+  // before the old board is touched.
   void GenerateLevel(std::string_view jsonStringData) override;
+  // Builds the board of a layout as it stands: level texts reach it through the rules above;
+  // the level tools and the board's own tests also build boards that are no whole level.
+  void GenerateLevel(const LevelLayout& layout);
   void SetEnvironment();
   const std::vector<engine::Handle<BusMovement>>& ListOfVehicles() const { return _listOfVehicles; }
   const std::vector<engine::Handle<GarageObstacle>>& Garages() const { return _listOfGarages; }
@@ -68,6 +72,7 @@ class LevelMaker : public Singleton<LevelMaker>, public LevelBoard {
   void ExitGameFromLevel() override;
   void ResetLevelData();
   void ResetAll() override;
+  // A file is found for the level and it keeps the level rules (the first broken one is logged).
   bool HasLevelFile(int level) const override;
   std::string LevelFileText(int level) const override;
   void OpenNextVideoSpace() override;
@@ -86,7 +91,7 @@ class LevelMaker : public Singleton<LevelMaker>, public LevelBoard {
   void OnInit() override;
 
  private:
-  void MakeLevel(std::string_view text, int level);
+  void MakeLevel(const LevelLayout& layout, int level);
   BusMovement* SpawnBus(VehicleType vehicleType, const engine::Vec3& pos, const engine::Quat& rotation, int colorId,
                         bool fromCustomModels);
   void SpawnGarage(const std::vector<int>& vehicleTypes, const engine::Vec3& pos, const engine::Quat& rotation,

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <limits>
+
+#include "board/level_file/level_rules.h"
 #include "board/level_file/utilites.h"
 
 namespace carpool {
@@ -15,6 +19,11 @@ std::vector<Enum> EnumList(const engine::Json& j, const char* member) {
   if (!list.is_array()) throw LevelFormatError(fmt::format("\"{}\" is not a list of numbers", member));
   for (const auto& e : list) {
     if (!e.is_number_integer()) throw LevelFormatError(fmt::format("\"{}\" holds {} where a number belongs", member, e.dump()));
+    // Read in 64 bits first: a plain get<int> would wrap 4294967299 round to 3.
+    const bool fits = e.is_number_unsigned() ? e.get<uint64_t>() <= uint64_t{std::numeric_limits<int32_t>::max()}
+                                             : e.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                                                   e.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+    if (!fits) throw LevelFormatError(fmt::format("\"{}\" holds {}, which does not fit in 32 bits", member, e.dump()));
     out.push_back(static_cast<Enum>(e.get<int>()));
   }
   return out;
@@ -31,6 +40,14 @@ std::string StringMember(const engine::Json& j, const char* member) {
   if (!j.contains(member)) return {};
   if (!j.at(member).is_string()) throw LevelFormatError(fmt::format("\"{}\" is not a text", member));
   return j.at(member).get<std::string>();
+}
+
+// The palette identity of a colour; a value off the palette would index past it (and the
+// least int would overflow on the way), so it stops the reading.
+int CheckedIdentity(Colors c) {
+  const int value = static_cast<int>(c);
+  if (value < 1 || value > kColorCount) throw LevelFormatError(fmt::format("colour {} is not a colour (1 to {})", value, kColorCount));
+  return IdentityOf(c);
 }
 
 }  // namespace
@@ -93,19 +110,23 @@ LevelLayout ReadLevel(const SParkingData& data) {
         throw LevelFormatError(fmt::format("VD[{}]: a garage needs as many types as colours ({} and {})", i,
                                            v.t.size(), v.c.size()));
       for (VehicleType t : v.t) piece.garageTypes.push_back(static_cast<int>(t));
-      for (Colors c : v.c) piece.garageIdentities.push_back(IdentityOf(c));
+      for (Colors c : v.c) piece.garageIdentities.push_back(CheckedIdentity(c));
     } else {
       if (v.t.empty() || v.c.empty())
         throw LevelFormatError(fmt::format("VD[{}]: a vehicle needs a type and a colour", i));
       piece.type = v.t[0];
-      piece.identity = IdentityOf(v.c[0]);
+      piece.identity = CheckedIdentity(v.c[0]);
     }
     layout.pieces.push_back(std::move(piece));
   }
-  for (Colors c : data.pc) layout.passengers.push_back(IdentityOf(c));
+  for (Colors c : data.pc) layout.passengers.push_back(CheckedIdentity(c));
   return layout;
 }
 
-LevelLayout ReadLevelText(std::string_view text) { return ReadLevel(ParseLevelText(text)); }
+LevelLayout ReadLevelText(std::string_view text) {
+  const std::vector<LevelProblem> problems = CheckLevelRules(text);
+  if (!problems.empty()) throw LevelFormatError(problems.front().Text());
+  return ReadLevel(ParseLevelText(text));
+}
 
 }  // namespace carpool

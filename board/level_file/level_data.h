@@ -48,10 +48,14 @@ struct LevelLayout {
   std::vector<int> passengers;  // identities, head first
 };
 
-// Parses a level text. Throws FormatException for a bad number string and
-// LevelFormatError for a text that is not a level (with a message saying where).
+// Parses a level text without the level rules. Throws LevelFormatError for a text that is
+// not a level (with a message saying where).
 SParkingData ParseLevelText(std::string_view text);
+// Reads records without the level rules (for boards that are no whole level). Throws
+// FormatException for a bad number string, LevelFormatError for bad lists and colours.
 LevelLayout ReadLevel(const SParkingData& data);
+// The board of a level text that keeps every level rule (level_rules.h); otherwise throws
+// LevelFormatError with the first broken rule, as "VD[3].c[0]: colour 11 is not a colour (1 to 10)".
 LevelLayout ReadLevelText(std::string_view text);
 
 class LevelFormatError : public std::runtime_error {

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "board/level_file/level_rules.h"
 #include "engine/core/world.h"
 #include "engine/storage/storage.h"
 
@@ -39,7 +40,10 @@ std::string LoadLevelText(engine::World& world, int levelNumber) {
     return {};
   }
   world.GetLog().Info("FileName " + file->string());
-  return world.Service<engine::Storage>().Assets().ReadText(*file).value_or(std::string{});
+  std::string error;
+  auto text = ReadLevelFile(world.Service<engine::Storage>().Assets().Resolve(*file), &error);
+  if (!text) world.GetLog().Error(file->string() + " cannot be read: " + error);
+  return text.value_or(std::string{});
 }
 
 }  // namespace carpool

@@ -23,7 +23,7 @@ std::optional<std::filesystem::path> FindLevelFile(engine::World& world, int lev
 // True when some file matches.
 bool IfLevelDirectoryAvailable(engine::World& world, int levelNumber);
 // The level's text; logs "FileName " + path, or the error "There is no file with
-// partial name Level {n}" and returns the empty text.
+// partial name Level {n}" and returns the empty text (as for a file that cannot be read).
 std::string LoadLevelText(engine::World& world, int levelNumber);
 
 }  // namespace carpool

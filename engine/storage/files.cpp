@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -56,6 +57,72 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     }
     if (n == 0) break;
     content.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return content;
+}
+
+namespace {
+
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a plain file";
+}
+
+// "4 MB" for whole megabytes, else the byte count.
+std::string SizeText(size_t bytes) {
+  constexpr size_t kMegabyte = 1024 * 1024;
+  return bytes % kMegabyte == 0 ? std::to_string(bytes / kMegabyte) + " MB" : std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, size_t maxBytes, std::string* error) {
+  const auto fail = [&](const std::string& why) {
+    if (error != nullptr) *error = why;
+    return std::nullopt;
+  };
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const std::string why = std::strerror(errno);
+    ::close(fd);
+    return fail(why);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return fail(std::string("not a regular file (") + KindOf(info.st_mode) + ")");
+  }
+  const std::string tooLarge = "larger than " + SizeText(maxBytes);
+  if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+    ::close(fd);
+    return fail(tooLarge);
+  }
+  // The file may grow while it is read: never take more than one byte past the limit.
+  std::string content;
+  content.reserve(static_cast<size_t>(info.st_size));
+  char buffer[65536];
+  for (;;) {
+    const size_t room = maxBytes + 1 - content.size();
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, room));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const std::string why = std::strerror(errno);
+      ::close(fd);
+      return fail(why);
+    }
+    if (n == 0) break;
+    content.append(buffer, static_cast<size_t>(n));
+    if (content.size() > maxBytes) {
+      ::close(fd);
+      return fail(tooLarge);
+    }
   }
   ::close(fd);
   return content;

@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reads and crash-safe whole-file replacement.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +10,11 @@ namespace engine {
 
 // The whole file as bytes, or empty when it cannot be read.
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
+
+// The whole of a regular file of at most `maxBytes` bytes. A folder, FIFO, device or socket
+// is refused without waiting on it, and so is a longer file; `error` then says why
+// ("not a regular file (a FIFO)", "larger than 4 MB", or the system's reason).
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, size_t maxBytes, std::string* error = nullptr);
 
 // Replaces `path` with `content` so that a crash at any moment leaves either the old
 // or the new file: write a temporary file beside it, flush it to disk, rename it over

@@ -9,7 +9,7 @@ std::string CompactJson(const Json& value) { return value.dump(); }
 std::optional<Json> ParseJson(std::string_view text, std::string* error) {
   try {
     return Json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
     if (error != nullptr) *error = e.what();
     return std::nullopt;
   }

@@ -55,8 +55,19 @@ void LevelManager::SetCurrentLevel(int level) {
 std::string LevelManager::GetMinorLevel() const { return levelBoard->LevelFileText(currentMajorLevel); }
 
 void LevelManager::LoadMinorLevel() {
-  GetWorld().Service<Actions>().StartLoading.Raise(true);
-  levelBoard->GenerateLevel(GetMinorLevel());
+  auto& actions = GetWorld().Service<Actions>();
+  actions.StartLoading.Raise(true);
+  try {
+    levelBoard->GenerateLevel(GetMinorLevel());
+  } catch (const std::exception& e) {
+    // A file damaged since the menu offered the level: the board refused it untouched, and
+    // the player goes back to the menu rather than into an empty level.
+    GetWorld().GetLog().Error(fmt::format("Level {} cannot be played: {}", currentMajorLevel, e.what()));
+    actions.StartLoading.Raise(false);
+    screens->OpenMainMenuFromExit();
+    isInGamePlay = false;
+    return;
+  }
   isInGamePlay = true;
   GetWorld().Service<Analytics>().SendProgressionEvent(ProgressionStatus::Start, fmt::format("Level_{}", currentMajorLevel));
 }

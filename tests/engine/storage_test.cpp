@@ -1,6 +1,7 @@
 #include "engine/storage/storage.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,6 +89,35 @@ TEST_F(StorageTest, ReadFileOfMissingOrFolderIsEmpty) {
   for (size_t i = 0; i < big.size(); i += 7) big[i] = static_cast<char>(i % 256);
   Put("big.bin", big);
   EXPECT_EQ(ReadFile(dir_ / "big.bin"), big);
+}
+
+// Only regular files up to the limit are read; anything else is refused at once, not waited on.
+TEST_F(StorageTest, ReadRegularFileRefusesDevicesFifosFoldersAndLongFiles) {
+  Put("exact", std::string(1000, 'a'));
+  Put("over", std::string(1001, 'a'));
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);  // no writer: a plain open would block
+  const struct {
+    fs::path path;
+    const char* error;  // empty: read
+  } cases[] = {
+      {dir_ / "exact", ""},
+      {dir_ / "over", "larger than 1000 bytes"},
+      {dir_ / "fifo", "not a regular file (a FIFO)"},
+      {"/dev/zero", "not a regular file (a character device)"},
+      {dir_, "not a regular file (a folder)"},
+      {dir_ / "missing", "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto text = ReadRegularFile(c.path, 1000, &error);
+    EXPECT_EQ(text.has_value(), *c.error == 0) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+  }
+  EXPECT_EQ(ReadRegularFile(dir_ / "exact", 1000), std::string(1000, 'a'));
+  Put("mega", std::string((1 << 20) + 1, 'm'));
+  std::string error;
+  EXPECT_FALSE(ReadRegularFile(dir_ / "mega", 1 << 20, &error));
+  EXPECT_EQ(error, "larger than 1 MB");
 }
 
 TEST(WildcardTest, MatchesLikeAFileDialog) {

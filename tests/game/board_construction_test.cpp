@@ -92,9 +92,18 @@ TEST(Construction, LayersOfFreeVehiclesForTheSortLeaveEveryColliderOn) {
   EXPECT_TRUE(b.Maker().GetLayeredBuses(0).empty());
 }
 
-TEST(Construction, AMalformedTextStopsTheBuildWithItsFormatError) {
+TEST(Construction, AMalformedTextStopsTheBuildBeforeTheOldBoardIsTouched) {
   BoardWorld b;
-  EXPECT_THROW(b.session->Build(R"({"VD":[{"t":[0],"p":"1,2","r":"0,0,0,1","c":[3]}],"pc":[3]})"), FormatException);
+  b.session->Build(R"({"VD":[)" + Vehicle(0, 0, 0, 0, 3) + R"(],"pc":[3,3,3,3]})");
+  BusMovement* before = b.Bus(1);
+  try {
+    b.session->Build(R"({"VD":[{"t":[0],"p":"1,2","r":"0,0,0,1","c":[3]}],"pc":[3,3,3,3]})");
+    ADD_FAILURE() << "built";
+  } catch (const LevelFormatError& e) {
+    EXPECT_STREQ(e.what(), "VD[0].p: Invalid string format for Vector3.");
+  }
+  ASSERT_EQ(b.Maker().ListOfVehicles().size(), 1u);
+  EXPECT_EQ(b.Bus(1), before) << "the board that stood stays";
 }
 
 TEST(Garages, ReleaseOnlyWhenTheMouthIsClearWithTheTopVehiclesSweep) {

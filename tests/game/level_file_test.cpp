@@ -81,25 +81,39 @@ TEST(LevelFile, RecordsBecomePiecesAndTheQueueBecomesIdentities) {
   EXPECT_EQ(layout.passengers.back(), 3);
 }
 
-TEST(LevelFile, BadTextsStopTheBuildWithAClearMessage) {
-  EXPECT_THROW(ReadLevelText(testing_support::ReadAll(FixturesFolder() / "levels/Levels/Bad Level 3.json")),
-               FormatException);
+TEST(LevelFile, BadTextsStopTheBuildWithTheFirstBrokenRule) {
   const struct {
     const char* text;
-    const char* fragment;
+    const char* message;
   } cases[] = {
-      {"not json", "not valid JSON"},
-      {R"({"VD":[{"t":[0,1],"p":"0,0,0","r":"0,0,0,1","c":[1],"g":true}],"pc":[]})", "as many types as colours"},
-      {R"({"VD":[{"t":[],"p":"0,0,0","r":"0,0,0,1","c":[1]}],"pc":[]})", "needs a type and a colour"},
-      {R"({"VD":[{"t":["a"],"p":"0,0,0","r":"0,0,0,1","c":[1]}],"pc":[]})", "VD[0]"},
-      {R"([1,2])", "not a JSON object"},
+      {R"({"VD":[{"t":[0],"p":"1.5,-2.25","r":"0,0,0,1","c":[1]}],"pc":[1,1,1,1]})", "VD[0].p: Invalid string format for Vector3."},
+      {R"({"VD":[{"t":[0],"p":"1,2,x","r":"0,0,0,1","c":[1]}],"pc":[1,1,1,1]})", "VD[0].p: Input string was not in a correct format: 'x'."},
+      {R"({"VD":[{"t":[0],"p":"1,2,3","r":"0,0,1","c":[1]}],"pc":[1,1,1,1]})", "VD[0].r: Invalid string format for Quaternion."},
+      {R"({"VD":[{"t":[0,1],"p":"0,0,0","r":"0,0,0,1","c":[1],"g":true}],"pc":[1,1,1,1]})",
+       "VD[0]: a garage needs as many types as colours (2 and 1)"},
+      {R"({"VD":[{"t":[],"p":"0,0,0","r":"0,0,0,1","c":[1]}],"pc":[1,1,1,1]})", "VD[0].t: no vehicle type"},
+      {R"({"VD":[{"t":[0],"p":"0,0,0","r":"0,0,0,1"}],"pc":[1,1,1,1]})", "VD[0].c: no colour"},
+      {R"({"VD":[{"t":["a"],"p":"0,0,0","r":"0,0,0,1","c":[1]}],"pc":[1,1,1,1]})", "VD[0].t[0]: \"a\" is not a whole number"},
+      {R"({"VD":[{"t":[0],"p":"0,0,0","r":"0,0,0,1","c":[1.5]}],"pc":[1,1,1,1]})", "VD[0].c[0]: 1.5 is not a whole number"},
+      {R"({"VD":[{"t":[0],"p":"0,0,0","r":"0,0,0,1","c":[0]}],"pc":[1,1,1,1]})", "VD[0].c[0]: colour 0 is not a colour (1 to 10)"},
+      {R"({"VD":[{"t":[0],"p":"0,0,0","r":"0,0,0,1","c":[1]}],"pc":[1,1,1,-1]})", "pc[3]: colour -1 is not a colour (1 to 10)"},
+      {R"({"VD":[{"t":[-1],"p":"0,0,0","r":"0,0,0,1","c":[1]}],"pc":[1,1,1,1]})", "VD[0].t[0]: type -1 is not a vehicle type (0 to 2)"},
+      {R"({"VD":[{"t":[0],"p":"0,0,-20.5","r":"0,0,0,1","c":[1]}],"pc":[1,1,1,1]})",
+       "VD[0].p: \"0,0,-20.5\" lies far outside the lot (x and z stay within 20 of its centre)"},
+      {R"({"VD":{},"pc":[1]})", "VD: {} is not a list"},
+      {R"({"VD":[],"pc":[1]})", "VD: no vehicles"},
+      {R"({"VD":[{"t":[0],"p":"0,0,0","r":"0,0,0,1","c":[1]}],"pc":[]})", "pc: no passengers"},
+      {R"({"VD":[{"t":[1],"p":"0,0,0","r":"0,0,0,1","c":[1]}],"pc":[1,1,1,1,2,2]})", "pc: colour 1 has 4 passengers and 6 seats"},
+      {"not json", "level: the level text is not valid JSON: "},
+      {R"({"VD":[],"pc":[1e999]})", "level: the level text is not valid JSON: "},
+      {R"([1,2])", "level: the level text is not a JSON object"},
   };
   for (const auto& c : cases) {
     try {
       ReadLevelText(c.text);
       ADD_FAILURE() << "accepted " << c.text;
     } catch (const LevelFormatError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
     }
   }
 }

@@ -5,7 +5,11 @@
 #include <cstdio>
 
 #include "engine/platform/image_file.h"
+#include "engine/ui/label.h"
+#include "support/board_fixture.h"
 #include "support/test_world.h"
+#include "tools/picture_commands.h"
+#include "ui/hud/level_hud.h"
 
 using testing_support::ReadAll;
 using testing_support::TempDir;
@@ -33,6 +37,7 @@ TEST(LevelToolPictures, GenerateViewAndReportMakeWhatTheySay) {
   ASSERT_EQ(RunLevels("generate --from 3 --to 3 --seed 5 --out " + Quoted(dir / "again"), out), 0);
   EXPECT_EQ(ReadAll(dir / "again" / "Level 3.json"), first) << "the seed reproduces the file";
   ASSERT_EQ(RunLevels("check " + Quoted(dir / "levels"), out), 0) << out;
+  EXPECT_EQ(out, "2 files, 0 problems\n") << "a sound folder says so in one line";
 
   ASSERT_EQ(RunLevels("view " + Quoted(dir / "levels" / "Level 3.json") + " -o " + Quoted(dir / "view.png"), out), 0) << out;
   std::vector<uint8_t> rgba;
@@ -46,4 +51,23 @@ TEST(LevelToolPictures, GenerateViewAndReportMakeWhatTheySay) {
   EXPECT_NE(out.find("\n    4   yes"), std::string::npos) << "level 4 is a hard level";
   EXPECT_TRUE(engine::ReadPng((dir / "curve.png").string(), rgba, w, h));
   EXPECT_EQ(RunLevels("view", out), 2);
+}
+
+TEST(LevelToolPictures, AViewIsTitledByTheLevelNumberOfItsFileOrByItsName) {
+  const struct {
+    const char* file;
+    const char* title;
+  } cases[] = {
+      {"levels/Level 37.json", "Level 37"},
+      {"Hard Level 8.json", "Level 8"},
+      {"careless.json", "careless"},
+      {"Level .json", "Level "},
+  };
+  for (const auto& c : cases) {
+    testing_support::BoardWorld b;
+    auto& hud = b.world->Require<carpool::LevelHud>();
+    carpool::tools::TitleByFileName(hud, c.file);
+    b.Step();
+    EXPECT_EQ(hud.levelLabel->Text(), c.title) << c.file;
+  }
 }

@@ -84,6 +84,23 @@ TEST(LevelProgression, WinningLevelSevenStoresEightAndItsFirstStartShowsTheDefau
   EXPECT_EQ(save.CurrentMajorLevel, 8);
 }
 
+// A level whose text the board refuses (here: no file at all) is not entered: the board
+// that stood is untouched and the player is sent back to the menu.
+TEST(LevelProgression, ALevelTheBoardRefusesSendsThePlayerBackToTheMenu) {
+  BoardWorld b;
+  LevelManager& manager = AddLevelManager(b);
+  auto& screens = b.world->Service<AskedScreens>();
+  std::vector<bool> loading;
+  b.world->Service<Actions>().StartLoading.Subscribe(&loading, "n", [&](bool open) { loading.push_back(open); });
+  b.Step();
+  manager.SetCurrentLevel(999);
+  EXPECT_NO_THROW(manager.LoadMinorLevel());
+  EXPECT_FALSE(manager.isInGamePlay);
+  EXPECT_EQ(screens.menuFromExit, 1);
+  EXPECT_EQ(loading, (std::vector<bool>{true, false})) << "the loading screen closes again";
+  EXPECT_TRUE(b.world->GetLog().AnyContains("Level 999 cannot be played: level: the level text is not valid JSON"));
+}
+
 TEST(LevelProgression, AnInterruptedLevelIsMarkedAndTheMarkClearedOnReturn) {
   BoardWorld b;
   LevelManager& manager = AddLevelManager(b);

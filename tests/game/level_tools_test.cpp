@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "board/garages/garage_obstacle.h"
+#include "board/level_file/level_data.h"
+#include "board/level_file/level_rules.h"
 #include "support/board_fixture.h"
 #include "support/test_world.h"
 #include "tools/level_check.h"
@@ -132,6 +134,35 @@ TEST(LevelModel, GaragesReleaseInTheOrderTheTapsClearThem) {
   state = *model.Apply(state, 4);
   ASSERT_EQ(state.numbering.size(), 5u) << "the garage's next vehicle comes once the mouth is clear";
   EXPECT_EQ(model.vehicles[state.numbering[4]].colour, carpool::IdentityOf(carpool::Colors(6)));
+}
+
+// Two red four-seaters and four red passengers: the first vehicle takes them all and the
+// second is never filled. The game does not call that won, so neither does the model.
+TEST(LevelModel, AVehicleLeftOverWhenTheQueueIsEmptyIsNoWin) {
+  const std::string records = testing_support::Vehicle(0, -3, 0, 0, 3) + "," + testing_support::Vehicle(0, 3, 0, 0, 3);
+  const std::string text = R"({"VD":[)" + records + R"(],"pc":[3,3,3,3]})";
+  EXPECT_EQ(carpool::CheckLevelRules(text).front().Text(), "pc: colour 3 has 4 passengers and 8 seats");
+
+  carpool::tools::ModelWorld world;
+  std::string error;
+  const LevelModel model = BuildLevelModel(world.Get(), carpool::ReadLevel(carpool::ParseLevelText(text)), &error);
+  ASSERT_EQ(error, "");
+  const auto state = model.Apply(model.InitialState(), 1);
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->queuePosition, 4) << "every passenger has boarded";
+  EXPECT_FALSE(model.IsWon(*state));
+  EXPECT_TRUE(model.IsLost(*state)) << "nobody is left to fill vehicle 2";
+  const auto solved = carpool::tools::Solve(model);
+  EXPECT_FALSE(solved.solvable);
+  EXPECT_FALSE(solved.gaveUp);
+
+  testing_support::BoardWorld game;
+  game.Build(records, "3,3,3,3");
+  ASSERT_TRUE(game.session->StepUntilIdle());
+  game.session->Tap(1);
+  ASSERT_TRUE(game.session->StepUntilIdle());
+  EXPECT_EQ(game.Queue().PassengersLeft(), 0);
+  EXPECT_EQ(game.session->GetOutcome(), carpool::Outcome::Undecided);
 }
 
 TEST(Solver, FacingVehiclesAreUnsolvable) {

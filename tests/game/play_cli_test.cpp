@@ -1,8 +1,12 @@
 // Playing a level by taps from the command line, as CI and the level tools do.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "support/test_world.h"
 
@@ -67,8 +71,51 @@ TEST(PlayCli, AMalformedLevelStopsWithItsErrorAndWritesNoRecord) {
   WriteAll(dir / "levels" / "Level 5.json", R"({"VD":[{"t":[0],"p":"1,2","r":"0,0,0,1","c":[3]}],"pc":[3]})");
   const CliRun run = Play("--level-file \"" + (dir / "levels" / "Level 5.json").string() + "\" --until-outcome", dir);
   EXPECT_NE(run.exitCode, 0);
-  EXPECT_NE(run.err.find("Level 5.json: Invalid string format for Vector3."), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Level 5.json: VD[0].p: Invalid string format for Vector3."), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "SavedGame.json"));
+}
+
+// A file that breaks a level rule, or that is no file to read, is refused with exit code 3
+// and one line that says which member or why; nothing is played and no record is written.
+TEST(PlayCli, HostileLevelFilesAreRefusedWithOneLineNamingTheMember) {
+  TempDir dir;
+  const std::filesystem::path fifo = dir / "level.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path large = dir / "Level 9.json";
+  { std::ofstream(large) << R"({"VD":[],"pc":[]})"; }
+  std::filesystem::resize_file(large, 5u << 20);  // a long run of zero bytes after the text
+  const std::string rules = (FixturesFolder() / "level_rules").string() + "/";
+  const struct {
+    std::string file;
+    std::string line;  // what follows "carpool: "
+  } cases[] = {
+      {rules + "colour_11.json", rules + "colour_11.json: VD[0].c[0]: colour 11 is not a colour (1 to 10)"},
+      {rules + "type_3.json", rules + "type_3.json: VD[0].t[0]: type 3 is not a vehicle type (0 to 2)"},
+      {rules + "colour_2_to_the_32.json", rules + "colour_2_to_the_32.json: VD[0].c[0]: 4294967296 does not fit in 32 bits"},
+      {rules + "seats_differ.json", rules + "seats_differ.json: pc: colour 3 has 3 passengers and 4 seats"},
+      {rules + "far_away.json",
+       rules + "far_away.json: VD[0].p: \"1e38,0,0\" lies far outside the lot (x and z stay within 20 of its centre)"},
+      {rules + "garages_one_place.json", rules + "garages_one_place.json: VD[0]: overlaps VD[1]"},
+      {"/dev/zero", "cannot read the level file /dev/zero: not a regular file (a character device)"},
+      {fifo.string(), "cannot read the level file " + fifo.string() + ": not a regular file (a FIFO)"},
+      {large.string(), "cannot read the level file " + large.string() + ": larger than 4 MB"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Play("--level-file \"" + c.file + "\" --taps 1 --until-outcome", dir);
+    EXPECT_EQ(run.exitCode, 3) << c.file;
+    EXPECT_EQ(run.err, "carpool: " + c.line + "\n");
+    EXPECT_EQ(run.out, "") << "nothing was played";
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "SavedGame.json"));
+}
+
+TEST(PlayCli, AnEmptyGarageIsPartOfASoundLevel) {
+  TempDir dir;
+  const CliRun run = Play("--level-file " + (FixturesFolder() / "level_rules" / "sound_with_empty_garage.json").string() +
+                              " --taps 1,2,3,4 --until-outcome",
+                          dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(LastLine(run.out), "outcome: won") << run.out;
 }
 
 // The whole game played by itself from the menu: a new player's first three levels pay

@@ -42,7 +42,9 @@ namespace {
 
 // The whole game, counting the levels loaded and the loading panels opened.
 struct Game : testing_support::ShellWorld {
-  explicit Game(const TempDir& dir, const std::function<void(SaveData&)>& prepare = {}) : ShellWorld(dir, prepare) {
+  explicit Game(const TempDir& dir, const std::function<void(SaveData&)>& prepare = {},
+                const std::filesystem::path& assets = testing_support::ShippedAssets())
+      : ShellWorld(dir, prepare, {540, 960}, assets) {
     auto& actions = world->Service<Actions>();
     actions.OnLevelLoad.Subscribe(this, "test", [this] { ++levelLoads; });
     actions.StartLoading.Subscribe(this, "test", [this](bool open) { loadingOpened += open ? 1 : 0; });
@@ -136,6 +138,30 @@ TEST(GameShell, TheMenuShowsTheLevelItsHardLookAndSaysComingSoonPastTheLastLevel
   EXPECT_EQ(game.Toast(), "") << "the button says it; no toast covers it";
   EXPECT_FALSE(game.Menu().isLevelButtonPressed) << "the button stays free";
   EXPECT_FALSE(game.Levels().isInGamePlay);
+}
+
+// A damaged install: the shipped file of level 7 breaks a level rule. The menu treats it as
+// a level that is not there yet, and nothing starts.
+TEST(GameShell, ADamagedLevelFileIsComingSoonAndTheMenuStays) {
+  TempDir dir;
+  const std::filesystem::path assets = dir / "assets";
+  std::filesystem::create_directories(assets / "Levels");
+  for (const auto& entry : std::filesystem::directory_iterator(testing_support::ShippedAssets()))
+    if (entry.path().filename() != "Levels") std::filesystem::create_directory_symlink(entry.path(), assets / entry.path().filename());
+  std::filesystem::copy_file(testing_support::FixturesFolder() / "level_rules" / "colour_11.json", assets / "Levels" / "Level 7.json");
+  TempDir data;
+  Game game(data, AtLevel(7), assets);
+  game.ToMenu();
+  EXPECT_FALSE(game.Levels().IfLevelDirectoryAvailable());
+  ASSERT_TRUE(game.player->Press(game.Menu().playButton));
+  game.Seconds(0.5);
+  EXPECT_EQ(game.Toast(), "Coming Soon");
+  EXPECT_EQ(game.Ui().GetCurrentPanel(), &game.Menu());
+  EXPECT_FALSE(game.Menu().isLevelButtonPressed) << "the button stays free";
+  EXPECT_FALSE(game.Levels().isInGamePlay);
+  EXPECT_EQ(game.loadingOpened, 0);
+  EXPECT_EQ(game.levelLoads, 0);
+  EXPECT_TRUE(game.world->GetLog().AnyContains("Level 7: VD[0].c[0]: colour 11 is not a colour (1 to 10)"));
 }
 
 // However soon the player presses continue, a won level pays its reward exactly once.

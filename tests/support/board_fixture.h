@@ -49,9 +49,11 @@ struct BoardWorld {
     carpool::BuildGameScene(*world, {ShippedAssets(), dir.Path()});
     session = std::make_unique<carpool::BoardSession>(*world);
   }
-  // Builds a level from its records and queue (both as JSON list contents).
+  // Builds a board from its records and queue (both as JSON list contents). A board set up
+  // to show one rule need not be a whole level (a queue with no vehicle of its colour), so
+  // it is read without the level rules; tests of the rules build from text.
   void Build(const std::string& records, const std::string& passengers) {
-    session->Build(R"({"VD":[)" + records + R"(],"pc":[)" + passengers + "]}");
+    session->Build(carpool::ReadLevel(carpool::ParseLevelText(R"({"VD":[)" + records + R"(],"pc":[)" + passengers + "]}")));
   }
   carpool::BusMovement* Bus(int number) const { return session->Vehicle(number); }
   carpool::LevelMaker& Maker() const { return world->Require<carpool::LevelMaker>(); }

@@ -27,13 +27,13 @@ namespace testing_support {
 
 struct ShellWorld {
   explicit ShellWorld(const TempDir& dir, const std::function<void(carpool::SaveData&)>& prepare = {},
-                      engine::Vec2 screen = {540, 960}) {
-    world = MakeWorld(dir.Path());
+                      engine::Vec2 screen = {540, 960}, const std::filesystem::path& assets = ShippedAssets()) {
+    world = MakeWorld(dir.Path(), assets);
     if (prepare) {
       prepare(carpool::SaveData::Instance(*world));
       carpool::SaveSystem::SaveProgress(*world);
     }
-    carpool::BuildGameScene(*world, {ShippedAssets(), dir.Path(), true});
+    carpool::BuildGameScene(*world, {assets, dir.Path(), true});
     world->Require<carpool::LevelHud>().SetScreen(screen);  // the interface and the board's taps on one screen
     player = std::make_unique<carpool::AutoPlayer>(*world);
   }

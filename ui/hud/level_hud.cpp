@@ -117,7 +117,7 @@ void LevelHud::SetScreen(engine::Vec2 screenPixels) {
 
 void LevelHud::Update(float) {
   const int level = displayLevel > 0 ? displayLevel : (boardLevel_ > 0 ? boardLevel_ : SaveData::Instance(GetWorld()).CurrentMajorLevel);
-  if (levelLabel) levelLabel->SetText(fmt::format("Level {}", level));
+  if (levelLabel) levelLabel->SetText(displayTitle.empty() ? fmt::format("Level {}", level) : displayTitle);
   UpdateGarageCounters();
 }
 

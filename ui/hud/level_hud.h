@@ -1,6 +1,7 @@
 #pragma once
 // The board's screen: the top holder with the level and the passengers left, the toast
 // in the middle, and the counters floating over the garages.
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -30,6 +31,7 @@ class LevelHud : public engine::Component {
   engine::Node* toast = nullptr;  // the toast's holder
   engine::Camera* camera = nullptr;
   int displayLevel = 0;  // the level shown; 0: the player's current level
+  std::string displayTitle;  // shown instead of "Level N" when set (a level file with no number)
 
   // Builds the interface below a new canvas node and returns the HUD.
   static LevelHud& Build(engine::World& world);
