@@ -10,6 +10,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui_animation.h"
 #include "engine/ui/ui_rect.h"
+#include "board/level_file/level_lookup.h"
 #include "frame/level_progression/level_manager.h"
 #include "frame/managers/actions.h"
 #include "frame/managers/game_manager.h"
@@ -128,8 +129,9 @@ TopBar& MainMenuUI::Bar() { return Screen<TopBar>(GetWorld()); }
 
 void MainMenuUI::UpdateTexts() {
   const int level = SaveData::Instance(GetWorld()).CurrentMajorLevel;
-  // Past the last shipped level the button itself says so, rather than a toast over it.
-  const bool more = GetWorld().Require<LevelManager>().IfLevelDirectoryAvailable();
+  // Past the last shipped level the button itself says so, rather than a toast over it; a
+  // damaged file of a level (it is there, the rules refuse it) keeps the button as it was.
+  const bool more = IfLevelDirectoryAvailable(GetWorld(), level);
   playLabel->SetText(more ? "Play" : "Coming Soon");
   playLabel->fontSize = more ? kPlayTextSize : kPlayTextSize * 0.75f;
   for (engine::Label* label : majorLevelNoTexts) label->SetText(more ? fmt::format("Level {}", level) : "All levels played");
@@ -143,6 +145,8 @@ void MainMenuUI::LevelButtonPressed() {
       world.Require<GameManager>().LevelButtonPressed();
       isLevelButtonPressed = true;
       if (levels.IsHardLevel()) PlayHardLevelUi();
+    } else if (IfLevelDirectoryAvailable(world, levels.currentMajorLevel)) {
+      world.Service<Notices>().Show("Coming Soon", false);  // the file is damaged
     }
     // Without a level file the button already reads "Coming Soon".
   }
