@@ -38,5 +38,5 @@ int main(int argc, char** argv) {
   carpool::BuildGameScene(world, setup);
   engine::HeadlessRunner runner(world);
   runner.Run(options->frames.value_or(1));
-  return 0;
+  return carpool::WithSaveOutcome(world, 0);
 }

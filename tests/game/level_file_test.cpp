@@ -89,6 +89,7 @@ TEST(LevelFile, BadTextsStopTheBuildWithAClearMessage) {
     const char* fragment;
   } cases[] = {
       {"not json", "not valid JSON"},
+      {R"({"VD":[],"pc":[1e400]})", "not valid JSON"},  // a number no double holds
       {R"({"VD":[{"t":[0,1],"p":"0,0,0","r":"0,0,0,1","c":[1],"g":true}],"pc":[]})", "as many types as colours"},
       {R"({"VD":[{"t":[],"p":"0,0,0","r":"0,0,0,1","c":[1]}],"pc":[]})", "needs a type and a colour"},
       {R"({"VD":[{"t":["a"],"p":"0,0,0","r":"0,0,0,1","c":[1]}],"pc":[]})", "VD[0]"},
