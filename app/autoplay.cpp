@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/front_end.h"
+#include "app/game_modes.h"
 #include "board/construction/level_maker.h"
 #include "board/queue/passenger.h"
 #include "board/queue/passenger_controller.h"
@@ -200,12 +201,16 @@ int RunAutoplay(engine::World& world, const AppOptions& options, const SceneSetu
   BuildGameScene(world, setup);
   AutoPlayer player(world);
   std::string error;
-  const bool ok = player.Play(*options.autoplay, [](const std::string& line) { std::printf("%s\n", line.c_str()); }, &error);
+  // Each line goes out as it is made: a watcher may stop the run after any level.
+  const bool ok = player.Play(*options.autoplay, [](const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }, &error);
   if (!ok) std::fprintf(stderr, "carpool: autoplay stopped: %s\n", error.c_str());
   std::printf("level: %d coins: %d lives: %d\n", SaveData::Instance(world).CurrentMajorLevel, world.Require<CurrencyManager>().totalCoins.ToInt(),
               world.Require<LivesManager>().currentLives);
   world.Quit();
-  return ok ? 0 : 5;
+  return WithSaveOutcome(world, ok ? 0 : 5);
 }
 
 int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSetup& given) {

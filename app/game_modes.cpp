@@ -14,6 +14,8 @@
 #include "board/level_file/level_rules.h"
 #include "engine/core/world.h"
 #include "engine/platform/sdl_app.h"
+#include "engine/storage/files.h"
+#include "persistence/save_record/save_writes.h"
 #include "ui/hud/level_hud.h"
 
 namespace carpool {
@@ -105,15 +107,22 @@ int RunGame(engine::World& world, const AppOptions& options, const SceneSetup& g
 
 }  // namespace
 
+int WithSaveOutcome(engine::World& world, int code) {
+  const SaveWrites* writes = world.FindService<SaveWrites>();
+  if (code != 0 || !writes || !writes->AnyFailed()) return code;
+  std::fprintf(stderr, "carpool: the progress of this run is not on disk: %s\n", writes->FirstProblem().c_str());
+  return kSaveFailedExitCode;
+}
+
 int RunHeadlessPlay(engine::World& world, const AppOptions& options, const SceneSetup& setup) {
   const auto level = ReadLevel(world, options.levelFile, options.level.value_or(0));
   if (!level) return 3;
   BuildGameScene(world, setup);
-  if (options.screenshot.empty()) return PlayByTaps(world, options, *level, nullptr);
+  if (options.screenshot.empty()) return WithSaveOutcome(world, PlayByTaps(world, options, *level, nullptr));
   // Pictures come from the same renderer as the window, on SDL's offscreen driver.
   FrontEnd frontEnd(world);
   if (!frontEnd.OpenForMode(options, true, "no picture without a renderer")) return 4;
-  return PlayByTaps(world, options, *level, &frontEnd);
+  return WithSaveOutcome(world, PlayByTaps(world, options, *level, &frontEnd));
 }
 
 int RunGamePicture(engine::World& world, const AppOptions& options, const SceneSetup& given) {
@@ -127,7 +136,7 @@ int RunGamePicture(engine::World& world, const AppOptions& options, const SceneS
   while (world.Time().time + 1e-9 < seconds && !world.StopRequested()) world.Step(kFrame);
   const int code = frontEnd.SavePicture(options.screenshot, "screenshot") ? 0 : 4;
   world.Quit();
-  return code;
+  return WithSaveOutcome(world, code);
 }
 
 int RunWindow(engine::World& world, const AppOptions& options, const SceneSetup& setup) {

@@ -24,7 +24,7 @@ int RunMode(engine::World& world, const carpool::AppOptions& options, carpool::S
   carpool::BuildGameScene(world, setup);
   engine::HeadlessRunner runner(world);
   runner.Run(options.frames.value_or(1));
-  return 0;
+  return carpool::WithSaveOutcome(world, 0);
 }
 
 }  // namespace

@@ -118,7 +118,10 @@ void TimeManager::SaveTimers() {
 
 std::string TimeManager::FormatTimers(const std::vector<std::pair<std::string, engine::DateTime>>& list) {
   std::string text;
-  for (const auto& [name, end] : list) text += name + "|" + end.ToString() + ";";
+  // The text form holds years 1 to 9999; an end beyond them is kept at the edge, so it reads back.
+  static const engine::DateTime kFirst = engine::DateTime::FromCivil(1, 1, 1);
+  static const engine::DateTime kLast = engine::DateTime::FromCivil(9999, 12, 31, 23, 59, 59);
+  for (const auto& [name, end] : list) text += name + "|" + std::clamp(end, kFirst, kLast).ToString() + ";";
   return text;
 }
 

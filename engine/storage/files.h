@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -20,5 +21,12 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, si
 // or the new file: write a temporary file beside it, flush it to disk, rename it over
 // the target, flush the folder. On failure returns false and says why in `error`.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content, std::string* error = nullptr);
+
+// Removes from `folder` the temporary files of WriteFileAtomic that a killed process left
+// behind: regular files named "<name>.tmp<pid>" whose process no longer runs, or that are
+// older than `startedAt` by a minute (the pid has been reused since; a live writer takes
+// milliseconds). Nothing else is touched. Returns the names removed.
+std::vector<std::string> RemoveStaleTempFiles(const std::filesystem::path& folder,
+                                              std::filesystem::file_time_type startedAt);
 
 }  // namespace engine

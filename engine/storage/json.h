@@ -17,7 +17,8 @@ using Json = nlohmann::ordered_json;
 std::string PrettyJson(const Json& value);
 // Compact form.
 std::string CompactJson(const Json& value);
-// Parses `text`; on failure returns empty and puts the parser's message in `error`.
+// Parses `text`; on any failure (syntax, a number out of range) returns empty and puts the
+// parser's message in `error`. Never throws.
 std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr);
 
 // Colours as {"r", "g", "b", "a"}; a missing alpha is 1.

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/core/world.h"
+#include "engine/storage/files.h"
 
 namespace engine {
 
@@ -34,6 +35,9 @@ void Storage::Configure(const std::filesystem::path& assets, const std::filesyst
   prefs_.Open(PersistentFile("preferences.sqlite"), &log);
   if (!log.OpenFile(PersistentFile("carpool.log").string()))
     log.Warning("cannot open the log file " + PersistentFile("carpool.log").string());
+  // Saves cut short by a kill leave their temporary files; this start is the moment to clear them.
+  for (const std::string& name : RemoveStaleTempFiles(persistent_, std::filesystem::file_time_type::clock::now()))
+    log.Info("Removed " + name + ", left by a save that was cut short.");
   configured_ = true;
 }
 

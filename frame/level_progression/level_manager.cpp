@@ -13,8 +13,11 @@
 #include "frame/managers/game_manager.h"
 #include "frame/managers/screen_requests.h"
 #include "frame/managers/state_events.h"
+#include "persistence/dictionary_store/save_keys.h"
+#include "persistence/dictionary_store/save_load.h"
 #include "persistence/save_record/preference_keys.h"
 #include "persistence/save_record/save_data.h"
+#include "persistence/save_record/save_system.h"
 #include "services/analytics/analytics.h"
 
 namespace carpool {
@@ -104,6 +107,11 @@ void LevelManager::OnLevelComplete() {
   actions.OnExitLevel.Raise();
   // The next level's first start shows the default colours.
   SaveData::Instance(GetWorld()).LastCompletedLevel = currentMajorLevel;
+  // A won level is on disk at once, not at the next pause: a crash keeps it.
+  SaveSystem::SaveProgress(GetWorld());
+  SaveLoad& store = SaveLoad::Of(GetWorld());
+  store.Save(SaveKeys::_level.Key, currentMajorLevel);
+  store.SaveProgress();
   auto& analytics = GetWorld().Service<Analytics>();
   analytics.SendAttributionEvent(fmt::format("level_Complete_{}", won));
   analytics.SendProgressionEvent(ProgressionStatus::Complete, fmt::format("Level_{}", won));

@@ -6,6 +6,7 @@
 #include "engine/storage/files.h"
 #include "engine/storage/sha256.h"
 #include "engine/storage/storage.h"
+#include "persistence/save_record/save_writes.h"
 
 namespace carpool {
 namespace {
@@ -17,6 +18,35 @@ engine::Json EntriesJson(const std::vector<DictionaryParsing>& entries) {
 }
 
 }  // namespace
+
+DictionaryStoreRead ReadDictionaryStore(std::string_view text) {
+  DictionaryStoreRead read;
+  const auto json = engine::ParseJson(text, &read.problem);
+  if (!json) return read;
+  const auto fail = [&](const char* why) {
+    read.problem = why;
+    read.information = {};
+    return read;
+  };
+  if (!json->is_object()) return fail("the text is not a JSON object");
+  if (auto hash = json->find("hashValue"); hash != json->end()) {
+    if (!hash->is_string()) return fail("\"hashValue\" is not a text");
+    read.information.hashValue = hash->get<std::string>();
+  }
+  if (auto list = json->find("_savedData"); list != json->end()) {
+    if (!list->is_array()) return fail("\"_savedData\" is not a list");
+    for (const auto& e : *list) {
+      const auto key = e.is_object() ? e.find("_key") : e.end();
+      const auto value = e.is_object() ? e.find("_value") : e.end();
+      if (!e.is_object() || key == e.end() || value == e.end() || !key->is_string() || !value->is_string())
+        return fail("an entry is not a \"_key\" and a \"_value\" text");
+      read.information._savedData.push_back({key->get<std::string>(), value->get<std::string>()});
+    }
+  }
+  read.readable = true;
+  read.digestMatches = SaveLoad::EntriesDigest(read.information._savedData) == read.information.hashValue;
+  return read;
+}
 
 SaveLoad& SaveLoad::Of(engine::World& world) { return world.Service<SaveLoad>(); }
 
@@ -57,8 +87,12 @@ std::string SaveLoad::SavedJSON() {
 
 void SaveLoad::SaveProgress() {
   std::string error;
-  if (!engine::WriteFileAtomic(GetPath(), SavedJSON(), &error))
-    world_.GetLog().Error("Could not write the dictionary store: " + error);
+  auto& writes = world_.Service<SaveWrites>();
+  const std::string file = fileName + ".json";
+  if (engine::WriteFileAtomic(GetPath(), SavedJSON(), &error))
+    writes.Succeeded(file);
+  else
+    writes.Failed(file, error);
 }
 
 void SaveLoad::DeleteProgress() {
@@ -71,25 +105,22 @@ void SaveLoad::LoadProgress() {
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) {
     const auto text = engine::ReadFile(path);
-    const auto json = text ? engine::ParseJson(*text) : std::nullopt;
-    bool sound = json && json->is_object();
-    SavedInformation read;
-    if (sound) {
-      read.hashValue = json->value("hashValue", std::string{});
-      auto list = json->find("_savedData");
-      if (list != json->end() && list->is_array()) {
-        for (const auto& e : *list) {
-          if (!e.is_object() || !e.contains("_key") || !e["_key"].is_string() || !e.contains("_value") ||
-              !e["_value"].is_string()) {
-            sound = false;
-            break;
-          }
-          read._savedData.push_back({e["_key"].get<std::string>(), e["_value"].get<std::string>()});
-        }
-      }
-    }
-    if (sound && EntriesDigest(read._savedData) == read.hashValue) {
-      _savedInformation = std::move(read);
+    DictionaryStoreRead read;
+    if (text)
+      read = ReadDictionaryStore(*text);
+    else
+      read.problem = "the file cannot be read";
+    if (!read.readable) {
+      // Not a store at all: kept for inspection, and the store starts empty.
+      auto aside = path;
+      aside += ".corrupt";
+      std::filesystem::rename(path, aside, ec);
+      _savedInformation = {};
+      SaveProgress();
+      world_.GetLog().Error("The dictionary store could not be read (" + read.problem + "); it was kept as " +
+                            aside.filename().string() + " and starts empty.");
+    } else if (read.digestMatches) {
+      _savedInformation = std::move(read.information);
     } else {
       DeleteProgress();
       _savedInformation = {};

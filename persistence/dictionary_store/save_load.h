@@ -4,6 +4,7 @@
 // and never reads values back.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,17 @@ struct SavedInformation {
   std::vector<DictionaryParsing> _savedData;
 };
 
+// What the text of a dictionary store file holds, read without a world or a file.
+struct DictionaryStoreRead {
+  bool readable = false;   // a JSON object whose members have the store's kinds
+  std::string problem;     // why it is not readable
+  SavedInformation information;
+  bool digestMatches = false;
+};
+
+// Reads a dictionary store text; never throws, whatever the text.
+DictionaryStoreRead ReadDictionaryStore(std::string_view text);
+
 class SaveLoad : public engine::WorldPart {
  public:
   explicit SaveLoad(engine::World& world) : world_(world) {}
@@ -39,11 +51,14 @@ class SaveLoad : public engine::WorldPart {
     if (!isProgressLoaded) LoadProgress();
     SetEntry(key, JsonHelper::ToJson(std::vector<T>{value}, false));
   }
+  // Writes the file; a failure is reported to SaveWrites and leaves the old file.
   void SaveProgress();
   void DeleteProgress();
 
   const std::vector<std::pair<std::string, std::string>>& Entries() const { return _dictionary; }
   std::filesystem::path GetPath() const;
+  // The digest of an entry list: SHA-256 of its pretty JSON.
+  static std::string EntriesDigest(const std::vector<DictionaryParsing>& entries);
 
   std::string fileName = "SaveData";
   bool isProgressLoaded = false;
@@ -52,7 +67,6 @@ class SaveLoad : public engine::WorldPart {
   void LoadProgress();
   void SetEntry(const std::string& key, std::string value);
   std::string SavedJSON();
-  static std::string EntriesDigest(const std::vector<DictionaryParsing>& entries);
   void DictionaryToList();
   void ListToDictionary();
 

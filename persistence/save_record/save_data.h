@@ -3,6 +3,7 @@
 // folder with a SHA-256 digest of its own JSON.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "persistence/save_record/money.h"
 #include "engine/storage/json.h"
@@ -24,6 +25,14 @@ class SaveData {
   static SaveData& Instance(engine::World& world);
   // A digest copy of the live record.
   static SaveData CreateSaveObject(engine::World& world);
+
+  // The level numbers a record may hold: far past any level the game ships, so that the
+  // next level and the previous one are always numbers too.
+  static constexpr int kMaxLevelNumber = 1'000'000;
+  // Counts (lives, stars, boosters, indices): room for any sum the game makes of two of them.
+  static constexpr int kMaxCount = 1'000'000'000;
+
+  friend bool operator==(const SaveData&, const SaveData&) = default;
 
   Money Coins;
   bool Music = true;
@@ -54,7 +63,9 @@ class SaveData {
 
 // The members in record order.
 void to_json(engine::Json& j, const SaveData& d);
-// Overlays the members present in `j` onto `d`; members of the wrong kind are left as they are.
-void OverlayFromJson(const engine::Json& j, SaveData& d);
+// Overlays the members present in `j` onto `d`. A member of the wrong kind, or a number that is
+// not whole or outside the member's range, is damage: the member keeps its value in `d` and a
+// line naming it is added to `damage` (when given). Never throws.
+void OverlayFromJson(const engine::Json& j, SaveData& d, std::vector<std::string>* damage = nullptr);
 
 }  // namespace carpool

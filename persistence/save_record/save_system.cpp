@@ -7,9 +7,27 @@
 #include "engine/storage/json.h"
 #include "engine/storage/sha256.h"
 #include "engine/storage/storage.h"
-#include "persistence/save_record/save_data.h"
+#include "persistence/save_record/save_writes.h"
 
 namespace carpool {
+
+SaveRecordRead ReadSaveRecord(std::string_view text) {
+  SaveRecordRead read;
+  const auto json = engine::ParseJson(text, &read.problem);
+  if (json && !json->is_object()) read.problem = "the text is not a JSON object";
+  if (!json || !json->is_object()) return read;
+  read.readable = true;
+  OverlayFromJson(*json, read.record, &read.damage);
+  read.calculatedDigest = SaveSystem::DigestOf(read.record);
+  read.digestMatches = read.calculatedDigest == read.record.HashOfSaveData;
+  return read;
+}
+
+std::string SignedSaveText(const SaveData& record) {
+  SaveData signedRecord = record;
+  signedRecord.HashOfSaveData = SaveSystem::DigestOf(record);
+  return engine::PrettyJson(engine::Json(signedRecord));
+}
 
 std::filesystem::path SaveSystem::GetSavePath(engine::World& world) {
   return world.Service<engine::Storage>().PersistentFile(kSaveFileName);
@@ -29,32 +47,45 @@ void SaveSystem::SaveProgress(engine::World& world) {
   SaveData& record = SaveData::Instance(world);
   record.HashOfSaveData = DigestOf(record);
   std::string error;
-  if (!engine::WriteFileAtomic(GetSavePath(world), engine::PrettyJson(engine::Json(record)), &error))
-    world.GetLog().Error("Could not write the save file: " + error);
+  auto& writes = world.Service<SaveWrites>();
+  if (engine::WriteFileAtomic(GetSavePath(world), engine::PrettyJson(engine::Json(record)), &error))
+    writes.Succeeded(kSaveFileName);
+  else
+    writes.Failed(kSaveFileName, error);
 }
 
 void SaveSystem::LoadProgress(engine::World& world, SaveData& record) {
   const auto path = GetSavePath(world);
+  auto aside = path;
+  aside += ".corrupt";
+  engine::Log& log = world.GetLog();
   std::error_code ec;
   bool mustWrite = !std::filesystem::exists(path, ec);
   if (!mustWrite) {
     const auto text = engine::ReadFile(path);
-    std::string parseError;
-    const auto json = text ? engine::ParseJson(*text, &parseError) : std::nullopt;
-    if (!json || !json->is_object()) {
+    SaveRecordRead read;
+    if (text)
+      read = ReadSaveRecord(*text);
+    else
+      read.problem = "the file cannot be read";
+    if (!read.readable) {
       // Keep the damaged file for inspection and go on with a new game.
-      auto aside = path;
-      aside += ".corrupt";
       std::filesystem::rename(path, aside, ec);
-      world.GetLog().Error("The save file could not be read (" + (text ? parseError : std::string("unreadable")) +
-                           "); it was kept as " + aside.filename().string() + " and a new game begins.");
+      log.Error("The save file could not be read (" + read.problem + "); it was kept as " +
+                aside.filename().string() + " and a new game begins.");
       mustWrite = true;
     } else {
-      OverlayFromJson(*json, record);
-      const std::string calculated = DigestOf(record);
-      if (calculated != record.HashOfSaveData) {
-        world.GetLog().Warning("Tampering of Save Data occured! Hash calculated '" + calculated +
-                               "' does not match Hash in SaveFile '" + record.HashOfSaveData + "'!");
+      record = std::move(read.record);
+      for (const std::string& line : read.damage) log.Error(line);
+      if (!read.damage.empty()) {
+        // The rest of the progress goes on; the file as it was stays beside it.
+        std::filesystem::copy_file(path, aside, std::filesystem::copy_options::overwrite_existing, ec);
+        log.Error("The save file as it was is kept as " + aside.filename().string() + ".");
+        mustWrite = true;
+      }
+      if (!read.digestMatches) {
+        log.Warning("Tampering of Save Data occured! Hash calculated '" + read.calculatedDigest +
+                    "' does not match Hash in SaveFile '" + record.HashOfSaveData + "'!");
         mustWrite = true;
       }
     }

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "persistence/save_record/save_data.h"
 
 namespace engine {
 class World;
@@ -10,15 +13,37 @@ class World;
 
 namespace carpool {
 
-class SaveData;
-
 inline constexpr const char* kSaveFileName = "SavedGame.json";
+
+// What the text of a save file holds, read without a world or a file.
+struct SaveRecordRead {
+  // False when the text is no JSON object at all; `record` is then a new game.
+  bool readable = false;
+  std::string problem;  // why it is not readable
+  // The new-game record with every usable member of the text over it.
+  SaveData record;
+  // One line per member that could not be taken and kept its new-game value.
+  std::vector<std::string> damage;
+  // The digest of `record`, and whether it is the one the text was signed with.
+  std::string calculatedDigest;
+  bool digestMatches = false;
+};
+
+// Reads a save text; never throws, whatever the text.
+SaveRecordRead ReadSaveRecord(std::string_view text);
+// The save file's text for `record`, signed with its digest. ReadSaveRecord of it gives the
+// same record back, readable, undamaged and with a matching digest, for any record whose
+// members are in their ranges.
+std::string SignedSaveText(const SaveData& record);
 
 class SaveSystem {
  public:
-  // Signs the live record and replaces the save file with it.
+  // Signs the live record and replaces the save file with it. A failure is reported to
+  // SaveWrites (said once) and leaves the old file as it was.
   static void SaveProgress(engine::World& world);
-  // Fills `record` from the save file, checks its digest and re-signs it when needed.
+  // Fills `record` from the save file, checks its digest and re-signs it when needed. A file
+  // that cannot be read, or with members that cannot be taken, is kept as
+  // "SavedGame.json.corrupt" beside the new one.
   static void LoadProgress(engine::World& world, SaveData& record);
   // Deletes the save file and clears the preferences store; the live record stays.
   static void DeleteProgress(engine::World& world);

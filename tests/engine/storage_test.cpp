@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -80,6 +83,61 @@ TEST_F(StorageTest, AtomicWriteFailuresSayWhyAndCleanUp) {
   EXPECT_FALSE(WriteFileAtomic(dir_ / "plain" / "child.json", "x", &error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(ReadFile(dir_ / "plain"), "content");
+}
+
+// A kill inside an atomic write leaves "<name>.tmp<pid>"; the next start of storage clears
+// those whose process is gone or that are long older than the start, and nothing else.
+TEST_F(StorageTest, AStartClearsTheTemporaryFilesOfCutShortSavesOnly) {
+  const pid_t gone = fork();  // a process that has ended: its pid is free
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const pid_t running = fork();  // a process that runs through the test
+  if (running == 0) {
+    pause();
+    _exit(0);
+  }
+  ASSERT_GT(running, 0);
+  struct Reap {
+    pid_t pid;
+    ~Reap() {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  } reap{running};
+  // The names the atomic write gives its temporary files.
+  const auto temp = [](const std::string& name, pid_t pid) { return name + ".tmp" + std::to_string(pid); };
+  const std::string goneTemp = temp("SavedGame.json", gone);
+  const struct {
+    std::string name;
+    bool isFolder;
+    int hoursOld;
+    bool removed;
+  } cases[] = {
+      {goneTemp, false, 0, true},
+      {temp("SaveData.json", gone), false, 0, true},
+      {temp("SavedGame.json", running), false, 0, false},  // may be a save in progress
+      {temp("SaveData.json", running), false, 2, true},    // its pid was reused since
+      {temp("SavedGame.json", ::getpid()), false, 2, true},
+      {"SavedGame.json", false, 2, false},
+      {"SavedGame.json.corrupt", false, 2, false},
+      {"notes.tmp", false, 2, false},
+      {"SavedGame.json.tmp12ab", false, 2, false},
+      {".tmp" + std::to_string(gone), false, 2, false},
+      {"preferences.sqlite-wal", false, 2, false},
+      {temp("folder", gone), true, 2, false},
+  };
+  for (const auto& c : cases) {
+    if (c.isFolder)
+      fs::create_directories(dir_ / c.name);
+    else
+      Put(c.name, "{\"partial\": ");
+    fs::last_write_time(dir_ / c.name, fs::file_time_type::clock::now() - std::chrono::hours(c.hoursOld));
+  }
+  World world(WorldOptions{.seed = 1, .logToStderr = false});
+  world.Service<Storage>().Configure(dir_, dir_);
+  for (const auto& c : cases) EXPECT_EQ(!fs::exists(dir_ / c.name), c.removed) << c.name;
+  EXPECT_TRUE(world.GetLog().Contains("Removed " + goneTemp + ", left by a save that was cut short."));
 }
 
 TEST_F(StorageTest, ReadFileOfMissingOrFolderIsEmpty) {
@@ -193,13 +251,39 @@ TEST(JsonTest, WritesMembersInOrderWithFourSpaces) {
   EXPECT_EQ(back->begin().key(), "zeta");
 }
 
-TEST(JsonTest, ParseErrorsAreReported) {
-  for (const char* text : {"", "{", "{\"a\":}", "[1,2,]", "{} trailing"}) {
+TEST(JsonTest, ParseErrorsAreReportedAndNeverThrown) {
+  const struct {
+    const char* text;
+    const char* fragment;
+  } cases[] = {
+      {"", "parse error"},
+      {"{", "parse error"},
+      {"{\"a\":}", "parse error"},
+      {"[1,2,]", "parse error"},
+      {"{} trailing", "parse error"},
+      // Syntax that is fine, with a number no double holds.
+      {"{\"Coins\": {\"value\": 1e400}}", "number overflow"},
+      {"[-1e999]", "number overflow"},
+  };
+  for (const auto& c : cases) {
     std::string error;
-    EXPECT_FALSE(ParseJson(text, &error).has_value()) << text;
-    EXPECT_NE(error.find("parse error"), std::string::npos) << text << ": " << error;
+    std::optional<Json> parsed;
+    ASSERT_NO_THROW(parsed = ParseJson(c.text, &error)) << c.text;
+    EXPECT_FALSE(parsed.has_value()) << c.text;
+    EXPECT_NE(error.find(c.fragment), std::string::npos) << c.text << ": " << error;
   }
   EXPECT_FALSE(ParseJson("nope").has_value());  // no error slot given
+  EXPECT_FALSE(ParseJson("1e400").has_value());
+}
+
+TEST(JsonTest, TextThatIsNotUtf8IsWrittenWithoutThrowing) {
+  const Json value = {{"name", std::string("caf\xe9")}};
+  std::string text;
+  ASSERT_NO_THROW(text = PrettyJson(value));
+  const std::optional<Json> back = ParseJson(text);
+  ASSERT_TRUE(back.has_value()) << "what is written reads back";
+  EXPECT_EQ((*back)["name"], "caf\xef\xbf\xbd") << "the stray byte became the replacement character";
+  EXPECT_NO_THROW(CompactJson(value));
 }
 
 TEST(Sha256Test, StandardVectors) {

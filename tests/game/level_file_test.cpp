@@ -107,6 +107,7 @@ TEST(LevelFile, BadTextsStopTheBuildWithTheFirstBrokenRule) {
       {"not json", "level: the level text is not valid JSON: "},
       {R"({"VD":[],"pc":[1e999]})", "level: the level text is not valid JSON: "},
       {R"([1,2])", "level: the level text is not a JSON object"},
+      {R"({"VD":[],"pc":[1e400]})", "level: the level text is not valid JSON: "},  // a number no double holds
   };
   for (const auto& c : cases) {
     try {

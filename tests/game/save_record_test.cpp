@@ -1,12 +1,13 @@
 // The signed save record: first start, digest, tampering, damage, deletion.
 #include <gtest/gtest.h>
-
+#include <unistd.h>
 
 #include "engine/storage/json.h"
 #include "engine/storage/sha256.h"
 #include "persistence/save_record/preference_keys.h"
 #include "persistence/save_record/save_data.h"
 #include "persistence/save_record/save_system.h"
+#include "persistence/save_record/save_writes.h"
 #include "support/test_world.h"
 
 using namespace carpool;
@@ -144,16 +145,171 @@ TEST(SaveRecord, AnOlderFileLoadsMissingMembersAtNewGameValues) {
 }
 
 TEST(SaveRecord, AnUnreadableFileIsKeptAsideAndANewGameGoesOn) {
-  for (const std::string& damaged : {std::string("{\"Coins\": {\"value\": 1"), std::string(""), std::string("[1,2]")}) {
+  const struct {
+    std::string text;
+    const char* why;  // in the log line
+  } cases[] = {
+      {"{\"Coins\": {\"value\": 1", "parse error"},
+      {"", "parse error"},
+      {"[1,2]", "not a JSON object"},
+      // Good JSON syntax with a number no double holds: the parser's out-of-range error.
+      {ReadAll(testing_support::FixturesFolder() / "saves" / "coins_out_of_range.json"), "number overflow"},
+  };
+  for (const auto& c : cases) {
     TempDir dir;
-    WriteAll(dir / "SavedGame.json", damaged);
+    WriteAll(dir / "SavedGame.json", c.text);
     auto world = MakeWorld(dir.Path());
-    const SaveData& save = SaveData::Instance(*world);
-    EXPECT_EQ(save.CurrentMajorLevel, 1);
-    EXPECT_EQ(ReadAll(dir / "SavedGame.json.corrupt"), damaged);
-    EXPECT_EQ(ReadSave(dir)["HashOfSaveData"], DigestFromFile(ReadSave(dir)));
-    EXPECT_TRUE(world->GetLog().AnyContains("kept as SavedGame.json.corrupt"));
+    const SaveData* save = nullptr;
+    ASSERT_NO_THROW(save = &SaveData::Instance(*world)) << c.why;
+    EXPECT_EQ(save->CurrentMajorLevel, 1) << c.why;
+    EXPECT_EQ(save->Coins.value, 0) << c.why;
+    EXPECT_EQ(ReadAll(dir / "SavedGame.json.corrupt"), c.text) << c.why;
+    EXPECT_EQ(ReadSave(dir)["HashOfSaveData"], DigestFromFile(ReadSave(dir))) << c.why;
+    EXPECT_TRUE(world->GetLog().AnyContains("kept as SavedGame.json.corrupt")) << c.why;
+    EXPECT_TRUE(world->GetLog().AnyContains(c.why)) << c.why;
   }
+}
+
+// A member that cannot be taken (a number that is not whole, outside the member's range or
+// past 32 bits, or a value of the wrong kind) goes back to its new-game value with one line
+// naming it; everything else in the file stays.
+TEST(SaveRecord, AMemberOutOfRangeFallsBackAloneAndIsNamedInTheLog) {
+  const struct {
+    const char* member;
+    engine::Json value;
+    engine::Json loaded;  // what the record holds afterwards
+  } cases[] = {
+      {"CurrentMajorLevel", 1e30, 1},
+      {"CurrentMajorLevel", -2147483648LL, 1},
+      {"CurrentMajorLevel", 0, 1},
+      {"CurrentMajorLevel", 4294967299LL, 1},  // wraps to 3 when cut to 32 bits
+      {"CurrentMajorLevel", 3.5, 1},
+      {"CurrentLives", 4294967298LL, 5},
+      {"CurrentLives", -1, 5},
+      {"TotalStars", -1e300, 0},
+      {"LastCompletedLevel", 18446744073709551615ULL, 1},
+      {"DG_StageIndex", "two", 0},
+      {"BigFailIndex", nullptr, 0},
+      {"Music", "yes", true},
+      {"timers", 12, ""},
+      {"Coins", {{"value", "many"}}, {{"value", 0.0}}},
+      {"Coins", 90, {{"value", 0.0}}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    {
+      auto world = MakeWorld(dir.Path());
+      SaveData& save = SaveData::Instance(*world);
+      save.Coins = Money(90);
+      save.CurrentMajorLevel = 3;
+      save.LastCompletedLevel = 3;
+      save.BoostersAmount = {1, 2, 3};
+      SaveSystem::SaveProgress(*world);
+    }
+    EditSave(dir, [&](engine::Json& j) { j[c.member] = c.value; });
+    const std::string edited = ReadAll(dir / "SavedGame.json");
+    const std::string shown = c.member + std::string(" = ") + c.value.dump();
+
+    auto world = MakeWorld(dir.Path());
+    const SaveData* save = nullptr;
+    ASSERT_NO_THROW(save = &SaveData::Instance(*world)) << shown;
+    const engine::Json loaded = engine::Json(*save);
+    EXPECT_EQ(loaded[c.member], c.loaded) << shown;
+    if (std::string(c.member) != "Coins") {
+      EXPECT_EQ(save->Coins.value, 90) << shown;
+    }
+    if (std::string(c.member) != "CurrentMajorLevel") {
+      EXPECT_EQ(save->CurrentMajorLevel, 3) << shown;
+    }
+    EXPECT_EQ(save->BoostersAmount, (std::array<int, 3>{1, 2, 3})) << shown;
+
+    int named = 0;
+    for (const auto& line : world->GetLog().Lines())
+      named += line.text.find("The save member " + std::string(c.member) + " holds") != std::string::npos;
+    EXPECT_EQ(named, 1) << shown;
+    EXPECT_EQ(ReadAll(dir / "SavedGame.json.corrupt"), edited) << shown << ": the file as it was is kept";
+    EXPECT_EQ(ReadSave(dir)[c.member], c.loaded) << shown << ": the repaired record is written";
+    EXPECT_EQ(ReadSave(dir)["HashOfSaveData"], DigestFromFile(ReadSave(dir))) << shown;
+  }
+}
+
+TEST(SaveRecord, ABoosterCountOutOfRangeFallsBackAloneInItsList) {
+  TempDir dir;
+  { (void)SaveData::Instance(*MakeWorld(dir.Path())); }
+  EditSave(dir, [](engine::Json& j) { j["BoostersAmount"] = {4, 1e30, -7, 9}; });
+  auto world = MakeWorld(dir.Path());
+  EXPECT_EQ(SaveData::Instance(*world).BoostersAmount, (std::array<int, 3>{4, 0, 0}));
+  EXPECT_TRUE(world->GetLog().AnyContains("The save member BoostersAmount[1] holds 1e+30"));
+  EXPECT_TRUE(world->GetLog().AnyContains("The save member BoostersAmount[2] holds -7"));
+  EXPECT_FALSE(world->GetLog().AnyContains("BoostersAmount[0]"));
+}
+
+// What a fuzz target checks: any text reads without throwing, and whatever it read, saved and
+// read again, comes back the same, undamaged and signed.
+TEST(SaveRecord, AnyTextReadsAndWhatItReadsRoundTrips) {
+  const std::string texts[] = {
+      "",
+      "null",
+      "{\"CurrentMajorLevel\": 12, \"Coins\": {\"value\": 1.25e300}, \"timers\": \"A|2025-01-01 00:00:00;\"}",
+      "{\"CurrentMajorLevel\": 1e30, \"BoostersAmount\": [1, \"x\"], \"Music\": 0}",
+      "{\"Coins\": {\"value\": -0.0}, \"GameDifficulty\": \"caf\u00e9\", \"BoostersGuidePopup\": []}",
+      "{\"BoostersAmount\": {\"a\": 1}, \"HashOfSaveData\": 3}",
+      ReadAll(testing_support::FixturesFolder() / "saves" / "coins_out_of_range.json"),
+  };
+  for (const std::string& text : texts) {
+    SaveRecordRead read;
+    ASSERT_NO_THROW(read = ReadSaveRecord(text)) << text;
+    if (!read.readable) {
+      EXPECT_FALSE(read.problem.empty()) << text;
+      EXPECT_EQ(read.record, SaveData()) << text;
+      continue;
+    }
+    const SaveRecordRead again = ReadSaveRecord(SignedSaveText(read.record));
+    EXPECT_TRUE(again.readable && again.digestMatches && again.damage.empty()) << text;
+    SaveData expected = read.record;
+    expected.HashOfSaveData = again.calculatedDigest;
+    EXPECT_EQ(again.record, expected) << text;
+  }
+  const SaveRecordRead damaged = ReadSaveRecord(texts[3]);
+  EXPECT_EQ(damaged.damage.size(), 3u) << "the level, the second booster and the music switch";
+  EXPECT_EQ(damaged.record.BoostersAmount[0], 1);
+  EXPECT_FALSE(damaged.digestMatches);
+}
+
+// A save that cannot be written leaves the file that was there, says so once, and is said
+// again only after a write went through in between.
+TEST(SaveRecord, AFailedWriteKeepsTheOldFileAndIsSaidOnce) {
+  TempDir dir;
+  auto world = MakeWorld(dir.Path());
+  SaveData& save = SaveData::Instance(*world);
+  save.Coins = Money(45);
+  SaveSystem::SaveProgress(*world);
+  const std::string before = ReadAll(dir / "SavedGame.json");
+  // A folder where the temporary file goes: the write fails, also for root.
+  const auto blocker = dir / ("SavedGame.json.tmp" + std::to_string(::getpid()));
+  std::filesystem::create_directory(blocker);
+  int told = 0;
+  world->Service<SaveWrites>().StartedFailing.Subscribe(&told, "test", [&](const std::string&) { ++told; });
+  for (int i = 0; i < 4; ++i) {
+    save.Coins = Money(90.0 + i);
+    SaveSystem::SaveProgress(*world);
+  }
+  EXPECT_EQ(ReadAll(dir / "SavedGame.json"), before);
+  int lines = 0;
+  for (const auto& line : world->GetLog().Lines()) lines += line.text.find("Could not write the save file") != std::string::npos;
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(world->Service<SaveWrites>().Failing());
+  EXPECT_EQ(world->Service<SaveWrites>().FailureCount(), 4);
+
+  std::filesystem::remove(blocker);
+  SaveSystem::SaveProgress(*world);
+  EXPECT_FALSE(world->Service<SaveWrites>().Failing());
+  EXPECT_TRUE(world->Service<SaveWrites>().AnyFailed()) << "the run still had a failure";
+  EXPECT_EQ(ReadSave(dir)["Coins"]["value"], 93.0);
+  std::filesystem::create_directory(blocker);
+  SaveSystem::SaveProgress(*world);
+  EXPECT_EQ(told, 2) << "failing again after a recovery is news again";
 }
 
 TEST(SaveRecord, DeleteProgressRemovesTheFileAndEveryPreference) {

@@ -91,6 +91,73 @@ TEST(Timers, DamagedEntriesAreSkippedWithALogLine) {
   EXPECT_TRUE(TimeManager::ParseTimers("").empty());
 }
 
+// Texts no save of the game writes: each damaged entry is skipped alone, nothing throws.
+TEST(Timers, EveryKindOfDamagedTextParsesToTheSoundEntriesOnly) {
+  const struct {
+    const char* text;
+    size_t sound;  // entries kept
+  } cases[] = {
+      {"A|", 0},
+      {"|", 0},
+      {"A", 0},
+      {";;;", 0},
+      {"A|2025-02-29 00:00:00;", 0},  // no such day
+      {"A|2024-02-29 00:00:00;", 1},
+      {"A|0000-01-01 00:00:00;", 0},
+      {"A|0001-01-01 00:00:00;B|9999-12-31 23:59:59;", 2},
+      {"A|2025-01-01 24:00:00;", 0},
+      {"A|2025-01-01 00:00:0x;", 0},
+      {"A|+025-01-01 00:00:00;", 0},
+      {"A|-025-01-01 00:00:00;", 0},
+      {"A|2025-01-01T00:00:00;", 0},
+      {"A|2025-01-01 00:00:00 ;", 0},
+      {"A|2025-01-01 00:00:00|B;", 0},
+      {"A|99999-01-01 00:00:00;", 0},
+      {"A|2025-01-01 00:00:00", 1},  // the last semicolon missing
+      {"|2025-01-01 00:00:00;", 1},   // a timer with an empty name
+      {"\xff\xfe|2025-01-01 00:00:00;", 1},
+  };
+  for (const auto& c : cases) {
+    engine::Log log;
+    log.SetEcho(false);
+    std::vector<std::pair<std::string, DateTime>> list;
+    ASSERT_NO_THROW(list = TimeManager::ParseTimers(c.text, &log)) << c.text;
+    EXPECT_EQ(list.size(), c.sound) << c.text;
+    EXPECT_EQ(TimeManager::ParseTimers(TimeManager::FormatTimers(list)), list) << c.text << ": written and read again";
+  }
+}
+
+// A timer lengthened past the last second the text form can hold is kept at that second, and
+// reads back; one before the first is kept at the first.
+TEST(Timers, EndsPastTheTextFormsRangeAreKeptAtItsEdge) {
+  TempDir dir;
+  {
+    auto world = MakeWorld(dir.Path());
+    SaveData::Instance(*world).timers = "Far|9999-12-31 23:59:00;";
+    auto& timers = world->CreateNode("time")->AddComponent<TimeManager>();
+    timers.Init();
+    timers.AddTimerInSeconds("Far", 3600 * 24 * 30);
+    EXPECT_EQ(SaveData::Instance(*world).timers, "Far|9999-12-31 23:59:59;");
+  }
+  EXPECT_EQ(TimeManager::FormatTimers({{"Early", DateTime{-5}}}), "Early|0001-01-01 00:00:00;");
+  auto world = MakeWorld(dir.Path());
+  auto& again = world->CreateNode("time")->AddComponent<TimeManager>();
+  again.Init();
+  EXPECT_TRUE(again.IsTimerExist("Far"));
+  EXPECT_FALSE(world->GetLog().AnyContains("damaged timer"));
+}
+
+// The member itself of the wrong kind: the save takes no timers and the game goes on.
+TEST(Timers, ATimersMemberThatIsNoTextGivesNoTimers) {
+  TempDir dir;
+  testing_support::WriteAll(dir / "SavedGame.json", R"({"timers": {"InfinityLivesTimer": "2025-03-03 14:05:09"}})");
+  auto world = MakeWorld(dir.Path());
+  auto& timers = world->CreateNode("time")->AddComponent<TimeManager>();
+  ASSERT_NO_THROW(timers.Init());
+  EXPECT_TRUE(timers.Timers().empty());
+  EXPECT_TRUE(world->GetLog().AnyContains("The save member timers holds"));
+}
+
 TEST(Timers, FormattedRemainingTimeAndExpiry) {
   EXPECT_EQ(TimeManager::GetFormattedTimer(TimeSpan::FromMinutes(27 * 60 + 30)), "1d 3h");
   EXPECT_EQ(TimeManager::GetFormattedTimer(TimeSpan::FromSeconds(2 * 3600 + 5 * 60 + 40)), "2h 5m");

@@ -14,6 +14,7 @@
 #include "engine/ui/ui_rect.h"
 #include "frame/managers/actions.h"
 #include "persistence/save_record/save_data.h"
+#include "ui/screens/save_failure_notice.h"
 #include "ui/screens/toast.h"
 #include "ui/widgets/widgets.h"
 
@@ -85,6 +86,7 @@ LevelHud& LevelHud::Build(engine::World& world) {
   hud.counterLabel = &widgets::Text(world, pill, "Count", "", 58, widgets::palette::kInk, 1, 90, 28);
 
   hud.toast = &Toast::Build(world, root).GetNode();
+  hud.toast->AddComponent<SaveFailureNotice>();
 
   root->SetActive(true);
   canvas.ConnectHitTest(world.Service<engine::PointerInput>());

@@ -141,7 +141,10 @@ void LevelComplete::PayReward() {
   if (rewardPaid_) return;
   rewardPaid_ = true;
   engine::World& world = GetWorld();
-  world.Require<CurrencyManager>().GiveCoinsWithAnimation(world.Require<GameManager>().GetGameData()->levelCompleteReward);
+  auto& wallet = world.Require<CurrencyManager>();
+  wallet.GiveCoinsWithAnimation(world.Require<GameManager>().GetGameData()->levelCompleteReward);
+  // The won level is on disk already; its reward joins it now, before the coins have landed.
+  wallet.SaveDataLocal();
 }
 
 void LevelComplete::CloseLevelComplete() {
