@@ -243,14 +243,14 @@ int Soak(int games, uint32_t soakSeed, std::FILE* out, const SoakCheck& check) {
 
 int RunSoak(int argc, char** argv) {
   long long games = -1, seed = 1;
-  for (int i = 2; i < argc; ++i) {
+  // Options come in pairs: a name and its number.
+  for (int i = 2; i < argc; i += 2) {
     const std::string_view arg = argv[i];
     long long* target = arg == "--games" ? &games : arg == "--seed" ? &seed : nullptr;
     if (!target || i + 1 >= argc || !Number(argv[i + 1], *target)) {
       games = -1;
       break;
     }
-    ++i;
   }
   if (games < 0 || games > 100'000'000 || seed < 0 || seed > 0xFFFFFFFFll) {
     std::fprintf(stderr, "usage: carpool-levels soak --games N --seed S\n");
