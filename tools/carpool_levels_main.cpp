@@ -1,4 +1,5 @@
-// carpool-levels: checks level files and solves them in the abstract model of the board.
+// carpool-levels: checks level files and solves them in the abstract model of the board;
+// soaks the real-time game in random taps.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 #include "tools/picture_commands.h"
 #include "tools/level_check.h"
 #include "tools/level_model.h"
+#include "tools/soak.h"
 #include "tools/solver.h"
 
 namespace carpool::tools {
@@ -20,7 +22,8 @@ int Usage() {
                "       carpool-levels solve FILE\n"
                "       carpool-levels generate --from N --to M --seed S --out DIR\n"
                "       carpool-levels view FILE -o out.png\n"
-               "       carpool-levels report DIR -o curve.png\n");
+               "       carpool-levels report DIR -o curve.png\n"
+               "       carpool-levels soak --games N --seed S\n");
   return 2;
 }
 
@@ -76,5 +79,6 @@ int main(int argc, char** argv) {
   if (command == "generate") return carpool::tools::RunGenerate(argc, argv);
   if (command == "view") return carpool::tools::RunView(argc, argv);
   if (command == "report") return carpool::tools::RunReport(argc, argv);
+  if (command == "soak") return carpool::tools::RunSoak(argc, argv);
   return carpool::tools::Usage();
 }

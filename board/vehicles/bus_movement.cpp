@@ -243,6 +243,7 @@ void BusMovement::DisableMe() {
 
 void BusMovement::AddPassenger(Passenger* passenger) {
   if (!passenger || !passengersParent) return;
+  GetWorld().Service<Actions>().OnPassengerBoarding.Raise(this, passenger);
   if (!passenger->GetNode().ActiveSelf()) passenger->OnEnQueue();
   const int seatIndex = static_cast<int>(passengersParent->ChildCount());
   if (seatIndex >= TotalSeats()) {

@@ -7,7 +7,9 @@
 
 namespace carpool {
 
+class BusMovement;
 class Container;
+class Passenger;
 
 struct Actions : engine::WorldPart {
   engine::Event<> OnObjectClicked;
@@ -25,6 +27,8 @@ struct Actions : engine::WorldPart {
   engine::Event<> CheckDragonChallengeEvent;
   engine::Event<int> MergeDragons;
   engine::Event<float> CarPercentage;
+  // A passenger leaves the queue for a seat of this vehicle (raised before it walks there).
+  engine::Event<BusMovement*, Passenger*> OnPassengerBoarding;
 
   // A vehicle that a tap sent off announces it.
   void ObjectIsClicked() { OnObjectClicked.Raise(); }
