@@ -76,13 +76,17 @@ void SaveLoad::ListToDictionary() {
   for (const auto& e : _savedInformation._savedData) SetEntry(e._key, e._value);
 }
 
+std::string DictionaryStoreText(const std::vector<DictionaryParsing>& entries) {
+  engine::Json root = engine::Json::object();
+  root["hashValue"] = SaveLoad::EntriesDigest(entries);
+  root["_savedData"] = EntriesJson(entries);
+  return engine::PrettyJson(root);
+}
+
 std::string SaveLoad::SavedJSON() {
   DictionaryToList();
   _savedInformation.hashValue = EntriesDigest(_savedInformation._savedData);
-  engine::Json root = engine::Json::object();
-  root["hashValue"] = _savedInformation.hashValue;
-  root["_savedData"] = EntriesJson(_savedInformation._savedData);
-  return engine::PrettyJson(root);
+  return DictionaryStoreText(_savedInformation._savedData);
 }
 
 void SaveLoad::SaveProgress() {

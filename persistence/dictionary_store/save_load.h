@@ -20,6 +20,7 @@ namespace carpool {
 struct DictionaryParsing {
   std::string _key;
   std::string _value;
+  friend bool operator==(const DictionaryParsing&, const DictionaryParsing&) = default;
 };
 
 struct SavedInformation {
@@ -37,6 +38,9 @@ struct DictionaryStoreRead {
 
 // Reads a dictionary store text; never throws, whatever the text.
 DictionaryStoreRead ReadDictionaryStore(std::string_view text);
+// The store file's text for `entries`, signed with their digest; ReadDictionaryStore of it
+// gives the same entries back with a matching digest.
+std::string DictionaryStoreText(const std::vector<DictionaryParsing>& entries);
 
 class SaveLoad : public engine::WorldPart {
  public:

@@ -1,26 +1,13 @@
-// The dictionary store loaded from any text in its file (the first value put in loads it);
-// then written and loaded again in a new world, which must hold exactly the same entries.
-#include "engine/core/world.h"
+// The dictionary store read from any text in its file; its entries written as the game writes
+// them and read again, which must give back the same entries with a matching digest.
 #include "fuzz_support.h"
 #include "persistence/dictionary_store/save_load.h"
 
-using carpool::SaveLoad;
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const auto& folder = fuzz_support::FreshDataFolder();
-  std::vector<std::pair<std::string, std::string>> entries;
-  {
-    auto world = fuzz_support::QuietWorld(folder);
-    SaveLoad& store = SaveLoad::Of(*world);
-    fuzz_support::WriteText(store.GetPath(), fuzz_support::Text(data, size));
-    store.Save("fuzz", 1);
-    entries = store.Entries();
-    store.SaveProgress();
-  }
-  auto world = fuzz_support::QuietWorld(folder);
-  SaveLoad& again = SaveLoad::Of(*world);
-  again.Save("fuzz", 1);
-  fuzz_support::Check(again.Entries() == entries, "the store's " + std::to_string(entries.size()) +
-                                                      " entries came back as " + std::to_string(again.Entries().size()));
+  const carpool::DictionaryStoreRead first = carpool::ReadDictionaryStore(fuzz_support::Text(data, size));
+  if (!first.readable) return 0;
+  const carpool::DictionaryStoreRead again = carpool::ReadDictionaryStore(carpool::DictionaryStoreText(first.information._savedData));
+  fuzz_support::Check(again.readable && again.digestMatches, "the written store does not read back signed: " + again.problem);
+  fuzz_support::Check(again.information._savedData == first.information._savedData, "the store's entries came back changed");
   return 0;
 }
