@@ -87,7 +87,7 @@ std::vector<float> SelectFail(Noise&) {
   AddTone(t, 0.0, NoteHz(55), 1.0, first, timbre);
   AddTone(t, 0.17, NoteHz(51), 1.0, second, timbre, [](double s) { return 1 - 0.03 * std::min(s / 0.25, 1.0); });
   LowPass(t, 1400);
-  return Finish(t, 0.6, true);
+  return Finish(t, 0.4, true);
 }
 
 // A merge chime: three bell notes rising through a fifth to the octave.
@@ -233,7 +233,7 @@ std::vector<float> MainBGM(Noise& noise) {
                });
     }
   }
-  return Finish(t, 0.55, false);
+  return Finish(t, 0.35, false);
 }
 
 }  // namespace
