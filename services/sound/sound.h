@@ -20,12 +20,20 @@ class Sound {
   virtual ~Sound() = default;
   virtual void Play(SoundName name) = 0;
   virtual void Stop(SoundName name) = 0;
+  // The settings' sound switch: muted, the master level is at silence.
+  virtual void SetMute(bool mute) = 0;
+  virtual bool IsMute() const = 0;
 };
 
 class NullSound final : public Sound {
  public:
   void Play(SoundName) override {}
   void Stop(SoundName) override {}
+  void SetMute(bool mute) override { mute_ = mute; }
+  bool IsMute() const override { return mute_; }
+
+ private:
+  bool mute_ = false;
 };
 
 }  // namespace carpool
