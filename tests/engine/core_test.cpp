@@ -1,6 +1,7 @@
 // The scene graph, component notifications and the frame loop.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,47 @@ class Recorder : public Component {
   std::string name_;
   int updateOrder_;
 };
+
+// Journals its updates and starts like a Recorder, and runs a hook in them.
+class Hooked : public Component {
+ public:
+  Hooked(std::vector<std::string>& journal, std::string name, int updateOrder, std::function<void()> onUpdate = {},
+         std::function<void()> onStarted = {})
+      : journal_(journal), name_(std::move(name)), updateOrder_(updateOrder), onUpdate_(std::move(onUpdate)),
+        onStarted_(std::move(onStarted)) {}
+  void Update(float) override {
+    journal_.push_back(name_ + ".update");
+    if (onUpdate_) onUpdate_();
+  }
+  // Asks for a second slot; the first one registered is kept.
+  void RegisterAgain(int order) { RegisterUpdate(order); }
+
+ protected:
+  void OnCreated() override {
+    if (updateOrder_ >= 0) RegisterUpdate(updateOrder_);
+  }
+  void OnStarted() override {
+    journal_.push_back(name_ + ".started");
+    if (onStarted_) onStarted_();
+  }
+
+ private:
+  std::vector<std::string>& journal_;
+  std::string name_;
+  int updateOrder_;
+  std::function<void()> onUpdate_;
+  std::function<void()> onStarted_;
+};
+
+// The updates of one frame, without the starts.
+std::vector<std::string> UpdatesOfOneFrame(World& world, std::vector<std::string>& journal) {
+  journal.clear();
+  world.Step(1.0f / 60);
+  std::vector<std::string> updates;
+  for (auto& line : journal)
+    if (line.ends_with(".update")) updates.push_back(line);
+  return updates;
+}
 
 World MakeQuietWorld() { return World(engine::WorldOptions{.seed = 1, .logToStderr = false}); }
 
@@ -163,6 +205,125 @@ TEST(Lifecycle, UpdatesRunInTheirWrittenOrder) {
   journal.clear();
   world.Step(1.0f / 60);
   EXPECT_EQ(journal, (std::vector<std::string>{"early.update", "early2.update", "late.update"}));
+}
+
+// Within one slot updates run in the order the components registered, across frames too;
+// a component keeps the first slot it asked for.
+TEST(UpdateList, OneSlotRunsInRegistrationOrderAndKeepsTheFirstSlotAsked) {
+  std::vector<std::string> journal;  // outlives the world, which notifies on teardown
+  World world = MakeQuietWorld();
+  Node* a = world.CreateNode("a");
+  Node* b = world.CreateNode("b");
+  b->AddComponent<Hooked>(journal, "b1", 10);
+  a->AddComponent<Hooked>(journal, "a1", 20);
+  auto& a2 = a->AddComponent<Hooked>(journal, "a2", 10);
+  world.Step(1.0f / 60);
+  b->AddComponent<Hooked>(journal, "b2", 10);
+  a->AddComponent<Hooked>(journal, "a3", 5);
+  a2.RegisterAgain(30);
+  EXPECT_EQ(UpdatesOfOneFrame(world, journal),
+            (std::vector<std::string>{"a3.update", "b1.update", "a2.update", "b2.update", "a1.update"}));
+}
+
+// What registers during the walk waits for the next frame, whichever slot it asks for; what is
+// destroyed during the walk (by a flush inside an update) is not updated again, itself included.
+TEST(UpdateList, RegistrationsAndDestructionsDuringTheWalk) {
+  std::vector<std::string> journal;  // outlives the world, which notifies on teardown
+  World world = MakeQuietWorld();
+  Node* spawner = world.CreateNode("spawner");
+  Node* doomed = world.CreateNode("doomed");
+  Node* self = world.CreateNode("self");
+  bool armed = false;
+  spawner->AddComponent<Hooked>(journal, "spawner", 10, [&] {
+    if (!armed) return;
+    armed = false;
+    spawner->AddComponent<Hooked>(journal, "before", 5);
+    spawner->AddComponent<Hooked>(journal, "same", 10);
+    spawner->AddComponent<Hooked>(journal, "after", 20);
+    doomed->Destroy();
+    self->Destroy();
+    world.FlushDestroyed();
+  });
+  self->AddComponent<Hooked>(journal, "self", 15, [&] {
+    if (!armed) return;
+    self->Destroy();
+    world.FlushDestroyed();
+  });
+  doomed->AddComponent<Hooked>(journal, "doomed", 20);
+  world.CreateNode("last")->AddComponent<Hooked>(journal, "last", 20);
+  world.Step(1.0f / 60);
+  armed = true;
+
+  EXPECT_EQ(UpdatesOfOneFrame(world, journal), (std::vector<std::string>{"spawner.update", "last.update"}));
+  EXPECT_EQ(UpdatesOfOneFrame(world, journal), (std::vector<std::string>{"before.update", "spawner.update",
+                                                                         "same.update", "last.update", "after.update"}));
+
+  Node* lone = world.CreateNode("lone");
+  lone->AddComponent<Hooked>(journal, "lone", 15, [&] { lone->Destroy(); world.FlushDestroyed(); });
+  EXPECT_EQ(UpdatesOfOneFrame(world, journal), (std::vector<std::string>{"before.update", "spawner.update", "same.update",
+                                                                         "lone.update", "last.update", "after.update"}));
+  EXPECT_EQ(UpdatesOfOneFrame(world, journal), (std::vector<std::string>{"before.update", "spawner.update",
+                                                                         "same.update", "last.update", "after.update"}));
+}
+
+// Components built and destroyed between frames leave the order of the rest as it was, and
+// one destroyed before its first frame is neither started nor updated.
+TEST(UpdateList, ManyBuiltAndDestroyedBetweenFramesKeepTheOthersInOrder) {
+  std::vector<std::string> journal;  // outlives the world, which notifies on teardown
+  World world = MakeQuietWorld();
+  std::vector<Node*> nodes;
+  for (int i = 0; i < 40; ++i) {
+    nodes.push_back(world.CreateNode("n" + std::to_string(i)));
+    nodes.back()->AddComponent<Hooked>(journal, std::to_string(i), i % 2 ? 7 : 3);
+  }
+  for (int i = 0; i < 40; ++i)
+    if (i % 4 != 0) nodes[i]->Destroy();
+  world.FlushDestroyed();
+  for (int i = 40; i < 44; ++i) world.CreateNode("n")->AddComponent<Hooked>(journal, std::to_string(i), i % 2 ? 7 : 3);
+  world.Step(1.0f / 60);
+  const std::vector<std::string> started(journal.begin(), journal.begin() + 14);
+  EXPECT_EQ(started, (std::vector<std::string>{"0.started", "4.started", "8.started", "12.started", "16.started",
+                                               "20.started", "24.started", "28.started", "32.started", "36.started",
+                                               "40.started", "41.started", "42.started", "43.started"}));
+  EXPECT_EQ(UpdatesOfOneFrame(world, journal),
+            (std::vector<std::string>{"0.update", "4.update", "8.update", "12.update", "16.update", "20.update",
+                                      "24.update", "28.update", "32.update", "36.update", "40.update", "42.update",
+                                      "41.update", "43.update"}));
+}
+
+// Starts run in the order components were enabled; one enabled by a start is started in the
+// same pass and updated in the same frame; one switched off and on before its frame starts once.
+TEST(UpdateList, StartsAddedDuringStartsRunInTheSamePass) {
+  std::vector<std::string> journal;  // outlives the world, which notifies on teardown
+  World world = MakeQuietWorld();
+  Node* node = world.CreateNode("n");
+  auto& flicker = node->AddComponent<Hooked>(journal, "flicker", 10);
+  node->AddComponent<Hooked>(journal, "first", 10, nullptr,
+                             [&] { node->AddComponent<Hooked>(journal, "born", 5); });
+  flicker.SetEnabled(false);
+  flicker.SetEnabled(true);
+  node->AddComponent<Hooked>(journal, "second", 10, nullptr, [&] { flicker.SetEnabled(false); flicker.SetEnabled(true); });
+  world.Step(1.0f / 60);
+  EXPECT_EQ(journal, (std::vector<std::string>{"flicker.started", "first.started", "second.started", "born.started",
+                                               "born.update", "flicker.update", "first.update", "second.update"}));
+}
+
+// The single-instance registry forgets an instance when it is destroyed, and only then.
+TEST(UpdateList, DestroyingAnotherComponentKeepsTheRegisteredInstance) {
+  std::vector<std::string> journal;  // outlives the world, which notifies on teardown
+  World world = MakeQuietWorld();
+  Node* a = world.CreateNode("a");
+  Node* b = world.CreateNode("b");
+  auto& ra = a->AddComponent<Recorder>(journal, "a");
+  auto& rb = b->AddComponent<Recorder>(journal, "b");
+  world.RegisterInstance<Recorder>(&ra);
+  world.RegisterInstance<Recorder>(&rb);
+  a->Destroy();
+  world.FlushDestroyed();
+  EXPECT_EQ(world.Instance<Recorder>(), &rb);
+  b->Destroy();
+  world.FlushDestroyed();
+  EXPECT_EQ(world.Instance<Recorder>(), nullptr);
 }
 
 TEST(Lifecycle, DestroyTakesChildrenAlongAndHandlesGoEmpty) {
