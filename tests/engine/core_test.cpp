@@ -52,8 +52,8 @@ class Hooked : public Component {
     journal_.push_back(name_ + ".update");
     if (onUpdate_) onUpdate_();
   }
-  // Asks for a second slot; the first one registered is kept.
-  void RegisterAgain(int order) { RegisterUpdate(order); }
+  // Asks for a slot now (a component keeps the first one it asked for).
+  void Register(int order) { RegisterUpdate(order); }
 
  protected:
   void OnCreated() override {
@@ -220,7 +220,7 @@ TEST(UpdateList, OneSlotRunsInRegistrationOrderAndKeepsTheFirstSlotAsked) {
   world.Step(1.0f / 60);
   b->AddComponent<Hooked>(journal, "b2", 10);
   a->AddComponent<Hooked>(journal, "a3", 5);
-  a2.RegisterAgain(30);
+  a2.Register(30);
   EXPECT_EQ(UpdatesOfOneFrame(world, journal),
             (std::vector<std::string>{"a3.update", "b1.update", "a2.update", "b2.update", "a1.update"}));
 }
@@ -233,6 +233,8 @@ TEST(UpdateList, RegistrationsAndDestructionsDuringTheWalk) {
   Node* spawner = world.CreateNode("spawner");
   Node* doomed = world.CreateNode("doomed");
   Node* self = world.CreateNode("self");
+  auto& lateEarly = world.CreateNode("lateEarly")->AddComponent<Hooked>(journal, "lateEarly", -1);
+  auto& lateAfter = world.CreateNode("lateAfter")->AddComponent<Hooked>(journal, "lateAfter", -1);
   bool armed = false;
   spawner->AddComponent<Hooked>(journal, "spawner", 10, [&] {
     if (!armed) return;
@@ -240,6 +242,8 @@ TEST(UpdateList, RegistrationsAndDestructionsDuringTheWalk) {
     spawner->AddComponent<Hooked>(journal, "before", 5);
     spawner->AddComponent<Hooked>(journal, "same", 10);
     spawner->AddComponent<Hooked>(journal, "after", 20);
+    lateEarly.Register(5);  // started already: only the registration waits
+    lateAfter.Register(20);
     doomed->Destroy();
     self->Destroy();
     world.FlushDestroyed();
@@ -255,40 +259,49 @@ TEST(UpdateList, RegistrationsAndDestructionsDuringTheWalk) {
   armed = true;
 
   EXPECT_EQ(UpdatesOfOneFrame(world, journal), (std::vector<std::string>{"spawner.update", "last.update"}));
-  EXPECT_EQ(UpdatesOfOneFrame(world, journal), (std::vector<std::string>{"before.update", "spawner.update",
-                                                                         "same.update", "last.update", "after.update"}));
+  EXPECT_EQ(UpdatesOfOneFrame(world, journal),
+            (std::vector<std::string>{"before.update", "lateEarly.update", "spawner.update", "same.update",
+                                      "last.update", "after.update", "lateAfter.update"}));
 
   Node* lone = world.CreateNode("lone");
   lone->AddComponent<Hooked>(journal, "lone", 15, [&] { lone->Destroy(); world.FlushDestroyed(); });
-  EXPECT_EQ(UpdatesOfOneFrame(world, journal), (std::vector<std::string>{"before.update", "spawner.update", "same.update",
-                                                                         "lone.update", "last.update", "after.update"}));
-  EXPECT_EQ(UpdatesOfOneFrame(world, journal), (std::vector<std::string>{"before.update", "spawner.update",
-                                                                         "same.update", "last.update", "after.update"}));
+  EXPECT_EQ(UpdatesOfOneFrame(world, journal),
+            (std::vector<std::string>{"before.update", "lateEarly.update", "spawner.update", "same.update",
+                                      "lone.update", "last.update", "after.update", "lateAfter.update"}));
+  EXPECT_EQ(UpdatesOfOneFrame(world, journal),
+            (std::vector<std::string>{"before.update", "lateEarly.update", "spawner.update", "same.update",
+                                      "last.update", "after.update", "lateAfter.update"}));
 }
 
-// Components built and destroyed between frames leave the order of the rest as it was, and
-// one destroyed before its first frame is neither started nor updated.
+// Components built and destroyed between frames, many at a time, leave the others in their
+// order; one destroyed before its first frame is neither started nor updated.
 TEST(UpdateList, ManyBuiltAndDestroyedBetweenFramesKeepTheOthersInOrder) {
   std::vector<std::string> journal;  // outlives the world, which notifies on teardown
   World world = MakeQuietWorld();
   std::vector<Node*> nodes;
-  for (int i = 0; i < 40; ++i) {
+  auto add = [&](int i, int order) {
     nodes.push_back(world.CreateNode("n" + std::to_string(i)));
-    nodes.back()->AddComponent<Hooked>(journal, std::to_string(i), i % 2 ? 7 : 3);
-  }
-  for (int i = 0; i < 40; ++i)
-    if (i % 4 != 0) nodes[i]->Destroy();
+    nodes.back()->AddComponent<Hooked>(journal, std::to_string(i), order);
+  };
+  for (int i = 0; i < 20; ++i) add(i, 3);
+  add(20, 7);
+  for (int i = 0; i <= 10; ++i) nodes[i]->Destroy();
   world.FlushDestroyed();
-  for (int i = 40; i < 44; ++i) world.CreateNode("n")->AddComponent<Hooked>(journal, std::to_string(i), i % 2 ? 7 : 3);
+  for (int i = 21; i < 31; ++i) add(i, 3);
+  nodes[12]->Destroy();
+  nodes[26]->Destroy();
+  world.FlushDestroyed();
+  std::vector<std::string> started, updated;
+  for (int i = 11; i < 31; ++i)
+    if (i != 12 && i != 26 && i != 20) {
+      started.push_back(std::to_string(i) + ".started");
+      updated.push_back(std::to_string(i) + ".update");
+    }
+  started.insert(started.begin() + 8, "20.started");
+  updated.push_back("20.update");
   world.Step(1.0f / 60);
-  const std::vector<std::string> started(journal.begin(), journal.begin() + 14);
-  EXPECT_EQ(started, (std::vector<std::string>{"0.started", "4.started", "8.started", "12.started", "16.started",
-                                               "20.started", "24.started", "28.started", "32.started", "36.started",
-                                               "40.started", "41.started", "42.started", "43.started"}));
-  EXPECT_EQ(UpdatesOfOneFrame(world, journal),
-            (std::vector<std::string>{"0.update", "4.update", "8.update", "12.update", "16.update", "20.update",
-                                      "24.update", "28.update", "32.update", "36.update", "40.update", "42.update",
-                                      "41.update", "43.update"}));
+  EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + static_cast<long>(started.size())), started);
+  EXPECT_EQ(UpdatesOfOneFrame(world, journal), updated);
 }
 
 // Starts run in the order components were enabled; one enabled by a start is started in the
