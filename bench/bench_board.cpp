@@ -17,8 +17,8 @@
 
 namespace {
 
-std::string LargeBoardText() {
-  std::ifstream in(std::filesystem::path(CARPOOL_SOURCE_ASSETS).parent_path() / "tests/fixtures/large_board.json");
+std::string FixtureText(const char* name) {
+  std::ifstream in(std::filesystem::path(CARPOOL_SOURCE_ASSETS).parent_path() / "tests/fixtures" / name);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
@@ -28,7 +28,7 @@ struct Board {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "carpool-bench-board";
   std::unique_ptr<engine::World> world;
   std::unique_ptr<carpool::BoardSession> session;
-  std::string text = LargeBoardText();
+  std::string text = FixtureText("large_board.json");
 
   Board() {
     std::filesystem::remove_all(dir);
@@ -58,6 +58,16 @@ void BM_BoardFrameAtRest(benchmark::State& state) {
   for (auto _ : state) board.world->Step(1.0f / 60.0f);
 }
 BENCHMARK(BM_BoardFrameAtRest)->Unit(benchmark::kMicrosecond);
+
+// The large board with a second garage standing at the place of one of its garages.
+void BM_TwoGaragesAtOnePlaceFrameAtRest(benchmark::State& state) {
+  Board board;
+  board.text = FixtureText("two_garages_one_place.json");
+  board.session->Build(board.text);
+  board.session->StepUntilIdle();
+  for (auto _ : state) board.world->Step(1.0f / 60.0f);
+}
+BENCHMARK(BM_TwoGaragesAtOnePlaceFrameAtRest)->Unit(benchmark::kMicrosecond);
 
 // A frame while the player keeps tapping: vehicles drive, park and leave, passengers walk and board.
 void BM_BoardFrameInPlay(benchmark::State& state) {
