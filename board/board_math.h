@@ -33,6 +33,7 @@ struct BoxSweep {
   engine::Quat rotation{1, 0, 0, 0};
   engine::Vec3 direction{0, 0, 1};
   float distance = 0;
+  bool operator==(const BoxSweep&) const = default;
 };
 
 // The first collider on the layers of `mask` that the sweep runs into.

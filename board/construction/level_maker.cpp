@@ -145,17 +145,29 @@ void LevelMaker::SetEnvironment() {
   _currentEnvironment = engine::Instantiate(GetWorld(), *environment, nullptr);
 }
 
+namespace {
+
+// Whether the index holds `bus` itself, alive.
+template <class Index>
+bool Holds(const Index& index, const BusMovement* bus) {
+  auto it = index.find(bus);
+  return it != index.end() && it->second.Get() == bus;
+}
+
+}  // namespace
+
 void LevelMaker::AddInBussesList(BusMovement* movement) {
-  if (!movement) return;
-  for (auto& h : _listOfVehicles)
-    if (h.Get() == movement) return;
+  if (!movement || Holds(listed_, movement)) return;
   _listOfVehicles.emplace_back(movement);
-  if (std::none_of(boardOrder_.begin(), boardOrder_.end(), [&](auto& h) { return h.Get() == movement; }))
-    boardOrder_.emplace_back(movement);
+  listed_[movement] = movement;
+  if (Holds(ordered_, movement)) return;
+  boardOrder_.emplace_back(movement);
+  ordered_[movement] = movement;
 }
 
 void LevelMaker::RemoveBussList(BusMovement* movement) {
   std::erase_if(_listOfVehicles, [&](auto& h) { return h.Get() == movement || !h; });
+  listed_.erase(movement);
 }
 
 void LevelMaker::Update(float) {
@@ -194,6 +206,8 @@ void LevelMaker::ResetLevelData() {
   _listOfVehicles.clear();
   _listOfGarages.clear();
   boardOrder_.clear();
+  listed_.clear();
+  ordered_.clear();
   if (bussesParent) bussesParent->Destroy();
   bussesParent = nullptr;
   if (exitArea) exitArea->ResetExitArea();

@@ -4,6 +4,7 @@
 // the vehicles on the board, moves them every frame, and tears the board down.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "board/level_file/level_data.h"
@@ -102,6 +103,11 @@ class LevelMaker : public Singleton<LevelMaker>, public LevelBoard {
   std::vector<engine::Handle<BusMovement>> _listOfVehicles;
   std::vector<engine::Handle<GarageObstacle>> _listOfGarages;
   std::vector<engine::Handle<BusMovement>> boardOrder_;
+  // The vehicles of the two lists above by address, so that adding one needs no search. An
+  // entry whose vehicle is gone does not count: a new vehicle may come back at its address.
+  using VehicleIndex = std::unordered_map<const BusMovement*, engine::Handle<BusMovement>>;
+  VehicleIndex listed_;
+  VehicleIndex ordered_;
   engine::Vec3 _defaultParentPosition{0, 0, 0};
 };
 

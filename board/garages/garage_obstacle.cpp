@@ -64,9 +64,25 @@ bool GarageObstacle::CanSpawnBus() {
   if (stackOfBusses.empty() || !rayCollider) return false;
   const LevelMaker& maker = GetWorld().Require<LevelMaker>();
   const engine::LayerMask mask = maker.gameplayData ? maker.gameplayData->layerMask : engine::kAllLayers;
-  const auto hit = Cast(GetWorld().Service<engine::PhysicsWorld>(), ClearanceSweep(currentRayDistance), mask);
-  if (showCastGizmos && hit) GetWorld().GetLog().Info("Hit: " + hit->collider->GetNode().Name());
-  return !hit;
+  const BoxSweep sweep = ClearanceSweep(currentRayDistance);
+  if (StillBlocked(sweep, mask)) {
+    if (showCastGizmos) GetWorld().GetLog().Info("Hit: " + blocker_->collider->GetNode().Name());
+    return false;
+  }
+  blocker_.reset();
+  const auto hit = Cast(GetWorld().Service<engine::PhysicsWorld>(), sweep, mask);
+  if (!hit) return true;
+  if (showCastGizmos) GetWorld().GetLog().Info("Hit: " + hit->collider->GetNode().Name());
+  engine::BoxCollider& c = *hit->collider;
+  blocker_ = Blocker{&c, c.BoundsCenter(), c.GetNode().Rotation(), c.WorldHalfExtents(), c.Layer(), sweep, mask};
+  return false;
+}
+
+bool GarageObstacle::StillBlocked(const BoxSweep& sweep, engine::LayerMask mask) const {
+  if (!blocker_ || blocker_->mask != mask || !(blocker_->sweep == sweep)) return false;
+  const engine::BoxCollider* c = blocker_->collider.Get();
+  return c && c->IsInQueries() && c->Layer() == blocker_->layer && c->BoundsCenter() == blocker_->center &&
+         c->GetNode().Rotation() == blocker_->rotation && c->WorldHalfExtents() == blocker_->halfExtents;
 }
 
 float GarageObstacle::ClearanceDistance(int type) const { return ForType(rayDistances, type, currentRayDistance); }

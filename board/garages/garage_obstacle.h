@@ -1,6 +1,7 @@
 #pragma once
 // A garage in the lot holding a stack of vehicles. Whenever the space in front of its
 // mouth is clear it opens its pole and pushes the top vehicle out onto the board.
+#include <optional>
 #include <vector>
 
 #include "board/board_math.h"
@@ -64,9 +65,24 @@ class GarageObstacle : public engine::Component {
   void MoveDragon();
   void Finish();
 
+  // What blocked the mouth at the last sweep: the collider hit, where it stood, and the sweep.
+  struct Blocker {
+    engine::Handle<engine::BoxCollider> collider;
+    engine::Vec3 center{0, 0, 0};
+    engine::Quat rotation{1, 0, 0, 0};
+    engine::Vec3 halfExtents{0, 0, 0};
+    int layer = 0;
+    BoxSweep sweep;
+    engine::LayerMask mask = 0;
+  };
+  // While neither the sweep nor the collider that blocked it has changed, the mouth is still
+  // blocked (anything else can only block it nearer), so a garage standing blocked needs no sweep.
+  bool StillBlocked(const BoxSweep& sweep, engine::LayerMask mask) const;
+
   std::vector<BusMovement*> stackOfBusses;  // back() is the top
   BusMovement* _currentBus = nullptr;
   engine::Handle<BusMovement> currentHandle_;
+  std::optional<Blocker> blocker_;
 };
 
 }  // namespace carpool

@@ -2,6 +2,8 @@
 // Behaviour attached to a node. The world sends the notifications in the order a
 // 3D engine gives them: created and enabled when added to an active node, started
 // before the first update, disabled before destroyed.
+#include <cstddef>
+
 #include "engine/core/object.h"
 #include "engine/core/update_order.h"
 
@@ -52,7 +54,14 @@ class Component : public Object {
   void NotifyDisabledIfNeeded();
   void NotifyDestroyed();
 
+  static constexpr size_t kNotListed = static_cast<size_t>(-1);
+
   Node* node_ = nullptr;
+  // Where the world lists this component, so that it leaves its lists without a search.
+  int updateOrder_ = 0;
+  size_t updateIndex_ = kNotListed;  // in the slot of updateOrder_
+  size_t startIndex_ = kNotListed;   // in the queue of starts
+  bool mayBeInstance_ = false;       // was registered as a single instance
   bool enabled_ = true;
   bool created_ = false;
   bool enabledNotified_ = false;

@@ -87,53 +87,80 @@ void World::RunPosted() {
   for (auto& task : tasks) task();
 }
 
-void World::QueueStart(Component* component) { pendingStarts_.push_back(component); }
+void World::QueueStart(Component* component) {
+  if (component->startIndex_ != Component::kNotListed) return;
+  component->startIndex_ = pendingStarts_.size();
+  pendingStarts_.push_back(component);
+}
 
-// Started comes before a component's first update, for every component enabled since the last frame.
+// Started comes before a component's first update, for every component enabled since the last frame;
+// one enabled by another's start is started in the same pass.
 void World::RunStarts() {
-  while (!pendingStarts_.empty()) {
-    std::vector<Component*> batch;
-    batch.swap(pendingStarts_);
-    for (Component* c : batch) {
-      if (!c || c->started_ || !c->IsActiveAndEnabled() || !c->enabledNotified_) continue;
-      c->started_ = true;
-      c->OnStarted();
-    }
+  for (size_t i = 0; i < pendingStarts_.size(); ++i) {
+    Component* c = pendingStarts_[i];
+    if (!c) continue;
+    pendingStarts_[i] = nullptr;
+    c->startIndex_ = Component::kNotListed;
+    if (c->started_ || !c->IsActiveAndEnabled() || !c->enabledNotified_) continue;
+    c->started_ = true;
+    c->OnStarted();
   }
+  pendingStarts_.clear();
 }
 
 void World::AddUpdate(Component* component, int order) {
-  for (auto& e : updates_)
-    if (e.component == component) return;
-  updates_.push_back({order, updateSequence_++, component});
-  updatesDirty_ = true;
+  if (component->updateIndex_ != Component::kNotListed) return;
+  UpdateSlot& slot = updates_[order];
+  component->updateOrder_ = order;
+  component->updateIndex_ = slot.entries.size();
+  slot.entries.push_back({updateSequence_++, component});
 }
 
 void World::RunUpdates() {
-  if (updatesDirty_) {
-    std::stable_sort(updates_.begin(), updates_.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
-      return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
-    });
-    updatesDirty_ = false;
+  // Entries registered during the walk wait for the next frame; removed ones leave holes.
+  const uint64_t registeredBefore = updateSequence_;
+  updating_ = true;
+  for (auto& [order, slot] : updates_) {
+    for (size_t i = 0; i < slot.entries.size(); ++i) {
+      const UpdateEntry entry = slot.entries[i];
+      if (entry.sequence >= registeredBefore) break;
+      Component* c = entry.component;
+      if (c && c->started_ && c->IsActiveAndEnabled()) c->Update(time_.deltaTime);
+    }
   }
-  // Entries added during the loop wait for the next frame; removed ones are nulled.
-  const size_t count = updates_.size();
-  for (size_t i = 0; i < count && i < updates_.size(); ++i) {
-    Component* c = updates_[i].component;
-    if (c && c->started_ && c->IsActiveAndEnabled()) c->Update(time_.deltaTime);
-  }
-  std::erase_if(updates_, [](const UpdateEntry& e) { return e.component == nullptr; });
+  updating_ = false;
+  for (auto& [order, slot] : updates_)
+    if (slot.holes) CompactUpdates(slot);
+}
+
+void World::CompactUpdates(UpdateSlot& slot) {
+  size_t kept = 0;
+  for (const UpdateEntry& entry : slot.entries)
+    if (entry.component) {
+      entry.component->updateIndex_ = kept;
+      slot.entries[kept++] = entry;
+    }
+  slot.entries.resize(kept);
+  slot.holes = 0;
 }
 
 void World::StopRoutinesOf(Component* component) { scheduler_->CancelOwner(component); }
 
 void World::RemoveComponentReferences(Component* component) {
-  for (auto& e : updates_)
-    if (e.component == component) e.component = nullptr;
-  for (auto& c : pendingStarts_)
-    if (c == component) c = nullptr;
-  for (auto it = instances_.begin(); it != instances_.end();)
-    it = it->second == component ? instances_.erase(it) : std::next(it);
+  if (component->updateIndex_ != Component::kNotListed) {
+    UpdateSlot& slot = updates_[component->updateOrder_];
+    slot.entries[component->updateIndex_].component = nullptr;
+    component->updateIndex_ = Component::kNotListed;
+    // Between frames the holes are squeezed out once they are half the slot, so leaving stays O(1) on average.
+    if (++slot.holes * 2 > slot.entries.size() && !updating_) CompactUpdates(slot);
+  }
+  if (component->startIndex_ != Component::kNotListed) {
+    pendingStarts_[component->startIndex_] = nullptr;
+    component->startIndex_ = Component::kNotListed;
+  }
+  if (component->mayBeInstance_)
+    for (auto it = instances_.begin(); it != instances_.end();)
+      it = it->second == component ? instances_.erase(it) : std::next(it);
   scheduler_->CancelOwner(component);
   tweens_->KillOwner(component);
 }

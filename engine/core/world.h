@@ -4,6 +4,7 @@
 // Everything runs inside Step(dt), on one thread.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -96,7 +97,10 @@ class World {
     throw std::logic_error("the scene has no " + TypeName(typeid(T)));
   }
   template <class T>
-  void RegisterInstance(T* instance) { instances_[std::type_index(typeid(T))] = instance; }
+  void RegisterInstance(T* instance) {
+    instances_[std::type_index(typeid(T))] = instance;
+    if (instance) static_cast<Component*>(instance)->mayBeInstance_ = true;
+  }
   template <class T>
   void ClearInstance(const T* instance) {
     auto it = instances_.find(std::type_index(typeid(T)));
@@ -156,9 +160,13 @@ class World {
   friend class Node;
 
   struct UpdateEntry {
-    int order;
-    uint64_t sequence;
-    Component* component;
+    uint64_t sequence;  // registration order; entries of one slot stay sorted by it
+    Component* component;  // nullptr once the component is gone
+  };
+  // The updates of one UpdateOrder slot. A component knows its index here, so leaving is O(1).
+  struct UpdateSlot {
+    std::vector<UpdateEntry> entries;
+    size_t holes = 0;
   };
 
   void AddUpdate(Component* component, int order);
@@ -169,6 +177,7 @@ class World {
   void DestroyNow(Node* node);
   void RunStarts();
   void RunUpdates();
+  void CompactUpdates(UpdateSlot& slot);
   void RunPosted();
   void ForEachLiveComponent(const std::function<void(Component&)>& fn);
   void TearDownScene();
@@ -191,10 +200,10 @@ class World {
   std::unordered_map<std::type_index, Component*> instances_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::shared_ptr<void>> serviceOrder_;
-  std::vector<UpdateEntry> updates_;
-  bool updatesDirty_ = false;
+  std::map<int, UpdateSlot> updates_;  // by order
   uint64_t updateSequence_ = 0;
-  std::vector<Component*> pendingStarts_;
+  bool updating_ = false;
+  std::vector<Component*> pendingStarts_;  // a component knows its index here; nullptr once gone
   std::vector<Node*> pendingDestroys_;
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;

@@ -226,6 +226,7 @@ void PhysicsWorld::Add(BoxCollider* collider) {
   body.Sync(*collider);
   scene_->world.addCollisionObject(&body.object, static_cast<int>(LayerBit(collider->layer_)), btBroadphaseProxy::AllFilter);
   collider->physics_ = this;
+  collider->physicsIndex_ = colliders_.size();
   colliders_.push_back(collider);
 }
 
@@ -233,11 +234,11 @@ void PhysicsWorld::Remove(BoxCollider* collider) {
   if (collider->physics_ != this) return;
   scene_->world.removeCollisionObject(&collider->body_->object);
   collider->physics_ = nullptr;
-  auto it = std::find(colliders_.begin(), colliders_.end(), collider);
-  if (it != colliders_.end()) {
-    *it = colliders_.back();
-    colliders_.pop_back();
-  }
+  // The last collider takes the leaving one's place, so leaving needs no search.
+  BoxCollider* last = colliders_.back();
+  colliders_[collider->physicsIndex_] = last;
+  last->physicsIndex_ = collider->physicsIndex_;
+  colliders_.pop_back();
 }
 
 void PhysicsWorld::SyncPoses() {

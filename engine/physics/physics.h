@@ -120,6 +120,7 @@ class BoxCollider : public Component {
   Vec3 size_;
   int layer_;
   PhysicsWorld* physics_ = nullptr;
+  size_t physicsIndex_ = 0;  // in the physics world's colliders_, while in queries
   std::unique_ptr<Body> body_;
 };
 

@@ -44,6 +44,7 @@ RoutineId Scheduler::Start(const void* owner, Routine routine) {
   Entry* raw = entry.get();
   entries_.push_back(std::move(entry));
   ++liveCount_;
+  if (owner) ++liveByOwner_[owner];
   Resume(*raw);
   return {raw->id};
 }
@@ -58,6 +59,7 @@ RoutineId Scheduler::Add(const void* owner, detail::Wait wait, std::function<voi
   Stamp(entry->wait);
   entries_.push_back(std::move(entry));
   ++liveCount_;
+  if (owner) ++liveByOwner_[owner];
   return {nextId_};
 }
 
@@ -93,7 +95,7 @@ void Scheduler::Stop(RoutineId id) {
 }
 
 void Scheduler::CancelOwner(const void* owner) {
-  if (!owner) return;
+  if (!owner || !liveByOwner_.contains(owner)) return;
   // By index: a destructor run while cancelling may start something new.
   for (size_t i = 0; i < entries_.size(); ++i) {
     Entry& entry = *entries_[i];
@@ -108,19 +110,23 @@ size_t Scheduler::Count() const { return liveCount_; }
 // A routine in the middle of its step is only marked; Resume ends it when the step returns.
 void Scheduler::Cancel(Entry& entry) {
   if (entry.running) {
-    entry.live = false;
-    --liveCount_;
+    MarkDead(entry);
     return;
   }
   End(entry);
 }
 
+void Scheduler::MarkDead(Entry& entry) {
+  entry.live = false;
+  --liveCount_;
+  if (!entry.owner) return;
+  auto it = liveByOwner_.find(entry.owner);
+  if (it != liveByOwner_.end() && --it->second == 0) liveByOwner_.erase(it);
+}
+
 // Marks the entry dead first, then frees what it held, so re-entrant calls see it gone.
 void Scheduler::End(Entry& entry) {
-  if (entry.live) {
-    entry.live = false;
-    --liveCount_;
-  }
+  if (entry.live) MarkDead(entry);
   Routine routine = std::move(entry.routine);
   std::function<void()> callback = std::move(entry.callback);
   std::function<bool()> condition = std::move(entry.wait.condition);

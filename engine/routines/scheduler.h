@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/routines/routine.h"
@@ -62,9 +63,14 @@ class Scheduler {
   void Stamp(detail::Wait& wait) const;
   bool Ready(const detail::Wait& wait) const;
   void Compact();
+  // Marks a live entry dead: it no longer counts, for its owner either.
+  void MarkDead(Entry& entry);
 
   World& world_;
   std::vector<std::unique_ptr<Entry>> entries_;  // in order of id
+  // Live entries per owner, so that cancelling an owner with none costs no walk: the world
+  // cancels every component it switches off or destroys.
+  std::unordered_map<const void*, size_t> liveByOwner_;
   uint64_t nextId_ = 0;
   size_t liveCount_ = 0;
   bool updating_ = false;

@@ -138,6 +138,11 @@ class ColorTween final : public Tween {
 Tween::Tween(TweenManager& manager, double duration)
     : manager_(&manager), duration_(duration > 0 ? duration : 0) {}
 
+Tween::~Tween() {
+  manager_->Unreference(owner_);
+  manager_->Unreference(target_);
+}
+
 Tween& Tween::SetEase(Ease ease, float overshootOrAmplitude, float period) {
   ease_ = ease;
   overshoot_ = overshootOrAmplitude;
@@ -162,7 +167,10 @@ Tween& Tween::SetRealTime(bool realTime) {
 }
 
 Tween& Tween::SetOwner(const void* owner) {
+  if (owner == owner_) return *this;
+  manager_->Unreference(owner_);
   owner_ = owner;
+  manager_->Reference(owner_);
   return *this;
 }
 
@@ -416,8 +424,21 @@ T& TweenManager::Add(std::unique_ptr<T> tween) {
   T& ref = *tween;
   ref.id_ = ++nextId_;
   ref.createdFrame_ = world_.Time().frameCount;
+  Tween& base = ref;  // Target() is protected in the tween kinds
+  ref.target_ = base.Target();
+  Reference(ref.target_);
   tweens_.push_back(std::move(tween));
   return ref;
+}
+
+void TweenManager::Reference(const void* key) {
+  if (key) ++referenced_[key];
+}
+
+void TweenManager::Unreference(const void* key) {
+  if (!key) return;
+  auto it = referenced_.find(key);
+  if (it != referenced_.end() && --it->second == 0) referenced_.erase(it);
 }
 
 Tween& TweenManager::Move(Node* node, Vec3 target, float duration) {
@@ -504,14 +525,14 @@ bool TweenManager::IsActive(TweenId id) const {
 }
 
 void TweenManager::KillOwner(const void* owner) {
-  if (!owner) return;
+  if (!owner || !referenced_.contains(owner)) return;
   VisitAll([owner](Tween& t) {
     if (t.owner_ == owner) t.dead_ = true;
   });
 }
 
 void TweenManager::KillTarget(const Node* node) {
-  if (!node) return;
+  if (!node || !referenced_.contains(node)) return;
   VisitAll([node](Tween& t) {
     if (t.Target() == node) t.dead_ = true;
   });

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -33,7 +34,7 @@ struct TweenId {
 
 class Tween {
  public:
-  virtual ~Tween() = default;
+  virtual ~Tween();
   Tween(const Tween&) = delete;
   Tween& operator=(const Tween&) = delete;
 
@@ -110,6 +111,7 @@ class Tween {
   float period_ = 0;
   bool realTime_ = false;
   const void* owner_ = nullptr;
+  const Node* target_ = nullptr;  // Target() as the manager noted it
   Sequence* parent_ = nullptr;
   std::function<void()> onStart_, onUpdate_, onComplete_;
   bool started_ = false;
@@ -230,8 +232,14 @@ class TweenManager {
   void VisitAll(Fn fn) const;
   void Finish(Tween& tween);
   void Compact();
+  // Counts the tweens (alive or not yet freed) that name `key` as owner or target.
+  void Reference(const void* key);
+  void Unreference(const void* key);
 
   World& world_;
+  // Owners and targets of the tweens, so that killing those of a component or node that has
+  // none costs no walk: the world asks for every component and node it destroys.
+  std::unordered_map<const void*, size_t> referenced_;
   std::vector<std::unique_ptr<Tween>> tweens_;  // emptied slots are removed after Update
   uint64_t nextId_ = 0;
   bool updating_ = false;

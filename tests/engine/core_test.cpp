@@ -1,6 +1,7 @@
 // The scene graph, component notifications and the frame loop.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,47 @@ class Recorder : public Component {
   std::string name_;
   int updateOrder_;
 };
+
+// Journals its updates and starts like a Recorder, and runs a hook in them.
+class Hooked : public Component {
+ public:
+  Hooked(std::vector<std::string>& journal, std::string name, int updateOrder, std::function<void()> onUpdate = {},
+         std::function<void()> onStarted = {})
+      : journal_(journal), name_(std::move(name)), updateOrder_(updateOrder), onUpdate_(std::move(onUpdate)),
+        onStarted_(std::move(onStarted)) {}
+  void Update(float) override {
+    journal_.push_back(name_ + ".update");
+    if (onUpdate_) onUpdate_();
+  }
+  // Asks for a slot now (a component keeps the first one it asked for).
+  void Register(int order) { RegisterUpdate(order); }
+
+ protected:
+  void OnCreated() override {
+    if (updateOrder_ >= 0) RegisterUpdate(updateOrder_);
+  }
+  void OnStarted() override {
+    journal_.push_back(name_ + ".started");
+    if (onStarted_) onStarted_();
+  }
+
+ private:
+  std::vector<std::string>& journal_;
+  std::string name_;
+  int updateOrder_;
+  std::function<void()> onUpdate_;
+  std::function<void()> onStarted_;
+};
+
+// The updates of one frame, without the starts.
+std::vector<std::string> UpdatesOfOneFrame(World& world, std::vector<std::string>& journal) {
+  journal.clear();
+  world.Step(1.0f / 60);
+  std::vector<std::string> updates;
+  for (auto& line : journal)
+    if (line.ends_with(".update")) updates.push_back(line);
+  return updates;
+}
 
 World MakeQuietWorld() { return World(engine::WorldOptions{.seed = 1, .logToStderr = false}); }
 
@@ -163,6 +205,138 @@ TEST(Lifecycle, UpdatesRunInTheirWrittenOrder) {
   journal.clear();
   world.Step(1.0f / 60);
   EXPECT_EQ(journal, (std::vector<std::string>{"early.update", "early2.update", "late.update"}));
+}
+
+// Within one slot updates run in the order the components registered, across frames too;
+// a component keeps the first slot it asked for.
+TEST(UpdateList, OneSlotRunsInRegistrationOrderAndKeepsTheFirstSlotAsked) {
+  std::vector<std::string> journal;  // outlives the world, which notifies on teardown
+  World world = MakeQuietWorld();
+  Node* a = world.CreateNode("a");
+  Node* b = world.CreateNode("b");
+  b->AddComponent<Hooked>(journal, "b1", 10);
+  a->AddComponent<Hooked>(journal, "a1", 20);
+  auto& a2 = a->AddComponent<Hooked>(journal, "a2", 10);
+  world.Step(1.0f / 60);
+  b->AddComponent<Hooked>(journal, "b2", 10);
+  a->AddComponent<Hooked>(journal, "a3", 5);
+  a2.Register(30);
+  EXPECT_EQ(UpdatesOfOneFrame(world, journal),
+            (std::vector<std::string>{"a3.update", "b1.update", "a2.update", "b2.update", "a1.update"}));
+}
+
+// What registers during the walk waits for the next frame, whichever slot it asks for; what is
+// destroyed during the walk (by a flush inside an update) is not updated again, itself included.
+TEST(UpdateList, RegistrationsAndDestructionsDuringTheWalk) {
+  std::vector<std::string> journal;  // outlives the world, which notifies on teardown
+  World world = MakeQuietWorld();
+  Node* spawner = world.CreateNode("spawner");
+  Node* doomed = world.CreateNode("doomed");
+  Node* self = world.CreateNode("self");
+  auto& lateEarly = world.CreateNode("lateEarly")->AddComponent<Hooked>(journal, "lateEarly", -1);
+  auto& lateAfter = world.CreateNode("lateAfter")->AddComponent<Hooked>(journal, "lateAfter", -1);
+  bool armed = false;
+  spawner->AddComponent<Hooked>(journal, "spawner", 10, [&] {
+    if (!armed) return;
+    armed = false;
+    spawner->AddComponent<Hooked>(journal, "before", 5);
+    spawner->AddComponent<Hooked>(journal, "same", 10);
+    spawner->AddComponent<Hooked>(journal, "after", 20);
+    lateEarly.Register(5);  // started already: only the registration waits
+    lateAfter.Register(20);
+    doomed->Destroy();
+    self->Destroy();
+    world.FlushDestroyed();
+  });
+  self->AddComponent<Hooked>(journal, "self", 15, [&] {
+    if (!armed) return;
+    self->Destroy();
+    world.FlushDestroyed();
+  });
+  doomed->AddComponent<Hooked>(journal, "doomed", 20);
+  world.CreateNode("last")->AddComponent<Hooked>(journal, "last", 20);
+  world.Step(1.0f / 60);
+  armed = true;
+
+  EXPECT_EQ(UpdatesOfOneFrame(world, journal), (std::vector<std::string>{"spawner.update", "last.update"}));
+  EXPECT_EQ(UpdatesOfOneFrame(world, journal),
+            (std::vector<std::string>{"before.update", "lateEarly.update", "spawner.update", "same.update",
+                                      "last.update", "after.update", "lateAfter.update"}));
+
+  Node* lone = world.CreateNode("lone");
+  lone->AddComponent<Hooked>(journal, "lone", 15, [&] { lone->Destroy(); world.FlushDestroyed(); });
+  EXPECT_EQ(UpdatesOfOneFrame(world, journal),
+            (std::vector<std::string>{"before.update", "lateEarly.update", "spawner.update", "same.update",
+                                      "lone.update", "last.update", "after.update", "lateAfter.update"}));
+  EXPECT_EQ(UpdatesOfOneFrame(world, journal),
+            (std::vector<std::string>{"before.update", "lateEarly.update", "spawner.update", "same.update",
+                                      "last.update", "after.update", "lateAfter.update"}));
+}
+
+// Components built and destroyed between frames, many at a time, leave the others in their
+// order; one destroyed before its first frame is neither started nor updated.
+TEST(UpdateList, ManyBuiltAndDestroyedBetweenFramesKeepTheOthersInOrder) {
+  std::vector<std::string> journal;  // outlives the world, which notifies on teardown
+  World world = MakeQuietWorld();
+  std::vector<Node*> nodes;
+  auto add = [&](int i, int order) {
+    nodes.push_back(world.CreateNode("n" + std::to_string(i)));
+    nodes.back()->AddComponent<Hooked>(journal, std::to_string(i), order);
+  };
+  for (int i = 0; i < 20; ++i) add(i, 3);
+  add(20, 7);
+  for (int i = 0; i <= 10; ++i) nodes[i]->Destroy();
+  world.FlushDestroyed();
+  for (int i = 21; i < 31; ++i) add(i, 3);
+  nodes[12]->Destroy();
+  nodes[26]->Destroy();
+  world.FlushDestroyed();
+  std::vector<std::string> started, updated;
+  for (int i = 11; i < 31; ++i)
+    if (i != 12 && i != 26 && i != 20) {
+      started.push_back(std::to_string(i) + ".started");
+      updated.push_back(std::to_string(i) + ".update");
+    }
+  started.insert(started.begin() + 8, "20.started");
+  updated.push_back("20.update");
+  world.Step(1.0f / 60);
+  EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + static_cast<long>(started.size())), started);
+  EXPECT_EQ(UpdatesOfOneFrame(world, journal), updated);
+}
+
+// Starts run in the order components were enabled; one enabled by a start is started in the
+// same pass and updated in the same frame; one switched off and on before its frame starts once.
+TEST(UpdateList, StartsAddedDuringStartsRunInTheSamePass) {
+  std::vector<std::string> journal;  // outlives the world, which notifies on teardown
+  World world = MakeQuietWorld();
+  Node* node = world.CreateNode("n");
+  auto& flicker = node->AddComponent<Hooked>(journal, "flicker", 10);
+  node->AddComponent<Hooked>(journal, "first", 10, nullptr,
+                             [&] { node->AddComponent<Hooked>(journal, "born", 5); });
+  flicker.SetEnabled(false);
+  flicker.SetEnabled(true);
+  node->AddComponent<Hooked>(journal, "second", 10, nullptr, [&] { flicker.SetEnabled(false); flicker.SetEnabled(true); });
+  world.Step(1.0f / 60);
+  EXPECT_EQ(journal, (std::vector<std::string>{"flicker.started", "first.started", "second.started", "born.started",
+                                               "born.update", "flicker.update", "first.update", "second.update"}));
+}
+
+// The single-instance registry forgets an instance when it is destroyed, and only then.
+TEST(UpdateList, DestroyingAnotherComponentKeepsTheRegisteredInstance) {
+  std::vector<std::string> journal;  // outlives the world, which notifies on teardown
+  World world = MakeQuietWorld();
+  Node* a = world.CreateNode("a");
+  Node* b = world.CreateNode("b");
+  auto& ra = a->AddComponent<Recorder>(journal, "a");
+  auto& rb = b->AddComponent<Recorder>(journal, "b");
+  world.RegisterInstance<Recorder>(&ra);
+  world.RegisterInstance<Recorder>(&rb);
+  a->Destroy();
+  world.FlushDestroyed();
+  EXPECT_EQ(world.Instance<Recorder>(), &rb);
+  b->Destroy();
+  world.FlushDestroyed();
+  EXPECT_EQ(world.Instance<Recorder>(), nullptr);
 }
 
 TEST(Lifecycle, DestroyTakesChildrenAlongAndHandlesGoEmpty) {

@@ -467,6 +467,46 @@ TEST_F(PhysicsTest, ASwitchedOffColliderIsInvisibleToEveryQueryUntilSwitchedOn) 
   }
 }
 
+// Colliders leave and join in any order, and each query still sees exactly those switched on
+// where their nodes are now.
+TEST_F(PhysicsTest, CollidersSwitchedOffAndOnInAnyOrderAreSeenExactlyWhileOn) {
+  std::vector<BoxCollider*> boxes;
+  for (int i = 0; i < 12; ++i) boxes.push_back(&AddBox({3.0f * static_cast<float>(i), 0, 0}));
+  std::vector<bool> on(boxes.size(), true);
+  auto expectSeen = [&](const char* step) {
+    SCOPED_TRACE(step);
+    size_t count = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const auto found = Overlap(boxes[i]->GetNode().Position());
+      EXPECT_EQ(Contains(found, boxes[i]), on[i]) << "box " << i;
+      EXPECT_EQ(found.size(), on[i] ? 1u : 0u) << "box " << i;
+      count += on[i];
+    }
+    EXPECT_EQ(Physics().ActiveColliderCount(), count);
+  };
+  for (int i : {5, 0, 11, 6, 1, 10}) {
+    boxes[i]->SetEnabled(false);
+    on[i] = false;
+  }
+  expectSeen("six off");
+  for (int i : {0, 11}) {
+    boxes[i]->SetEnabled(true);
+    on[i] = true;
+  }
+  for (BoxCollider* box : boxes) box->GetNode().SetLocalPosition(box->GetNode().LocalPosition() + Vec3(0, 5, 0));
+  expectSeen("two back on, all moved");
+  boxes[3]->GetNode().Destroy();
+  world_.StepFrames(1);
+  boxes.erase(boxes.begin() + 3);
+  on.erase(on.begin() + 3);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    boxes[i]->SetEnabled(i % 2 == 0);
+    on[i] = i % 2 == 0;
+    boxes[i]->GetNode().SetLocalPosition(boxes[i]->GetNode().LocalPosition() + Vec3(0, 0, 5));
+  }
+  expectSeen("one destroyed, every other on, all moved");
+}
+
 TEST_F(PhysicsTest, AColliderOnAnInactiveNodeStaysOutUntilTheNodeIsActivated) {
   Node* node = world_.CreateNode("box");
   node->SetActive(false);

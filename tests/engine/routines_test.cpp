@@ -229,6 +229,31 @@ TEST_F(RoutinesTest, CancelOwnerStopsOnlyThatOwnersRoutinesAndCalls) {
   EXPECT_EQ(trace.marks.size(), 10u);
 }
 
+// Cancelling an owner still reaches all its work after some of it fired, ended or was stopped,
+// and reaches work it starts after everything earlier is gone.
+TEST_F(RoutinesTest, CancelOwnerReachesWhatIsLeftAfterSomeWorkEnded) {
+  int a = 0;
+  int calls = 0;
+  const RoutineId lasting = routines.Start(&a, Forever(&world, &trace, &destroyed));
+  routines.Delay(&a, 0, [&] { ++calls; });
+  routines.Start(&a, WaitGame(&world, &trace, 0.05f));
+  routines.Stop(routines.Start(&a, Forever(&world, &trace, &destroyed)));
+  world.StepFrames(10);
+  ASSERT_EQ(calls, 1);
+  ASSERT_TRUE(trace.Has("end"));
+  ASSERT_EQ(routines.Count(), 1u);
+  routines.CancelOwner(&a);
+  EXPECT_FALSE(routines.IsRunning(lasting));
+
+  routines.Delay(&a, 0.5f, [&] { ++calls; });
+  routines.When(&a, [] { return false; }, [&] { ++calls; });
+  routines.Start(&a, Forever(&world, &trace, &destroyed));
+  routines.CancelOwner(&a);
+  EXPECT_EQ(routines.Count(), 0u);
+  world.StepFrames(60);
+  EXPECT_EQ(calls, 1);
+}
+
 Routine StopsItself(World* world, Trace* trace, RoutineId* self, int* destroyed) {
   Guard guard{destroyed};
   co_await NextFrame{};

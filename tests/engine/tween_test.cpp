@@ -271,6 +271,33 @@ TEST_F(TweenTest, KillByOwnerStopsWithoutCompleting) {
   EXPECT_EQ(tweens.Count(), 0u);
 }
 
+// Killing by owner or target still reaches a tween after others of the same owner or target
+// ended and were freed, reaches tweens made later, and follows an owner handed over.
+TEST_F(TweenTest, KillByOwnerOrTargetReachesWhatIsLeftAndFollowsANewOwner) {
+  int owner = 0, next = 0;
+  Node* node = world.CreateNode("n");
+  float value = -1;
+  tweens.Value(0, 1, 1, [&](float v) { value = v; }).SetOwner(&owner).OnComplete(Note("owned"));
+  tweens.Move(node, {5, 5, 5}, 1).OnComplete(Note("moved"));
+  tweens.Value(0, 1, 0.05f, [&](float v) { value = v; }).SetOwner(&owner);
+  tweens.Scale(node, {2, 2, 2}, 0.05f);
+  world.StepFrames(10);
+  ASSERT_EQ(tweens.Count(), 2u) << "the short ones ended and are freed";
+  tweens.KillOwner(&owner);
+  tweens.KillTarget(node);
+  EXPECT_EQ(tweens.Count(), 0u);
+
+  tweens.Rotate(node, EulerDegrees(0, 90, 0), 1).OnComplete(Note("turned"));
+  tweens.KillTarget(node);
+  tweens.Value(0, 1, 1, [&](float v) { value = v; }).SetOwner(&owner).SetOwner(&next);
+  tweens.KillOwner(&owner);
+  EXPECT_EQ(tweens.Count(), 1u) << "handed to another owner";
+  tweens.KillOwner(&next);
+  EXPECT_EQ(tweens.Count(), 0u);
+  world.StepFrames(100);
+  EXPECT_TRUE(events.empty());
+}
+
 class Mover : public Component {
  public:
   void Begin(Node* target) { GetWorld().Tweens().Move(target, {5, 5, 5}, 1).SetOwner(this); }

@@ -1,6 +1,8 @@
 // Building and tearing down boards; garages; the collision-effect ring; taps through the camera.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "board/garages/garage_obstacle.h"
 #include "board/input/input_script.h"
 #include "engine/input/input.h"
@@ -135,6 +137,78 @@ TEST(Garages, ReleaseOnlyWhenTheMouthIsClearWithTheTopVehiclesSweep) {
   EXPECT_EQ(b.Bus(3)->identity, 3);
   EXPECT_TRUE(b.session->StepUntilIdle());
   EXPECT_EQ(garage->ShownCount(), 0);
+}
+
+// A garage standing blocked does not sweep again until something changes, so every way its
+// blocker can stop blocking must be noticed in the next frames, and a change that still blocks must not.
+TEST(Garages, ABlockedGarageNoticesEveryWayItsBlockerStopsBlocking) {
+  using Change = std::function<void(BoardWorld&, engine::BoxCollider&, GarageObstacle&, float hitDistance)>;
+  // Along the lot's x, across the garage's mouth.
+  auto shift = [](engine::BoxCollider& c, float dx) { c.GetNode().SetLocalPosition(c.GetNode().LocalPosition() + engine::Vec3(dx, 0, 0)); };
+  // The vehicle's end still reaches into the mouth's path; the garage sees it there and stays shut.
+  auto toTheSide = [&](BoardWorld& b, engine::BoxCollider& c, GarageObstacle& g) {
+    shift(c, 2.0f);
+    b.Step(2);
+    EXPECT_EQ(g.StackOfBusses().size(), 2u) << "the end of the vehicle is still in the way";
+  };
+  struct Way {
+    const char* name;
+    Change change;
+    bool clears;
+  };
+  const Way ways[] = {
+      {"nudged along the mouth", [&](BoardWorld&, engine::BoxCollider& c, GarageObstacle&, float) { shift(c, 0.05f); }, false},
+      {"shrunk to a point still in the way",
+       [](BoardWorld&, engine::BoxCollider& c, GarageObstacle&, float) { c.GetNode().SetLocalScale(engine::Vec3(0.01f)); }, false},
+      {"driven out of the way", [&](BoardWorld&, engine::BoxCollider& c, GarageObstacle&, float) { shift(c, 20); }, true},
+      {"to the side, then turned out of the way",
+       [&](BoardWorld& b, engine::BoxCollider& c, GarageObstacle& g, float) {
+         toTheSide(b, c, g);
+         c.GetNode().SetLocalRotation(engine::IdentityQuat());
+       },
+       true},
+      {"to the side, then shrunk out of the way",
+       [&](BoardWorld& b, engine::BoxCollider& c, GarageObstacle& g, float) {
+         toTheSide(b, c, g);
+         c.SetSize(c.Size() * 0.5f);
+       },
+       true},
+      {"collider switched off", [](BoardWorld&, engine::BoxCollider& c, GarageObstacle&, float) { c.SetEnabled(false); }, true},
+      {"vehicle hidden", [](BoardWorld&, engine::BoxCollider& c, GarageObstacle&, float) { c.GetNode().SetActive(false); }, true},
+      {"vehicle destroyed", [](BoardWorld&, engine::BoxCollider& c, GarageObstacle&, float) { c.GetNode().Destroy(); }, true},
+      {"moved to a layer the mouth does not see",
+       [](BoardWorld& b, engine::BoxCollider& c, GarageObstacle&, float) {
+         const engine::LayerMask mask = b.Maker().gameplayData->layerMask;
+         int layer = 0;
+         while (mask & engine::LayerBit(layer)) ++layer;
+         c.SetLayer(layer);
+       },
+       true},
+      {"the garage's sweep shortened",
+       [](BoardWorld&, engine::BoxCollider&, GarageObstacle& g, float hitDistance) { g.currentRayDistance = hitDistance / 2; },
+       true},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    BoardWorld b;
+    // The garage faces +z; a blue six-seater stands across its mouth.
+    b.Build(Garage(0, -4, 0, "0,2", "3,4") + "," + Vehicle(1, 0, -1.5f, 90, 2),
+            Passengers(3, 4) + "," + Passengers(4, 10) + "," + Passengers(2, 6));
+    GarageObstacle& garage = *b.Maker().Garages().front().Get();
+    b.Step(30);
+    ASSERT_EQ(garage.StackOfBusses().size(), 2u);
+    const auto hit = Cast(b.world->Service<engine::PhysicsWorld>(), garage.ClearanceSweep(garage.currentRayDistance),
+                          b.Maker().gameplayData->layerMask);
+    ASSERT_TRUE(hit.has_value());
+    ASSERT_GT(hit->distance, 0.02f);
+    way.change(b, *hit->collider, garage, hit->distance);
+    b.Step(2);
+    EXPECT_EQ(garage.StackOfBusses().size(), way.clears ? 1u : 2u);
+    if (!way.clears) {
+      b.Step(30);
+      EXPECT_EQ(garage.StackOfBusses().size(), 2u);
+    }
+  }
 }
 
 TEST(Pooling, TheRingOfEffectsIsReusedInOrder) {
