@@ -12,6 +12,7 @@
 #include "app/board_session.h"
 #include "app/scene.h"
 #include "board/construction/level_maker.h"
+#include "board/level_file/level_data.h"
 #include "board/vehicles/bus_movement.h"
 #include "engine/core/world.h"
 
@@ -62,8 +63,8 @@ BENCHMARK(BM_BoardFrameAtRest)->Unit(benchmark::kMicrosecond);
 // The large board with a second garage standing at the place of one of its garages.
 void BM_TwoGaragesAtOnePlaceFrameAtRest(benchmark::State& state) {
   Board board;
-  board.text = FixtureText("two_garages_one_place.json");
-  board.session->Build(board.text);
+  // The level rules refuse garages on one another; the board is built from its records as they read.
+  board.session->Build(carpool::ReadLevel(carpool::ParseLevelText(FixtureText("two_garages_one_place.json"))));
   board.session->StepUntilIdle();
   for (auto _ : state) board.world->Step(1.0f / 60.0f);
 }
@@ -120,14 +121,16 @@ std::string GeneratedBoardText(int passengers) {
   return text + "]}";
 }
 
-// Builds a generated board of state.range(0) passengers and tears it down again.
+// Builds a generated board of state.range(0) passengers and tears it down again. Boards this
+// large lie far beyond a real lot, which the level rules refuse, so the board is built from
+// its records as they read.
 void BM_BuildAndTearDownBoard(benchmark::State& state) {
   const int passengers = static_cast<int>(state.range(0));
   Board board;
-  board.text = GeneratedBoardText(passengers);
+  const carpool::LevelLayout layout = carpool::ReadLevel(carpool::ParseLevelText(GeneratedBoardText(passengers)));
   board.world->Step(1.0f / 60.0f);
   for (auto _ : state) {
-    board.Maker().GenerateLevel(board.text);
+    board.Maker().GenerateLevel(layout);
     board.Maker().ResetAll();
     board.world->FlushDestroyed();
   }
