@@ -25,8 +25,9 @@ struct GameRun {
   std::string output;
 };
 
-GameRun RunGame(const std::string& args) {
-  const std::string command = std::string(CARPOOL_BINARY) + " " + args + " 2>&1";
+// `environment` goes before the command, as "env -u NAME ".
+GameRun RunGame(const std::string& args, const std::string& environment = "") {
+  const std::string command = environment + std::string(CARPOOL_BINARY) + " " + args + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   std::array<char, 4096> buffer;
@@ -164,4 +165,16 @@ TEST(GameExecutable, AStopSignalEndsTheRunAndTheGameIsSaved) {
     EXPECT_EQ(prefs.GetInt("DeductLifeFromGame"), 1) << "the quit save points ran after signal " << signal;
     EXPECT_TRUE(engine::Json::parse(ReadAll(dir / "SavedGame.json"))["PlaySceneJoined"].get<bool>());
   }
+}
+
+// A newcomer's first run on a machine without a display: the first screenful is the demo's
+// own lines, with no library noise and no colour markup.
+TEST(GameExecutable, AFirstRunWithoutADisplayPrintsOnlyWhatHelps) {
+  TempDir dir;
+  const GameRun run = RunGame("--data-dir " + dir.Path().string() + " --size 270x480", "env -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY ");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.rfind("carpool: no display here; playing a short demo headless", 0), 0u) << run.output;
+  EXPECT_EQ(run.output.find("XDG_RUNTIME_DIR"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("<color"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("outcome: won"), std::string::npos) << run.output;
 }
