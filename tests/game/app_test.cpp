@@ -109,7 +109,9 @@ TEST(GameExecutable, AssetsAndPictureFoldersAreFoundOrNamed) {
   EXPECT_NE(screens.output.find("cannot make the folder for the screens"), std::string::npos) << screens.output;
 }
 
-TEST(GameExecutable, AScreenshotWithoutALevelPicturesTheWholeGame) {
+// The runs that draw have their own suite: scripts/test runs drawing tests without the leak
+// check, since Mesa leaves a few blocks behind at exit.
+TEST(GameExecutablePictures, AScreenshotWithoutALevelPicturesTheWholeGame) {
   TempDir dir;
   const std::string picture = (dir / "game.png").string();
   const GameRun run = RunGame("--headless --data-dir " + (dir / "player").string() + " --screenshot " + picture + " --seconds 1");
@@ -169,7 +171,7 @@ TEST(GameExecutable, AStopSignalEndsTheRunAndTheGameIsSaved) {
 
 // A newcomer's first run on a machine without a display: the first screenful is the demo's
 // own lines, with no library noise and no colour markup.
-TEST(GameExecutable, AFirstRunWithoutADisplayPrintsOnlyWhatHelps) {
+TEST(GameExecutablePictures, AFirstRunWithoutADisplayPrintsOnlyWhatHelps) {
   TempDir dir;
   const GameRun run = RunGame("--data-dir " + dir.Path().string() + " --size 270x480", "env -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY ");
   ASSERT_EQ(run.exitCode, 0) << run.output;
