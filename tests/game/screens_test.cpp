@@ -19,6 +19,7 @@
 #include "support/test_world.h"
 #include "ui/hud/level_hud.h"
 #include "ui/panels/ui_manager.h"
+#include "ui/screens/settings.h"
 
 using namespace carpool;
 using testing_support::TempDir;
@@ -73,11 +74,20 @@ TEST(GameScreens, EveryTextFitsItsPlaceAndStaysOnScreen) {
       ScreenGame game(dir, 12, screen.size);
       game.Settle(2.5);
       expectClean(game, "main menu");
+      ASSERT_TRUE(game.player->Press(game.Bar().settingsButton));
+      game.Settle(0.5);
+      expectClean(game, "settings in the menu");
+      ASSERT_TRUE(game.player->Press(carpool::Screen<Settings>(*game.world).closeButton));
+      game.Settle(0.3);
       ASSERT_TRUE(game.player->Press(game.Menu().playButton));
       game.Settle(0.6);
       expectClean(game, "hard-level banner");
       ASSERT_TRUE(game.player->WaitForBoard());
       expectClean(game, "level");
+      ASSERT_TRUE(game.player->Press(game.Bar().settingsButton));
+      game.Settle(0.5);
+      expectClean(game, "settings in a level");
+      ASSERT_TRUE(game.player->Press(carpool::Screen<Settings>(*game.world).closeButton));
       ASSERT_TRUE(game.player->LoseCurrentLevel());
       game.Settle(0.4);
       expectClean(game, "out of space");

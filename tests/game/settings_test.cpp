@@ -189,6 +189,18 @@ TEST(Settings, ExitLevelGoesBackToTheMenuAndKeepsTheLevelsLivesAndCoins) {
   EXPECT_EQ(game.Levels().currentMajorLevel, 3);
 }
 
+TEST(Settings, OverAWonLevelsPanelThereIsNoWayOutOfTheLevel) {
+  TempDir dir;
+  SettingsGame game(dir);
+  ASSERT_TRUE(game.player->WaitForBoard());
+  std::string error;
+  ASSERT_TRUE(game.player->PlayLevelToTheEnd(&error)) << error;
+  ASSERT_TRUE(game.player->StepUntil([&] { return game.Ui().GetCurrentPanel() == &game.Complete(); }, 5));
+  game.Open();
+  EXPECT_FALSE(AutoPlayer::Pressable(game.Screen().exitButton));
+  game.Close();
+}
+
 TEST(SettingsSubPanels, OpeningOneHidesTheBackgroundAndClosingItBringsItBack) {
   TempDir dir;
   auto world = MakeWorld(dir.Path());

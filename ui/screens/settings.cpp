@@ -177,8 +177,8 @@ void Settings::Build(const ScreenContext& context) {
 void Settings::OpenView() {
   BasePanel::OpenView();
   engine::World& world = GetWorld();
-  // The way out of a level shows only in a level.
-  const bool inLevel = world.Require<LevelManager>().isInGamePlay;
+  // The way out of a level shows only while the level is played, not over its result panels.
+  const bool inLevel = world.Require<LevelManager>().isInGamePlay && !world.Require<UiManager>().GetCurrentPanel();
   exitButton->GetNode().Parent()->SetActive(inLevel);
   versionNote->SetActive(!inLevel);
   viewsPopUpAnimation->Play("PanelPop");
