@@ -33,6 +33,8 @@
 #include "ui/hud/level_hud.h"
 #include "ui/screens/loading_manager.h"
 #include "ui/screens/main_menu_ui.h"
+#include "ui/screens/settings.h"
+#include "ui/screens/top_bar.h"
 #include "ui/panels/ui_manager.h"
 
 namespace carpool {
@@ -256,12 +258,28 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   player.Press(Screen<LevelComplete>(world).continueButton);
   player.Wait(1.6);
   ok &= picture("main-menu");
+  // The settings from the menu: the switches and the game's version.
+  Settings& settings = Screen<Settings>(world);
+  if (!player.Press(Screen<TopBar>(world).settingsButton)) return stuck("the menu's settings button could not be pressed");
+  player.Wait(0.5);
+  ok &= picture("settings-menu");
+  player.Press(settings.closeButton);
+  player.Wait(0.3);
 
   // Level 2 is a hard level: the banner, then a careless game that runs out of space.
   player.Press(Screen<MainMenuUI>(world).playButton);
   player.Wait(0.5);
   ok &= picture("hard-level");
   if (!player.WaitForBoard()) return stuck("level 2 never came to rest");
+  // The settings over the level, which stands still behind them, with the way out; the
+  // switch turned off here is turned on again.
+  if (!player.Press(Screen<TopBar>(world).settingsButton)) return stuck("the level's settings button could not be pressed");
+  player.Wait(0.5);
+  player.Press(settings.vibrationButton);
+  ok &= picture("settings-level");
+  player.Press(settings.vibrationButton);
+  player.Press(settings.closeButton);
+  player.Wait(0.3);
   if (!player.LoseCurrentLevel()) return stuck("level 2 could not be lost on purpose");
   player.Wait(0.3);
   ok &= picture("out-of-space");

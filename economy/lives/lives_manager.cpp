@@ -204,6 +204,7 @@ void LivesManager::RefillLives() {
 
 void LivesManager::ExitLevelFromSetting() {
   GetWorld().Require<LevelManager>().ExitGameFromLevel();
+  Screens().ShowScreen(ScreenId::Settings, false);
   GetWorld().Service<Sound>().Play(SoundName::Button);
 }
 

@@ -2,6 +2,7 @@
 // Small scene components of the game frame.
 #include "engine/core/component.h"
 #include "persistence/shared_state/game_event.h"
+#include "persistence/shared_state/game_state.h"
 
 namespace carpool {
 
@@ -10,8 +11,6 @@ class Lowest_Quality_At_Start : public engine::Component {
  protected:
   void OnEnabled() override;
 };
-
-enum class GameState : int { MainMenu = 0, Gameplay = 1, LevelComplete = 2, LevelFail = 3, Pause = 4 };
 
 // Raises the shared game-state event; scene controls call it.
 class gameplay : public engine::Component {

@@ -16,6 +16,7 @@ enum class ScreenId {
   MoreLives,
   Loading,
   InfoPopup,
+  Settings,
 };
 
 class ScreenRequests {

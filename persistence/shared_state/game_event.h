@@ -1,42 +1,82 @@
 #pragma once
-// A data-driven event that scene content wires up: it broadcasts an argument list to
-// its listeners, last registered first, so a listener may remove itself while called.
-#include <algorithm>
+// Game events: data assets that broadcast an argument list to what scene content registered
+// with them, components (GameEventListener) first, then plain entries (EventData), each list
+// from its last entry to its first so that an entry may take itself off while it is called.
 #include <any>
 #include <functional>
+#include <string>
 #include <vector>
+
+#include "engine/core/component.h"
 
 namespace carpool {
 
+using EventArgs = std::vector<std::any>;
+
+// A scene-wired list of calls, each given the raised arguments.
+struct EventCallback {
+  std::vector<std::function<void(const EventArgs&)>> calls;
+  void AddListener(std::function<void(const EventArgs&)> call) { calls.push_back(std::move(call)); }
+  void Invoke(const EventArgs& args) const;
+};
+
+class GameEvent;
+
+// A component that answers an event while it is enabled.
+class GameEventListener : public engine::Component {
+ public:
+  GameEventListener() = default;
+  GameEventListener(GameEvent* event, EventCallback response) : Event(event), Response(std::move(response)) {}
+
+  GameEvent* Event = nullptr;
+  EventCallback Response;
+
+  void OnEventRaised(const EventArgs& args) { Response.Invoke(args); }
+
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
+};
+
+// A named answer to an event, registered by the trigger that holds it.
+struct EventData {
+  std::string name;
+  GameEvent* gameEvent = nullptr;
+  EventCallback response;
+
+  void OnEventRaised(const EventArgs& args) const { response.Invoke(args); }
+};
+
 class GameEvent {
  public:
-  using Listener = std::function<void(const std::vector<std::any>&)>;
+  std::string name;  // the asset's name
 
-  // Adds `owner`'s response unless the owner is registered already; returns whether it was added.
-  bool RegisterListener(const void* owner, Listener response) {
-    for (auto& l : listeners_)
-      if (l.owner == owner) return false;
-    listeners_.push_back({owner, std::move(response)});
-    return true;
-  }
-  void UnregisterListener(const void* owner) {
-    std::erase_if(listeners_, [owner](const Entry& e) { return e.owner == owner; });
-  }
-  void Raise(const std::vector<std::any>& args) {
-    for (size_t i = listeners_.size(); i-- > 0;) {
-      if (i >= listeners_.size()) continue;
-      Listener call = listeners_[i].response;
-      call(args);
-    }
-  }
-  size_t ListenerCount() const { return listeners_.size(); }
+  void Raise(const EventArgs& args);
+  // Adds the entry unless it is there already.
+  void RegisterListener(GameEventListener* listener);
+  void RegisterListener(EventData* trigger);
+  void UnregisterListener(GameEventListener* listener);
+  void UnregisterListener(EventData* trigger);
+
+  const std::vector<GameEventListener*>& Listeners() const { return eventListeners; }
+  const std::vector<EventData*>& Triggers() const { return eventTriggers; }
 
  private:
-  struct Entry {
-    const void* owner;
-    Listener response;
-  };
-  std::vector<Entry> listeners_;
+  std::vector<GameEventListener*> eventListeners;
+  std::vector<EventData*> eventTriggers;
+};
+
+// Registers each of its entries with its event from creation to destruction.
+class GameEventTrigger : public engine::Component {
+ public:
+  GameEventTrigger() = default;
+  explicit GameEventTrigger(std::vector<EventData> entries) : events(std::move(entries)) {}
+
+  std::vector<EventData> events;
+
+ protected:
+  void OnCreated() override;
+  void OnDestroyed() override;
 };
 
 }  // namespace carpool

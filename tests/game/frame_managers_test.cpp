@@ -132,10 +132,9 @@ TEST(GameManager, LogsWithTheColourMarkAndTheQualityLevel) {
 TEST(GameState, GameplayRaisesTheSharedEventWithItsState) {
   GameEvent event;
   std::vector<GameState> seen;
-  event.RegisterListener(&seen, [&](const std::vector<std::any>& args) {
-    seen.push_back(std::any_cast<GameState>(args.at(0)));
-  });
-  EXPECT_FALSE(event.RegisterListener(&seen, [](const std::vector<std::any>&) {})) << "registered once";
+  EventData entry{"seen", &event, {}};
+  entry.response.AddListener([&](const EventArgs& args) { seen.push_back(std::any_cast<GameState>(args.at(0))); });
+  event.RegisterListener(&entry);
   TempDir dir;
   auto world = MakeWorld(dir.Path());
   auto& g = world->CreateNode("g")->AddComponent<gameplay>(&event);

@@ -19,6 +19,7 @@
 #include "support/test_world.h"
 #include "ui/hud/level_hud.h"
 #include "ui/panels/ui_manager.h"
+#include "ui/screens/settings.h"
 
 using namespace carpool;
 using testing_support::TempDir;
@@ -73,11 +74,20 @@ TEST(GameScreens, EveryTextFitsItsPlaceAndStaysOnScreen) {
       ScreenGame game(dir, 12, screen.size);
       game.Settle(2.5);
       expectClean(game, "main menu");
+      ASSERT_TRUE(game.player->Press(game.Bar().settingsButton));
+      game.Settle(0.5);
+      expectClean(game, "settings in the menu");
+      ASSERT_TRUE(game.player->Press(carpool::Screen<Settings>(*game.world).closeButton));
+      game.Settle(0.3);
       ASSERT_TRUE(game.player->Press(game.Menu().playButton));
       game.Settle(0.6);
       expectClean(game, "hard-level banner");
       ASSERT_TRUE(game.player->WaitForBoard());
       expectClean(game, "level");
+      ASSERT_TRUE(game.player->Press(game.Bar().settingsButton));
+      game.Settle(0.5);
+      expectClean(game, "settings in a level");
+      ASSERT_TRUE(game.player->Press(carpool::Screen<Settings>(*game.world).closeButton));
       ASSERT_TRUE(game.player->LoseCurrentLevel());
       game.Settle(0.4);
       expectClean(game, "out of space");
@@ -106,14 +116,14 @@ TEST(GameScreens, EveryTextFitsItsPlaceAndStaysOnScreen) {
   }
 }
 
-// Runs the game's own tour and looks at what it drew: ten different, non-blank screens.
+// Runs the game's own tour and looks at what it drew: twelve different, non-blank screens.
 TEST(Screenshot, TheScreenTourDrawsEveryScreen) {
   TempDir dir;
   const std::string command = std::string(CARPOOL_BINARY) + " --headless --data-dir " + (dir / "player").string() + " --screens " +
                               (dir / "shots").string() + " --size 360x640 >" + (dir / "out.txt").string() + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << testing_support::ReadAll(dir / "out.txt");
-  const std::vector<std::string> names{"splash",          "level",         "level-complete", "main-menu",    "hard-level",
-                                       "out-of-space",    "continue-offer", "give-up-warning", "level-failed", "more-lives"};
+  const std::vector<std::string> names{"splash",       "level",        "level-complete", "main-menu",      "settings-menu", "hard-level",
+                                       "settings-level", "out-of-space", "continue-offer", "give-up-warning", "level-failed",  "more-lives"};
   std::set<std::vector<uint8_t>> seen;
   for (const auto& name : names) {
     std::vector<uint8_t> rgba;

@@ -12,6 +12,7 @@
 #include "ui/screens/loading_manager.h"
 #include "ui/screens/main_menu_ui.h"
 #include "ui/screens/more_lives.h"
+#include "ui/screens/settings.h"
 #include "ui/screens/top_bar.h"
 #include "ui/widgets/widgets.h"
 
@@ -26,6 +27,7 @@ constexpr std::array kScreens{
     ScreenRow{ScreenId::LevelFail, Layer::Panels, &LevelFail::Build},
     ScreenRow{ScreenId::MoreLives, Layer::Panels, &MoreLives::Build},
     ScreenRow{ScreenId::InfoPopup, Layer::Hint, &InfoPopup::Build},
+    ScreenRow{ScreenId::Settings, Layer::Hint, &Settings::Build},  // over the top bar: its buttons stay out of reach
     ScreenRow{ScreenId::Loading, Layer::Loading, &LoadingManager::Build},
 };
 

@@ -204,6 +204,12 @@ void MainMenuUI::DisappearUiForLevel() {
   Bar().Play("TopUI_HolderAnimDisappear");
 }
 
+void MainMenuUI::OpenSettings() {
+  engine::World& world = GetWorld();
+  world.Require<UiManager>().ShowScreen(ScreenId::Settings, true);
+  world.Require<UiManager>().PlayButtonSound();
+}
+
 void MainMenuUI::PlayHardLevelUi() {
   hardLevelUi->GetNode().SetActive(true);
   hardLevelUi->Play("HardLevelAnim");

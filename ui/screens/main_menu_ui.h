@@ -43,6 +43,8 @@ class MainMenuUI : public BasePanel {
   void AppearUiFromPlayLevel();
   void DisappearUiForLevel();
   void PlayHardLevelUi();
+  // The settings screen (the menu's and the level's gear).
+  void OpenSettings();
   void UpdateTexts();
 
  protected:

@@ -14,6 +14,7 @@
 #include "ui/panels/screen_table.h"
 #include "ui/panels/ui_manager.h"
 #include "ui/screens/interface_clips.h"
+#include "ui/screens/main_menu_ui.h"
 #include "ui/widgets/widgets.h"
 
 namespace carpool {
@@ -34,6 +35,8 @@ const Place kCoins{{0.5f, 0.5f}, {0, 0}, {270, 96}};
 const Place kCoinIcon{{0, 0.5f}, {6, 0}, {84, 84}, {0, 0.5f}};
 const Place kStars{{1, 0.5f}, {-22, 0}, {200, 96}, {1, 0.5f}};
 const Place kStarIcon{{0, 0.5f}, {6, -2}, {90, 90}, {0, 0.5f}};
+// Below the bar's left end, across from the passengers.
+const Place kSettings{{0, 1}, {12, 18}, {104, 92}, {0, 0}};
 
 }  // namespace
 
@@ -70,6 +73,9 @@ void TopBar::Build(const ScreenContext& context) {
   bar.coinPop_ = &widgets::Animated(coins, {clips::Pop("CoinPop")});
   bar.coinIcon = widgets::CoinIcon(world, coins, "Icon", kCoinIcon)->GetComponent<engine::UiRect>();
   bar.coinsText = &widgets::Text(world, coins, "Amount", "0", 52, palette::kWhite, 0, 90, 12);
+
+  // The settings: the same gear in the menu and in a level, where they pause the game.
+  bar.settingsButton = &widgets::SettingsButton(world, holder, "Settings", kSettings, [&world] { Screen<MainMenuUI>(world).OpenSettings(); });
 
   // Stars: what a won level brings home.
   Node* stars = widgets::Box(world, holder, "Stars", kStars);

@@ -109,6 +109,14 @@ engine::Node* Card(engine::World& world, engine::Node* parent, const std::string
   return card;
 }
 
+engine::Button& SettingsButton(engine::World& world, engine::Node* parent, const std::string& name, const Place& place,
+                               std::function<void()> onClick) {
+  engine::Button& button = MakeButton(world, parent, name, place, palette::kRibbon, "", 0, std::move(onClick));
+  const float side = std::min(place.size.x, place.size.y) * 0.66f;
+  Glyph(world, &button.GetNode(), "Gear", U'\u2699', palette::kWhite, {{0.5f, 0.5f}, {0, 0}, {side, side}}).raycastTarget = false;
+  return button;
+}
+
 engine::Button& CloseButton(engine::World& world, engine::Node* card, std::function<void()> onClick) {
   engine::Button& button =
       MakeButton(world, card, "Close", {{1, 0}, {-10, 10}, {110, 110}, {1, 0}}, palette::kRed, "", 0, std::move(onClick));

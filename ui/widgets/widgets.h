@@ -68,6 +68,9 @@ engine::Node* Dimmer(engine::World& world, engine::Node* parent, const std::stri
 // A panel card with a ribbon title; the title's label is returned through `title`.
 engine::Node* Card(engine::World& world, engine::Node* parent, const std::string& name, engine::Vec2 size,
                    const std::string& titleText, engine::Color ribbon, engine::Label** title = nullptr);
+// A button with a gear: it opens the settings.
+engine::Button& SettingsButton(engine::World& world, engine::Node* parent, const std::string& name, const Place& place,
+                               std::function<void()> onClick);
 // A small round close button (a cross) at the top right of a card.
 engine::Button& CloseButton(engine::World& world, engine::Node* card, std::function<void()> onClick);
 
