@@ -235,3 +235,27 @@ TEST(Screenshot, TheTopBarAndThePanelsStayClearOfANotchAndAHomeBar) {
   game.Settle();
   expectPanelClear("lives popup", &game.MoreLivesPopup());
 }
+
+// The tour on a simulated phone: the option reaches the pictures. The level's top bar, which
+// starts 26 pixels down on a screen that is all safe, starts below the notch instead, and the
+// notch and the home indicator are drawn where a phone has them.
+TEST(Screenshot, TheTourWithASimulatedNotchDrawsTheTopBarBelowIt) {
+  TempDir dir;
+  const std::string command = std::string(CARPOOL_BINARY) + " --headless --data-dir " + (dir / "player").string() + " --screens " +
+                              (dir / "shots").string() + " --size 1080x2340 --safe-area 132,102,0,0 >" + (dir / "out.txt").string() +
+                              " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << testing_support::ReadAll(dir / "out.txt");
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(engine::ReadPng((dir / "shots" / "level.png").string(), rgba, w, h));
+  ASSERT_EQ(w, 1080);
+  ASSERT_EQ(h, 2340);
+  auto luminance = [&](int x, int y) {
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+    return (0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]) / 255;
+  };
+  EXPECT_GT(luminance(40, 100), 0.5f) << "the board, not the bar, under the notch's band";
+  EXPECT_LT(luminance(40, 235), 0.3f) << "the bar below the notch";
+  EXPECT_LT(luminance(540, 30), 0.05f) << "the notch";
+  EXPECT_LT(luminance(540, 2340 - 46), 0.3f) << "the home indicator";
+}
