@@ -38,7 +38,8 @@ class FrontEnd {
 
   // For the executable's modes: opens at the options' size and safe-area insets, a visible
   // window or (`offscreen`) a hidden one on SDL's offscreen driver without multisampling,
-  // which keeps software rendering inside a frame's budget; prints "carpool: {failure}: {reason}" when it cannot.
+  // which keeps software rendering inside a frame's budget; prints
+  // "carpool: {failure}: {reason}" when it cannot.
   bool OpenForMode(const AppOptions& options, bool offscreen, const char* failure);
   // Draws the frame and writes it to `path`; prints "{shownAs}: {path}", or why it could not.
   bool SavePicture(const std::string& path, const char* shownAs);
