@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/platform/sdl_app.h"
 #include "engine/ui/draw_list.h"
 
 namespace engine {
@@ -28,14 +29,17 @@ class FrontEnd {
   bool Open(engine::Vec2 size, bool hidden, std::string* error);
   // Multisampling of the frame (before Open): 4 is smooth, 0 is fastest.
   void SetSamples(int samples) { samples_ = samples; }
+  // A notch and home bar to keep the interface clear of, in window pixels (before Open).
+  void SetSafeAreaInsets(const engine::ScreenInsets& insets) { insets_ = insets; }
   // Draws the current frame of the world into the framebuffer.
   void Render();
   // Writes the last drawn frame as a PNG.
   bool Screenshot(const std::string& path, std::string* error);
 
-  // For the executable's modes: opens at the options' size, a visible window or (`offscreen`)
-  // a hidden one on SDL's offscreen driver without multisampling, which keeps software
-  // rendering inside a frame's budget; prints "carpool: {failure}: {reason}" when it cannot.
+  // For the executable's modes: opens at the options' size and safe-area insets, a visible
+  // window or (`offscreen`) a hidden one on SDL's offscreen driver without multisampling,
+  // which keeps software rendering inside a frame's budget; prints
+  // "carpool: {failure}: {reason}" when it cannot.
   bool OpenForMode(const AppOptions& options, bool offscreen, const char* failure);
   // Draws the frame and writes it to `path`; prints "{shownAs}: {path}", or why it could not.
   bool SavePicture(const std::string& path, const char* shownAs);
@@ -45,8 +49,13 @@ class FrontEnd {
   engine::RenderSystem& Renderer() { return *renderer_; }
 
  private:
+  // Gives the interface the window's safe area when it changed (a turn, a resize).
+  void FollowSafeArea();
+
   engine::World& world_;
   int samples_ = 4;
+  engine::ScreenInsets insets_;
+  engine::Rect safeArea_;  // the interface's, as last given
   std::unique_ptr<engine::SdlApp> app_;
   std::unique_ptr<engine::RenderSystem> renderer_;
   engine::UiDrawList ui_;

@@ -33,6 +33,21 @@ bool ParseTapList(const std::string& text, std::vector<int>& taps) {
   }
 }
 
+// Parses "132,102,0,0" as the top, bottom, left and right insets; false unless four whole
+// numbers from 0 to the largest window's 8192.
+bool ParseInsets(const std::string& text, WindowInsets& insets) {
+  int* sides[] = {&insets.top, &insets.bottom, &insets.left, &insets.right};
+  size_t start = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    const size_t comma = text.find(',', start);
+    if ((comma == std::string::npos) != (i == 3)) return false;
+    const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!ParseNumber(part, *sides[i]) || *sides[i] < 0 || *sides[i] > 8192) return false;
+    start = comma + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string AppUsage() {
@@ -51,6 +66,8 @@ std::string AppUsage() {
          "                  play ends; without a level: 3 s into the whole game)\n"
          "  --screenshot F  write the frame as a PNG picture to F\n"
          "  --size WxH      window size in pixels (default 540x960)\n"
+         "  --safe-area T,B,L,R  keep the interface clear of a phone's notch and home bar: insets in\n"
+         "                  pixels of the window at its top, bottom, left and right\n"
          "  --autoplay N    with --headless: play N levels from the main menu as a player would, then\n"
          "                  print \"level: L coins: C lives: V\"\n"
          "  --screens DIR   with --headless and a new player's --data-dir: play through the game's\n"
@@ -140,6 +157,13 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       }
       options.width = w;
       options.height = h;
+    } else if (arg == "--safe-area") {
+      const auto* v = value("--safe-area");
+      if (!v) return std::nullopt;
+      if (!ParseInsets(*v, options.safeAreaInsets)) {
+        error = "--safe-area needs four insets in pixels, TOP,BOTTOM,LEFT,RIGHT, not '" + *v + "'";
+        return std::nullopt;
+      }
     } else if (arg == "--verbose") {
       options.verbose = true;
     } else if (arg == "--until-outcome") {
@@ -156,6 +180,11 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       error = "unknown argument '" + arg + "'";
       return std::nullopt;
     }
+  }
+  if (const WindowInsets& in = options.safeAreaInsets; in.top + in.bottom >= options.height || in.left + in.right >= options.width) {
+    error = fmt::format("--safe-area {},{},{},{} leaves nothing of the {}x{} window", in.top, in.bottom, in.left, in.right,
+                        options.width, options.height);
+    return std::nullopt;
   }
   if (!options.levelFile.empty() && options.level) {
     error = "--level and --level-file cannot be given together";

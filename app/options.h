@@ -7,6 +7,11 @@
 
 namespace carpool {
 
+// Bands of the window kept clear as a phone's notch and home bar would, in window pixels.
+struct WindowInsets {
+  int top = 0, bottom = 0, left = 0, right = 0;
+};
+
 struct AppOptions {
   bool headless = false;
   std::string dataDir;  // empty: the default persistent folder
@@ -24,6 +29,7 @@ struct AppOptions {
   std::optional<double> seconds;
   std::string screenshot;
   int width = 540, height = 960;
+  WindowInsets safeAreaInsets;
   // The whole game played by itself, and the tour of its screens.
   std::optional<int> autoplay;
   std::string screensDir;

@@ -4,6 +4,7 @@
 namespace engine {
 
 enum class UpdateOrder : int {
+  SafeAreaWatch = -110,      // panels fit a changed safe area before the interface takes taps
   CanvasLayout = -100,       // the interface lays itself out for this frame's taps and draws
   Timelines = 0,             // timeline players, then what waits for their end
   BoardInput = 50,           // a tap reaches the vehicle under it

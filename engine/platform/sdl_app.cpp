@@ -92,6 +92,26 @@ Vec2 Letterbox::ToLogical(Vec2 windowPixel, Vec2 logicalSize) const {
   return Vec2((windowPixel.x - x) * logicalSize.x / width, (windowPixel.y - y) * logicalSize.y / height);
 }
 
+Rect SafeAreaOfWindow(const Rect& window, const Rect* usable, const ScreenInsets& insets, Vec2 logicalSize) {
+  // The safe part in window pixels, from the window's top-left corner.
+  float left = 0, top = 0, right = window.w, bottom = window.h;
+  if (usable) {
+    left = std::max(left, usable->x - window.x);
+    top = std::max(top, usable->y - window.y);
+    right = std::min(right, usable->x + usable->w - window.x);
+    bottom = std::min(bottom, usable->y + usable->h - window.y);
+  }
+  left = std::max(left, insets.left);
+  top = std::max(top, insets.top);
+  right = std::min(right, window.w - insets.right);
+  bottom = std::min(bottom, window.h - insets.bottom);
+  const Letterbox box = Letterbox::Fit(logicalSize, Vec2(window.w, window.h));
+  const Vec2 lo = glm::clamp(box.ToLogical(Vec2(left, top), logicalSize), Vec2(0, 0), logicalSize);
+  const Vec2 hi = glm::clamp(box.ToLogical(Vec2(right, bottom), logicalSize), Vec2(0, 0), logicalSize);
+  // Insets that meet leave an empty band, never a negative size.
+  return {lo.x, lo.y, std::max(hi.x - lo.x, 0.0f), std::max(hi.y - lo.y, 0.0f)};
+}
+
 SdlApp::SdlApp(World& world) : world_(world) {}
 
 SdlApp::~SdlApp() { Close(); }
@@ -128,6 +148,7 @@ bool SdlApp::Open(const Options& options, std::string* error) {
   if (options.vsync) SDL_GL_SetSwapInterval(1);
   quit_ = paused_ = fingerDown_ = false;
   focused_ = true;
+  insets_ = options.insets;
   SetLogicalSize(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
   return true;
 }
@@ -162,6 +183,23 @@ Vec2 SdlApp::WindowSize() const {
 
 Vec2 SdlApp::WindowToLogical(Vec2 windowPixel) const {
   return Letterbox::Fit(logicalSize_, WindowSize()).ToLogical(windowPixel, logicalSize_);
+}
+
+Rect SdlApp::SafeArea() const {
+  if (!window_) return SafeAreaOfWindow({0, 0, logicalSize_.x, logicalSize_.y}, nullptr, insets_, logicalSize_);
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(AsWindow(window_), &x, &y);
+  SDL_GetWindowSize(AsWindow(window_), &w, &h);
+  const Rect window{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
+  const char* platform = SDL_GetPlatform();
+  const bool phone = std::strcmp(platform, "Android") == 0 || std::strcmp(platform, "iOS") == 0;
+  SDL_Rect bounds;
+  if (phone && SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(AsWindow(window_)), &bounds) == 0) {
+    const Rect usable{static_cast<float>(bounds.x), static_cast<float>(bounds.y), static_cast<float>(bounds.w),
+                      static_cast<float>(bounds.h)};
+    return SafeAreaOfWindow(window, &usable, insets_, logicalSize_);
+  }
+  return SafeAreaOfWindow(window, nullptr, insets_, logicalSize_);
 }
 
 bool SdlApp::PumpEvents() {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/ui/ui_rect.h"
 
 namespace engine {
 
@@ -47,6 +48,17 @@ struct Letterbox {
   Vec2 ToLogical(Vec2 windowPixel, Vec2 logicalSize) const;
 };
 
+// Bands of a window taken by a phone's notch or home bar, in window pixels.
+struct ScreenInsets {
+  float top = 0, bottom = 0, left = 0, right = 0;
+  bool operator==(const ScreenInsets&) const = default;
+};
+
+// The part of the logical framebuffer clear of the system's bars: the window (display
+// coordinates, `window`) clipped to the display's usable bounds when there are some, less
+// `insets`, mapped through the letterbox into logical pixels and kept inside them.
+Rect SafeAreaOfWindow(const Rect& window, const Rect* usable, const ScreenInsets& insets, Vec2 logicalSize);
+
 class SdlApp {
  public:
   struct Options {
@@ -55,6 +67,7 @@ class SdlApp {
     bool hidden = false;
     bool vsync = true;
     std::string title = "Carpool";
+    ScreenInsets insets;  // a notch and home bar simulated on a desktop
   };
 
   explicit SdlApp(World& world);
@@ -82,6 +95,11 @@ class SdlApp {
   // The window's size in window pixels (the units of mouse events).
   Vec2 WindowSize() const;
   Vec2 LogicalSize() const { return logicalSize_; }
+  // The window's safe area in logical pixels. On a phone the display's usable bounds say
+  // which part the status and navigation bars leave (SDL 2.26 knows no notch); a desktop
+  // window is all safe, as its window manager keeps it clear of panels. The simulated
+  // insets come off either.
+  Rect SafeArea() const;
   void SetLogicalSize(Vec2 size);
 
   // Whether a real video driver (not "offscreen" or "dummy") can start here.
@@ -95,6 +113,7 @@ class SdlApp {
   void* context_ = nullptr;  // SDL_GLContext
   bool videoStarted_ = false;
   Vec2 logicalSize_{540, 960};
+  ScreenInsets insets_;
   bool quit_ = false;
   bool paused_ = false;
   bool focused_ = true;

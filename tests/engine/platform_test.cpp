@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,43 @@ TEST(PlatformLetterbox, TallerWindowGetsBarsAboveAndBelow) {
   EXPECT_FLOAT_EQ(box.y, 260);
   ExpectNear(box.ToLogical(Vec2(135, 500), logical), Vec2(270, 480));
   ExpectNear(box.ToLogical(Vec2(270, 740), logical), Vec2(540, 960));
+}
+
+TEST(PlatformSafeArea, TheWindowLessItsBarsAndInsetsLandsInLogicalPixels) {
+  using engine::Rect;
+  using engine::ScreenInsets;
+  const Vec2 phone(1080, 2340);
+  struct Case {
+    const char* what;
+    Rect window;  // display coordinates
+    std::optional<Rect> usable;
+    ScreenInsets insets;
+    Vec2 logical;
+    Rect safe;
+  };
+  const Case cases[] = {
+      {"a desktop window is all safe", {300, 40, 1080, 2340}, std::nullopt, {}, phone, {0, 0, 1080, 2340}},
+      {"a simulated notch and home bar", {0, 0, 1080, 2340}, std::nullopt, {132, 102, 0, 0}, phone, {0, 132, 1080, 2106}},
+      {"the window twice the picture: window pixels count half", {0, 0, 2160, 4680}, std::nullopt, {132, 102, 0, 0}, phone,
+       {0, 66, 1080, 2223}},
+      // 1600 wide for 1080: bars of 260 at the sides; a side inset inside a bar costs nothing.
+      {"insets on the letterbox's bars", {0, 0, 1600, 2340}, std::nullopt, {0, 0, 200, 300}, phone, {0, 0, 1040, 2340}},
+      {"a status bar and a navigation bar from the display", {0, 0, 1080, 2340}, Rect{0, 80, 1080, 2140}, {}, phone,
+       {0, 80, 1080, 2140}},
+      {"the larger of the display's bar and the inset wins", {0, 0, 1080, 2340}, Rect{0, 80, 1080, 2260}, {132, 0, 0, 0}, phone,
+       {0, 132, 1080, 2208}},
+      {"a window placed away from the display's corner", {100, 50, 540, 960}, Rect{0, 90, 1920, 1000}, {}, {540, 960},
+       {0, 40, 540, 920}},
+      {"insets that meet leave nothing, not less", {0, 0, 540, 960}, std::nullopt, {600, 500, 0, 0}, {540, 960}, {0, 600, 540, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Rect safe = engine::SafeAreaOfWindow(c.window, c.usable ? &*c.usable : nullptr, c.insets, c.logical);
+    EXPECT_NEAR(safe.x, c.safe.x, 0.01f);
+    EXPECT_NEAR(safe.y, c.safe.y, 0.01f);
+    EXPECT_NEAR(safe.w, c.safe.w, 0.01f);
+    EXPECT_NEAR(safe.h, c.safe.h, 0.01f);
+  }
 }
 
 // Records the application notifications a component receives.
@@ -146,6 +184,25 @@ TEST(PlatformWindow, MapsWindowPixelsThroughTheLetterboxAndRunsFrames) {
     EXPECT_LE(d, 0.1f);
   }
   EXPECT_EQ(render.FrameCount(), 3);
+}
+
+TEST(PlatformWindow, AWindowWithSimulatedInsetsReportsItsSafeArea) {
+  World world;
+  SdlApp app(world);
+  SdlApp::Options options;
+  options.width = 270;
+  options.height = 585;
+  options.hidden = true;
+  options.vsync = false;
+  options.insets = {33, 25.5f, 0, 0};
+  std::string error;
+  if (!app.Open(options, &error)) GTEST_SKIP() << "no window: " << error;
+  if (app.WindowSize() != Vec2(270, 585)) GTEST_SKIP() << "the video driver chose another window size";
+  const engine::Rect safe = app.SafeArea();
+  EXPECT_FLOAT_EQ(safe.x, 0);
+  EXPECT_FLOAT_EQ(safe.y, 33);
+  EXPECT_FLOAT_EQ(safe.w, 270);
+  EXPECT_FLOAT_EQ(safe.h, 585 - 33 - 25.5f);
 }
 
 TEST(PlatformWindow, OffscreenDriverIsNoDisplay) {

@@ -90,6 +90,24 @@ TEST(GameExecutable, ArgumentsThatCouldNeverEndOrDoNothingAreRefused) {
   }
 }
 
+TEST(GameExecutable, SafeAreaInsetsAreFourPixelCountsThatLeaveSomeWindow) {
+  const std::string wanted = "--safe-area needs four insets in pixels, TOP,BOTTOM,LEFT,RIGHT";
+  for (const char* value : {"132,102,0", "132,102,0,0,0", "132,,0,0", "a,b,c,d", "-1,0,0,0", "132;102;0;0", "1e2,0,0,0", "", "9000,0,0,0"}) {
+    const GameRun run = RunGame(std::string("--headless --frames 1 --safe-area '") + value + "'");
+    EXPECT_EQ(run.exitCode, 2) << value << "\n" << run.output;
+    EXPECT_NE(run.output.find(wanted), std::string::npos) << value << "\n" << run.output;
+  }
+  // Checked against the window's size wherever --size stands.
+  const GameRun tall = RunGame("--headless --frames 1 --safe-area 500,460,0,0");
+  EXPECT_EQ(tall.exitCode, 2);
+  EXPECT_NE(tall.output.find("--safe-area 500,460,0,0 leaves nothing of the 540x960 window"), std::string::npos) << tall.output;
+  const GameRun wide = RunGame("--headless --frames 1 --safe-area 0,0,600,500 --size 1080x2340");
+  EXPECT_NE(wide.output.find("leaves nothing"), std::string::npos) << wide.output;
+  TempDir dir;
+  const GameRun fits = RunGame("--headless --data-dir " + dir.Path().string() + " --frames 1 --size 1080x2340 --safe-area 500,460,0,0");
+  EXPECT_EQ(fits.exitCode, 0) << fits.output;
+}
+
 TEST(GameExecutable, AssetsAndPictureFoldersAreFoundOrNamed) {
   TempDir dir;
   // A relative assets folder reads the same levels as an absolute one.

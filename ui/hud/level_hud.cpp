@@ -112,8 +112,10 @@ void LevelHud::OnDisabled() {
   actions.CarPercentage.UnsubscribeAll(this);
 }
 
-void LevelHud::SetScreen(engine::Vec2 screenPixels) {
-  if (canvas) canvas->SetScreen(screenPixels);
+void LevelHud::SetScreen(engine::Vec2 screenPixels) { SetScreen(screenPixels, {0, 0, screenPixels.x, screenPixels.y}); }
+
+void LevelHud::SetScreen(engine::Vec2 screenPixels, const engine::Rect& safeArea) {
+  if (canvas) canvas->SetScreen(screenPixels, safeArea);
   GetWorld().Service<engine::PointerInput>().SetScreenSize(screenPixels);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/ui/ui_rect.h"
 
 namespace engine {
 class Camera;
@@ -35,8 +36,11 @@ class LevelHud : public engine::Component {
 
   // Builds the interface below a new canvas node and returns the HUD.
   static LevelHud& Build(engine::World& world);
-  // Fits the interface to a screen.
+  // Fits the interface to a screen, all of it safe.
   void SetScreen(engine::Vec2 screenPixels);
+  // Fits the interface to a screen whose safe area (screen pixels, top-left origin) leaves out
+  // a notch and a home bar.
+  void SetScreen(engine::Vec2 screenPixels, const engine::Rect& safeArea);
   void Update(float deltaTime) override;
 
  protected:

@@ -9,6 +9,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui_animation.h"
 #include "frame/managers/state_events.h"
+#include "services/screen/safe_area_handler.h"
 #include "ui/panels/screen_table.h"
 #include "ui/panels/ui_manager.h"
 #include "ui/screens/interface_clips.h"
@@ -33,7 +34,10 @@ void MoreLives::Build(const ScreenContext& context) {
   screen.popupView = view;
   widgets::Dimmer(world, view, "Dim");
   engine::Label* title = nullptr;
-  Node* card = widgets::Card(world, view, "Card", {860, 1000}, "More Lives!", palette::kHeart, &title);
+  // The card stands in the middle of the safe area, the dimmer covers the whole screen.
+  Node* safe = widgets::Fill(world, view, "SafeArea");
+  safe->AddComponent<SafeAreaHandler>();
+  Node* card = widgets::Card(world, safe, "Card", {860, 1000}, "More Lives!", palette::kHeart, &title);
   screen.moreLivesTxt = title;
   screen.viewsPopUpAnimation = &widgets::Animated(card, {clips::PanelPop()});
   screen.closeButton = &widgets::CloseButton(world, card, [&world] { world.Require<LivesManager>().CloseLivesPanelAtLevelFail(); });
