@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "carpool: %s\n", why.c_str());
     return 2;
   }
+  setup.audioDevice = true;
   setup.persistent = options->dataDir.empty() ? engine::DefaultPersistentFolder() : std::filesystem::path(options->dataDir);
   world.Service<engine::Storage>().Configure(setup.assets, setup.persistent);
 

@@ -15,6 +15,7 @@
 #include "collection_shop/cars/car_collection_manager.h"
 #include "economy/timers/player_events.h"
 #include "economy/timers/time_manager.h"
+#include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -24,6 +25,7 @@
 #include "frame/managers/game_manager.h"
 #include "frame/managers/singleton.h"
 #include "frame/pooling/pooling_handler.h"
+#include "frame/sound/sound_manager.h"
 #include "persistence/save_record/save_data.h"
 #include "services/account/account.h"
 #include "services/ads/advertising.h"
@@ -33,7 +35,7 @@
 #include "services/screen/camera_viewport_adjuster.h"
 #include "services/sound/sound.h"
 #include "services/store/store.h"
-#include "services/vibration/vibration.h"
+#include "services/vibration/vibration_modified.h"
 #include "ui/hud/level_hud.h"
 
 namespace carpool {
@@ -213,15 +215,19 @@ BuiltBoard BuildBoard(engine::World& world, SceneAssets& assets, Node* managers)
 }  // namespace
 
 // The outside services' backends. The notices' backend is the toast, which the HUD builds.
-void InstallServices(engine::World& world) {
+void InstallServices(engine::World& world, bool audioDevice) {
   world.Provide<Advertising>(std::make_shared<NullAdvertising>());
   world.Provide<Analytics>(std::make_shared<NullAnalytics>());
   world.Provide<Store>(std::make_shared<NullStore>());
   world.Provide<RemoteConfig>(std::make_shared<NullRemoteConfig>());
   world.Provide<Account>(std::make_shared<NullAccount>());
   world.Provide<Consent>(std::make_shared<NullConsent>());
-  world.Provide<Sound>(std::make_shared<NullSound>());
-  world.Provide<Vibration>(std::make_shared<NullVibration>());
+  world.Provide<Vibration>(std::make_shared<VibrationModified>(world));
+  // Without a sound device the game goes on silently.
+  auto& audio = world.Service<engine::Audio>();
+  if (audioDevice && !audio.HasDevice()) audio.OpenDevice();
+  audio.LoadClips(world.Service<engine::Storage>().Assets().Resolve("sounds"));
+  world.ProvideShared<Sound>(SoundManager::Create(world, SoundSettings::Load(world)));
 }
 
 std::filesystem::path ResolveAssetsFolder(const std::filesystem::path& given) {
@@ -242,7 +248,7 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   auto& storage = world.Service<engine::Storage>();
   if (!storage.IsConfigured()) storage.Configure(setup.assets, setup.persistent);
   auto& assets = world.Provide(std::make_shared<SceneAssets>());
-  InstallServices(world);
+  InstallServices(world, setup.audioDevice);
   assets.gameData = GameData::Load(world);
 
   Node* managers = world.CreateNode("Managers");

@@ -19,6 +19,8 @@ struct SceneSetup {
   // The whole game around the board: menu, progress, coins, lives, result panels. Without
   // it the scene is the board alone, played by taps, and the player's record is left alone.
   bool withShell = false;
+  // Sound through the audio device (the game itself); tools and tests play to no device.
+  bool audioDevice = false;
 };
 
 // The data assets the scene references, loaded once per world.
@@ -32,8 +34,9 @@ std::filesystem::path ResolveAssetsFolder(const std::filesystem::path& given);
 // Whether `assets` holds the shipped data (its "Levels" folder); names the folder looked in when not.
 bool HoldsShippedData(const std::filesystem::path& assets, std::string& why);
 
-// Hands the world the outside services' backends.
-void InstallServices(engine::World& world);
+// Hands the world the outside services' backends; the sound opens the audio device when
+// `audioDevice` is set.
+void InstallServices(engine::World& world, bool audioDevice = false);
 
 // Configures storage (unless done already) and builds the scene in `world`. Its single parts
 // (level maker, exit area, queue, input, camera, HUD, viewport) are reached with world.Require.

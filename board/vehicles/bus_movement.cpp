@@ -14,6 +14,7 @@
 #include "frame/managers/actions.h"
 #include "frame/pooling/pooling_handler.h"
 #include "services/notices/notices.h"
+#include "services/sound/sound.h"
 
 namespace carpool {
 
@@ -148,6 +149,9 @@ void BusMovement::Clicked() {
     } else {
       GetWorld().Service<Notices>().Show("Space is full!", true);
     }
+  } else {
+    // Blocked: the bump has started.
+    GetWorld().Service<Sound>().Play(SoundName::SelectFail);
   }
 }
 
@@ -163,6 +167,7 @@ void BusMovement::BusClickedActions() {
   HoldingPoint* point = _exitArea->GetEmptyDepartureSpace();
   _holdingPoint = point;
   point->AssignBusToHoldingPoint(this, true);
+  GetWorld().Service<Sound>().Play(SoundName::DragonPop);
   GetWorld().Service<Actions>().ObjectIsClicked();
 }
 
@@ -271,6 +276,7 @@ void BusMovement::AddPassenger(Passenger* passenger) {
 }
 
 void BusMovement::BusIsFull() {
+  GetWorld().Service<Sound>().Play(SoundName::CartLeave);
   if (HoldingPoint* point = _holdingPoint.Get()) StartPath(point->exitPoints, 1, BusState::MoveToExitPoint);
 }
 

@@ -40,6 +40,8 @@ void UiManager::OnStarted() {
   if (!mainMenuUI) throw std::logic_error("the interface has no main menu");
   OpenMainMenu();
   world.Routines().Delay(this, 0.5f, [this] { TurnOffLoading(); });
+  // The music loops from here on, in the menu and in every level.
+  world.Service<Sound>().Play(SoundName::MainBGM);
 }
 
 void UiManager::TurnOffLoading() {

@@ -7,6 +7,7 @@
 #include "engine/ui/ui_animation.h"
 #include "engine/ui/ui_rect.h"
 #include "frame/managers/state_events.h"
+#include "services/vibration/vibration.h"
 #include "ui/panels/ui_manager.h"
 
 namespace carpool {
@@ -81,7 +82,7 @@ void CoinReward::CoinLanded(size_t index) {
   ui.CoinsPopup();
   coins[index]->GetNode().SetLocalScale({0, 0, 1});
   --flying_;
-  // A short buzz per coin joins with the vibration service.
+  world.Service<Vibration>().Vibrate(30);
   if (index + 1 == coins.size()) ui.OnCoinsRewardComplete();
 }
 

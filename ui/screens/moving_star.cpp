@@ -10,6 +10,7 @@
 #include "engine/ui/ui_particles.h"
 #include "engine/ui/ui_rect.h"
 #include "ui/screens/main_menu_ui.h"
+#include "services/vibration/vibration.h"
 #include "ui/panels/ui_manager.h"
 
 namespace carpool {
@@ -33,8 +34,10 @@ void MovingStar::ShowStar() {
 
 void MovingStar::GrantReward() {
   // Pays once per win, whoever asks first: the star on its way or the panel's continue.
-  if (levelComplete) levelComplete->PayReward();
-  // A short buzz joins with the vibration service.
+  // The buzz comes with the payment, once.
+  if (!levelComplete || levelComplete->RewardPaid()) return;
+  levelComplete->PayReward();
+  GetWorld().Service<Vibration>().Vibrate(30);
 }
 
 void MovingStar::MoveToTheTarget() {
