@@ -162,7 +162,9 @@ void SoundSettings::ApplyMaster() {
   if (!audioMixer) return;
   const float dB = mute || masterVolume <= 0 ? engine::kSilentDecibels : engine::LevelToDecibels(masterVolume);
   audioMixer->SetFloat(engine::AudioMixer::kMasterParameter, dB);
-  if (log_) log_->Info("sound: volume " + Decibels(*audioMixer->GetFloat(engine::AudioMixer::kMasterParameter)) + " dB");
+  const float now = *audioMixer->GetFloat(engine::AudioMixer::kMasterParameter);
+  if (log_ && loggedMaster_ != now) log_->Info("sound: volume " + Decibels(now) + " dB");
+  loggedMaster_ = now;
 }
 
 const engine::MixerGroup* SoundSettings::SourceOutputAudioMixerGroup(SoundType type) const {

@@ -78,6 +78,7 @@ class SoundSettings {
  private:
   void ApplyMaster();
   engine::Log* log_ = nullptr;
+  std::optional<float> loggedMaster_;  // the master level last logged: a change is said once
 };
 
 }  // namespace carpool

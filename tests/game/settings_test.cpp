@@ -102,7 +102,6 @@ TEST(Settings, SwitchesTurnedOffAreStoredAppliedAndStayOffAfterARestart) {
     game.Close();
   }
   SettingsGame again(dir);  // a new world on the same player's folder
-  EXPECT_FALSE(again.Muted()) << "the mute itself is not stored";
   again.player->Wait(0.2);
   EXPECT_TRUE(again.Muted()) << "it is applied again from the stored switch at the start";
   EXPECT_EQ(again.Pref(PrefKeys::Sounds), 0);

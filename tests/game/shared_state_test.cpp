@@ -26,9 +26,13 @@ using testing_support::TempDir;
 namespace {
 
 // A vibrator that remembers what it was asked to play.
+// Which patterns were asked for: the desktop vibrator logs the success and failure
+// patterns alike (both 80 ms), so the test listens at the interface.
 struct HeardVibration : Vibration {
   std::vector<VibrationType> played;
+  using Vibration::Vibrate;
   void Vibrate(VibrationType type) override { played.push_back(type); }
+  void Vibrate(int64_t, int, bool) override {}
 };
 
 }  // namespace

@@ -441,7 +441,8 @@ TEST(GameSounds, TheWholeGamePlaysMusicButtonsAndTheWinAndMutedPlaysNothing) {
   EXPECT_EQ(LinesStartingWith(muted.log, "sound: volume"), std::vector<std::string>{"sound: volume -80 dB"});
   EXPECT_FALSE(LinesStartingWith(muted.log, "Vibrate (").empty()) << "the sound switch leaves vibration alone";
 
-  const GameRun still = RunGame("--autoplay 1", {{PrefKeys::MuteVibration, 1}});
+  // The vibration switch as the settings leave it: off, after its first start.
+  const GameRun still = RunGame("--autoplay 1", {{PrefKeys::IsFirstTimeVibrations, 1}, {PrefKeys::Vibrations, 0}, {PrefKeys::MuteVibration, 1}});
   ASSERT_EQ(still.exitCode, 0);
   EXPECT_EQ(SoundsPlayed(still.log), played) << "vibration off changes no sound";
   EXPECT_TRUE(LinesStartingWith(still.log, "Vibrate").empty()) << "not even the coins' and the star's buzz";
