@@ -17,6 +17,7 @@
 #include "frame/managers/screen_requests.h"
 #include "persistence/save_record/save_data.h"
 #include "support/board_fixture.h"
+#include "support/shell_fixture.h"
 #include "tools/level_model.h"
 #include "tools/solver.h"
 
@@ -364,4 +365,19 @@ TEST(RemapLevel, LevelOneAndASwitchedOffMergeMeasureNothingFromTheStart) {
   b.Maker().LevelFailed();
   b.world->NotifyPause(true);
   EXPECT_EQ(save.BigFailIndex, 0);
+}
+
+// The autoplayer plays the board the player sees: merged, its solver's line is the merged one.
+TEST(RemapLevel, TheAutoplayerWinsMergedLevelsFromTheMenu) {
+  for (int level : {10, 56}) {
+    testing_support::TempDir dir;
+    testing_support::ShellWorld shell(dir, [&](SaveData& s) {
+      s.CurrentMajorLevel = level;
+      s.BigFailIndex = 10;
+    });
+    std::string error;
+    EXPECT_TRUE(shell.player->Play(1, [](const std::string&) {}, &error)) << "level " << level << ": " << error;
+    EXPECT_TRUE(shell.world->GetLog().Contains("skipColorsAmount 3")) << "level " << level;
+    EXPECT_EQ(SaveData::Instance(*shell.world).BigFailIndex, 0) << "the win resets the big fails";
+  }
 }
