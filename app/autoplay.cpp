@@ -98,7 +98,16 @@ bool AutoPlayer::WaitForBoard(double seconds) {
 std::vector<int> AutoPlayer::SolveCurrentLevel(std::string* error) {
   const std::string text = world_.Require<LevelManager>().GetMinorLevel();
   std::string problem;
-  const tools::LevelModel model = tools::BuildLevelModel(text, &problem);
+  // The board as built: with the colours the difficulty merge took off it merged in the model too.
+  tools::LevelModel model;
+  try {
+    LevelLayout layout = ReadLevelText(text);
+    ApplyColorMerges(layout, world_.Require<LevelMaker>().LastColorMerges());
+    tools::ModelWorld modelWorld;
+    model = tools::BuildLevelModel(modelWorld.Get(), layout, &problem);
+  } catch (const std::exception& e) {
+    problem = e.what();
+  }
   if (!problem.empty()) {
     if (error) *error = "level " + std::to_string(world_.Require<LevelManager>().currentMajorLevel) + ": " + problem;
     return {};

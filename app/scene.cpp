@@ -23,6 +23,7 @@
 #include "engine/storage/storage.h"
 #include "engine/ui/label.h"
 #include "frame/managers/game_manager.h"
+#include "frame/managers/remote_config_manager.h"
 #include "frame/managers/singleton.h"
 #include "frame/pooling/pooling_handler.h"
 #include "frame/sound/sound_manager.h"
@@ -259,6 +260,8 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   world.RegisterInstance(&input);
   auto& timeManager = managers->CreateChild("TimeManager")->AddComponent<TimeManager>();
   auto& playerEvents = managers->CreateChild("PlayerEvents")->AddComponent<PlayerEvents>();
+  // The difficulty tuning starts from the record's defaults; every fifth won level fetches it again.
+  auto& remoteConfig = managers->CreateChild("RemoteConfigManager")->AddComponent<RemoteConfigManager>();
   const BuiltBoard board = BuildBoard(world, assets, managers);
   input._camera = &board.camera;
   gameManager.inputScript = &input;
@@ -269,7 +272,7 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   viewport.mainCamera = &board.camera;
   world.RegisterInstance(&viewport);
   // The start-up order: the record's owners first, then the managers that read it.
-  std::vector<SingletonBase*> startOrder{&gameManager, &timeManager, &playerEvents, &board.maker, &board.pooling, &board.cars};
+  std::vector<SingletonBase*> startOrder{&gameManager, &timeManager, &playerEvents, &remoteConfig, &board.maker, &board.pooling, &board.cars};
   if (setup.withShell) BuildInterface(world, board.maker, hud, managers, startOrder);
   managers->SetActive(true);
 

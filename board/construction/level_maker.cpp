@@ -16,12 +16,15 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "frame/managers/actions.h"
+#include "frame/managers/remote_config_manager.h"
 #include "persistence/save_record/save_data.h"
 
 namespace carpool {
 void LevelMaker::OnInit() {
   RegisterUpdate(engine::UpdateOrder::VehicleMovement);
   if (levelParent) _defaultParentPosition = levelParent->Position();
+  // Its own sequence from the world's seed: the same seed gives the same rolls.
+  remapLevel.Seed(GetWorld().Seed() ^ 0x5EED7A11u);
 }
 
 engine::Vec3 LevelMaker::TopLeft() const { return topLeft ? topLeft->Position() : engine::Vec3(0); }
@@ -29,14 +32,26 @@ engine::Vec3 LevelMaker::TopRight() const { return topRight ? topRight->Position
 engine::Vec3 LevelMaker::BottomLeft() const { return bottomLeft ? bottomLeft->Position() : engine::Vec3(0); }
 
 void LevelMaker::GenerateLevel(std::string_view jsonStringData) {
+  engine::World& world = GetWorld();
   // A text that breaks a level rule is refused before anything of the old board is touched.
-  GenerateLevel(ReadLevelText(jsonStringData));
+  const LevelLayout layout = ReadLevelText(jsonStringData);
+  // Without a difficulty record the tuning of the last build stays.
+  try {
+    remapLevel.InitData(world, world.Require<RemoteConfigManager>().gameDifficulty);
+  } catch (const std::exception& e) {
+    world.GetLog().Warning(std::string("The difficulty tuning stays as it was: ") + e.what());
+  }
+  const int level = SaveData::Instance(world).CurrentMajorLevel;
+  GenerateLevel(layout);
+  if (level > 1) RemapAndUpdateVehicleColors(remapLevel.OnLevelLoad(world));
 }
 
 void LevelMaker::GenerateLevel(const LevelLayout& layout) {
   engine::World& world = GetWorld();
   SaveData& save = SaveData::Instance(world);
   const int level = save.CurrentMajorLevel;
+  remapLevel.ForgetAttempt();
+  lastMerges_.clear();
   CustomLevelData* custom = gameplayData->customLevel;
   isEditorLevel = level == 1 && custom && custom->HasVehiclesPosRot();
 
@@ -203,6 +218,7 @@ std::vector<LayeredVehicles> LevelMaker::GetLayeredBuses(int sortAmount) {
 }
 
 void LevelMaker::ResetLevelData() {
+  remapLevel.ForgetAttempt();
   _listOfVehicles.clear();
   _listOfGarages.clear();
   boardOrder_.clear();
@@ -218,10 +234,46 @@ void LevelMaker::ResetLevelData() {
   }
 }
 
-// The difficulty remapping bookkeeping joins these two when it comes.
-void LevelMaker::LevelCompleted() { ResetLevelData(); }
+void LevelMaker::LevelCompleted() {
+  remapLevel.OnLevelCompleted(GetWorld());
+  ResetLevelData();
+}
 
-void LevelMaker::ExitGameFromLevel() { ResetAll(); }
+void LevelMaker::ExitGameFromLevel() {
+  remapLevel.RemapCheck(GetWorld());
+  ResetAll();
+}
+
+void LevelMaker::RemapAndUpdateVehicleColors(int skipColorsAmount) {
+  if (skipColorsAmount <= 0) return;
+  // Every vehicle of the board: the lot's, then each garage's from its top vehicle down.
+  std::vector<BusMovement*> vehicles;
+  for (auto& h : _listOfVehicles)
+    if (BusMovement* b = h.Get()) vehicles.push_back(b);
+  for (auto& g : _listOfGarages)
+    if (GarageObstacle* garage = g.Get())
+      for (auto it = garage->StackOfBusses().rbegin(); it != garage->StackOfBusses().rend(); ++it) vehicles.push_back(*it);
+  std::vector<int> distinct;
+  for (BusMovement* b : vehicles)
+    if (std::find(distinct.begin(), distinct.end(), b->identity) == distinct.end()) distinct.push_back(b->identity);
+  const std::vector<ColorMerge> merges = PlanColorMerges(distinct, skipColorsAmount);
+  if (merges.empty()) return;
+  engine::Log& log = GetWorld().GetLog();
+  log.Info("skipColorsAmount " + std::to_string(skipColorsAmount));
+  log.Info("order: " + GetColorOrder());
+  PassengerController* queue = exitArea ? exitArea->GetPassengerController() : nullptr;
+  std::string targets;
+  for (const ColorMerge& m : merges) {
+    for (BusMovement* b : vehicles)
+      if (b->identity == m.from) b->UpdateDefaultColorWithIdentity(m.to);
+    for (auto& g : _listOfGarages)
+      if (GarageObstacle* garage = g.Get()) std::replace(garage->vehicleColors.begin(), garage->vehicleColors.end(), m.from, m.to);
+    if (queue) queue->RemapPassengers(m.from, m.to);
+    targets += "," + std::to_string(m.to);
+  }
+  log.Info("order after remap: " + GetColorOrder() + targets);
+  lastMerges_ = merges;
+}
 
 void LevelMaker::ResetAll() {
   ResetLevelData();

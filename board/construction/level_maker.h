@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "board/difficulty/color_merge.h"
+#include "board/difficulty/remap_level.h"
 #include "board/level_file/level_data.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -48,12 +50,15 @@ class LevelMaker : public Singleton<LevelMaker>, public LevelBoard {
 
   engine::Node* bussesParent = nullptr;
   bool isEditorLevel = false;
+  RemapLevel remapLevel;
 
-  // Builds the board of a level text; a text that breaks a level rule throws LevelFormatError
-  // before the old board is touched.
+  // Builds the board of a level the player plays: a text that breaks a level rule throws
+  // LevelFormatError before the old board is touched; from level 2 on the built board may
+  // merge colours for a player who keeps failing.
   void GenerateLevel(std::string_view jsonStringData) override;
-  // Builds the board of a layout as it stands: level texts reach it through the rules above;
-  // the level tools and the board's own tests also build boards that are no whole level.
+  // Builds the board of a layout as it stands, never merged: level texts reach it through the
+  // rules above; the level tools and the board's own tests also build boards that are no whole
+  // level.
   void GenerateLevel(const LevelLayout& layout);
   void SetEnvironment();
   const std::vector<engine::Handle<BusMovement>>& ListOfVehicles() const { return _listOfVehicles; }
@@ -65,12 +70,20 @@ class LevelMaker : public Singleton<LevelMaker>, public LevelBoard {
   void AddInBussesList(BusMovement* movement);
   void RemoveBussList(BusMovement* movement);
   std::vector<LayeredVehicles> GetLayeredBuses(int sortAmount);
-  // A won level: the board is cleared.
+  // A won level: the merge bookkeeping starts afresh and the board is cleared.
   void LevelCompleted() override;
-  // The player gave up after a fail; the board stays until the screen returns to the menu.
-  void LevelFailed() {}
-  // Leaving a level from the pause menu.
+  // The player gave up after a fail: a long attempt counts as a big fail; the board stays
+  // until the screen returns to the menu.
+  void LevelFailed() { remapLevel.RemapCheck(GetWorld()); }
+  // Leaving a level from the pause menu: the same check, then the board goes.
   void ExitGameFromLevel() override;
+  void RemapCheck() override { remapLevel.RemapCheck(GetWorld()); }
+  void AddBigFail() { remapLevel.AddBigFail(GetWorld()); }
+  // Merges `skipColorsAmount` colours of the board just built into others: its vehicles, those
+  // still in garages and its passengers. Nothing when the board has no more colours than that.
+  void RemapAndUpdateVehicleColors(int skipColorsAmount);
+  // The merges the last built board made (none when it merged nothing), in the order made.
+  const std::vector<ColorMerge>& LastColorMerges() const { return lastMerges_; }
   void ResetLevelData();
   void ResetAll() override;
   // A file is found for the level and it keeps the level rules (the first broken one is logged).
@@ -109,6 +122,7 @@ class LevelMaker : public Singleton<LevelMaker>, public LevelBoard {
   VehicleIndex listed_;
   VehicleIndex ordered_;
   engine::Vec3 _defaultParentPosition{0, 0, 0};
+  std::vector<ColorMerge> lastMerges_;
 };
 
 }  // namespace carpool

@@ -17,7 +17,7 @@ std::string TypeName(const std::type_info& type) {
   return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
-World::World(WorldOptions options) : random_(options.seed) {
+World::World(WorldOptions options) : seed_(options.seed), random_(options.seed) {
   log_.SetEcho(options.logToStderr);
   root_ = std::make_unique<Node>(*this, "Scene");
   root_->isRoot_ = true;

@@ -78,6 +78,9 @@ class World {
   void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
   DeviceClock& Clock() { return clock_; }
   Random& Rand() { return random_; }
+  // The seed the world was made with: parts that draw their own numbers seed from it, so
+  // that they do not shift the world's own sequence.
+  uint32_t Seed() const { return seed_; }
   Log& GetLog() { return log_; }
   QualitySettings& Quality() { return quality_; }
 
@@ -191,6 +194,7 @@ class World {
 
   FrameTime time_;
   DeviceClock clock_;
+  uint32_t seed_;
   Random random_;
   Log log_;
   QualitySettings quality_;

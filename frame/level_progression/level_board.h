@@ -17,6 +17,8 @@ class LevelBoard {
   virtual void ResetAll() = 0;
   virtual void LevelCompleted() = 0;
   virtual void ExitGameFromLevel() = 0;
+  // The running attempt went to the background: a long one counts as a big fail.
+  virtual void RemapCheck() = 0;
   // Opens the next locked video holding point for free, if one is left.
   virtual void OpenNextVideoSpace() = 0;
 };

@@ -139,12 +139,16 @@ void LevelManager::ExitGameFromLevel() {
   GetWorld().Service<Analytics>().SendProgressionEvent(ProgressionStatus::Undefined, fmt::format("Level_{}", currentMajorLevel));
 }
 
-// A level interrupted by the background is marked, and the mark cleared on return.
+// A level interrupted by the background is marked, and the mark cleared on return; the
+// interrupted attempt may count as a big fail.
 void LevelManager::OnPaused(bool paused) {
   auto& prefs = GetWorld().Service<engine::Storage>().Prefs();
   if (paused) {
     isAppPaused = true;
-    if (isInGamePlay) prefs.SetInt(PrefKeys::DeductLifeFromGame, 1);
+    if (isInGamePlay) {
+      prefs.SetInt(PrefKeys::DeductLifeFromGame, 1);
+      levelBoard->RemapCheck();
+    }
     return;
   }
   if (isAppPaused && isInGamePlay) prefs.SetInt(PrefKeys::DeductLifeFromGame, 0);

@@ -13,7 +13,12 @@ class RemoteConfig {
   virtual ~RemoteConfig() = default;
   // Fetches the values; `done` runs once on the main thread, true when new values arrived.
   virtual void Fetch(std::function<void(bool fetched)> done) = 0;
-  // The fetched value of `key`, if any.
+  // Makes the values of the last fetch the ones GetString answers; `done` runs once on the
+  // main thread. A backend whose fetched values answer at once needs nothing more.
+  virtual void Activate(std::function<void(bool activated)> done) {
+    if (done) done(true);
+  }
+  // The active value of `key`, if any.
   virtual std::optional<std::string> GetString(std::string_view key) const = 0;
 };
 
