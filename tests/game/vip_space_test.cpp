@@ -2,7 +2,10 @@
 // the VIP point, and that nothing of it outlives the level it was used in.
 #include <gtest/gtest.h>
 
+#include "board/input/input_script.h"
 #include "boosters/vip_space/vip_space.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "frame/managers/actions.h"
 #include "persistence/save_record/save_data.h"
 #include "support/board_fixture.h"
@@ -148,4 +151,39 @@ TEST(VipSpace, ALostLevelSendsTheHelicopterAwayUntilAContinue) {
   b.Exit().GetVideoSpace();  // the continue opens a video point
   b.Seconds(b.Vip().cooldownTime + b.Heli().appearDuration + 0.5f);
   EXPECT_TRUE(b.Heli().IsHovering());
+}
+
+// A player's finger: on the hovering helicopter it presses the booster's button; while the
+// booster waits, on a boxed-in vehicle it chooses that vehicle instead of bumping it.
+TEST(VipSpace, AFingerOnTheHelicopterOrOnTheChosenVehicle) {
+  VipBoard b;
+  auto& input = b.world->Service<engine::PointerInput>();
+  const engine::Vec2 screen = input.ScreenSize();
+  auto& camera = b.world->Require<engine::Camera>();
+  auto touch = [&](const engine::Vec3& at) {
+    input.InjectPointerDown(*camera.WorldToScreenPoint(at, screen), true);
+    b.Step();
+    input.InjectPointerUp();
+    b.Step();
+  };
+  int buttonPresses = 0;
+  b.Hub().OnBoosterCalled.Subscribe(&buttonPresses, "count", [&](BoosterType type) {
+    EXPECT_EQ(type, BoosterType::VipSpace);
+    ++buttonPresses;
+    b.Hub().UseVipSpace.Raise();  // as the bar does with a booster in stock
+  });
+  b.Seconds(b.Vip().cooldownTime + b.Heli().appearDuration + 0.5f);
+  ASSERT_TRUE(b.Heli().IsHovering());
+  touch(b.Heli().colliders.front()->BoundsCenter());
+  EXPECT_EQ(buttonPresses, 1);
+  ASSERT_TRUE(b.Vip().IsVipBoosterActive());
+  touch(b.Heli().colliders.front()->BoundsCenter());
+  EXPECT_EQ(buttonPresses, 1) << "a waiting helicopter is no button";
+  BusMovement* blue = b.Bus(6);
+  touch(blue->RayCollider()->BoundsCenter());
+  EXPECT_TRUE(IsAtOrBoundForVipSpot(*blue));
+  EXPECT_TRUE(b.Heli().IsCarrying());
+  EXPECT_FALSE(b.world->Require<InputScript>().Enabled()) << "the board takes no taps during the carry";
+  ASSERT_TRUE(b.StepUntil([&] { return !b.Heli().IsCarrying(); }));
+  EXPECT_TRUE(b.world->Require<InputScript>().Enabled());
 }
