@@ -11,11 +11,13 @@
 #include "board/queue/passenger.h"
 #include "board/queue/passenger_controller.h"
 #include "board/vehicles/bus_movement.h"
+#include "boosters/vip_space/vip_space.h"
 #include "ui/screens/coin_reward.h"
 #include "economy/coins/currency_manager.h"
 #include "economy/lives/lives_manager.h"
 #include "ui/screens/level_complete.h"
 #include "ui/screens/level_fail.h"
+#include "ui/screens/more_lives.h"
 #include "ui/screens/moving_star.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -289,6 +291,11 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   player.Press(settings.vibrationButton);
   player.Press(settings.closeButton);
   player.Wait(0.3);
+  // The VIP helicopter comes to hover beside the lot, then lifts a vehicle over the others.
+  VipSpace& vip = world.Require<VipSpace>();
+  if (!player.StepUntil([&] { return vip.heli->IsHovering(); }, vip.cooldownTime + 5)) return stuck("the helicopter never came");
+  player.Wait(1.6);  // its play sign is up
+  ok &= picture("helicopter");
   if (!player.LoseCurrentLevel()) return stuck("level 2 could not be lost on purpose");
   player.Wait(0.3);
   ok &= picture("out-of-space");
@@ -308,6 +315,19 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   player.Press(Screen<LevelFail>(world).tryAgainButton);
   player.Wait(1.2);
   ok &= picture("more-lives");
+  // Lives again, level 2 again, and this time the helicopter lifts a vehicle out of the lot.
+  player.Press(Screen<MoreLives>(world).closeButton);
+  SaveData::Instance(world).CurrentLives = 5;
+  world.Require<LivesManager>().currentLives = 5;
+  player.Wait(0.3);
+  player.Press(Screen<LevelFail>(world).tryAgainButton);
+  if (!player.WaitForBoard()) return stuck("level 2 never came back");
+  world.Service<Actions>().UseVipSpace.Raise();
+  const auto& vehicles = world.Require<LevelMaker>().BoardOrder();
+  BusMovement* chosen = vehicles.empty() ? nullptr : vehicles.back().Get();
+  if (vip.ChooseVehicle(chosen) != "lifted to the VIP spot") return stuck("the helicopter took no vehicle");
+  player.StepUntil([&] { return vip.heli->IsCarrying() && chosen->GetNode().Position().y > 3.0f; }, 10);
+  ok &= picture("helicopter-lift");
   world.Quit();
   return ok ? 0 : 4;
 }

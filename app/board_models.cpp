@@ -7,6 +7,7 @@
 #include "board/queue/passenger.h"
 #include "board/vehicles/bus_movement.h"
 #include "board/views/board_views.h"
+#include "boosters/vip_space/vip_space.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/animator.h"
@@ -145,6 +146,71 @@ engine::Prefab EnvironmentModel(int garageIndex) {
                 Part(world, prop, "Crown", garageIndex % 3 == 2 ? "cone" : "sphere", {0, 1.6f, 0}, {1.4f, 1.6f, 1.4f}, look.crown);
               }
             }
+          }};
+}
+
+engine::Prefab HelicopterModel() {
+  return {"VipHelicopter", [](engine::World& world, Node& root) {
+            constexpr Color kPaint{0.30f, 0.26f, 0.78f, 1};   // deep violet: no vehicle wears it
+            constexpr Color kStripe{1.0f, 0.78f, 0.16f, 1};   // the VIP gold
+            constexpr Color kMetal{0.18f, 0.18f, 0.22f, 1};
+            constexpr Color kRope{0.55f, 0.45f, 0.32f, 1};
+            auto& heli = root.AddComponent<VipHelicopter>();
+            heli.animator = &root.AddComponent<engine::Animator>();
+            heli.colliders.push_back(&root.AddComponent<engine::BoxCollider>(Vec3(0, 1.1f, -0.6f), Vec3(3.0f, 2.4f, 6.2f),
+                                                                            layout::kHelicopterLayer));
+            // The origin is the hook's eye: a carried vehicle hangs 1.5 units below it, roof to hook.
+            Node* body = world.CreateNode("Body", &root);
+            body->SetLocalScale({1.25f, 1.25f, 1.25f});
+            auto paint = [&](const char* name, const char* mesh, Vec3 at, Vec3 size, Color color) {
+              heli.meshRenderers.push_back(&Part(world, body, name, mesh, at, size, color));
+              return &heli.meshRenderers.back()->GetNode();
+            };
+            paint("Cabin", "sphere", {0, 0.95f, 0.25f}, {1.3f, 1.15f, 2.3f}, kPaint);
+            paint("Cockpit", "sphere", {0, 1.12f, 0.85f}, {1.0f, 0.78f, 1.15f}, kGlass);
+            paint("Stripe", "cube", {0, 0.78f, 0.1f}, {1.34f, 0.14f, 1.6f}, kStripe);
+            paint("TailBoom", "cube", {0, 1.05f, -1.85f}, {0.28f, 0.28f, 2.4f}, kPaint);
+            paint("TailFin", "wedge", {0, 1.42f, -2.95f}, {0.08f, 0.75f, 0.55f}, kPaint);
+            paint("Stabiliser", "cube", {0, 1.08f, -2.75f}, {1.0f, 0.06f, 0.3f}, kStripe);
+            paint("Mast", "cylinder", {0, 1.62f, 0.15f}, {0.16f, 0.2f, 0.16f}, kMetal);
+            for (int side : {-1, 1}) {
+              paint("Skid", "cube", {side * 0.62f, 0.06f, 0.25f}, {0.1f, 0.08f, 2.3f}, kMetal);
+              for (float z : {-0.35f, 0.85f}) paint("Strut", "cube", {side * 0.55f, 0.22f, z}, {0.07f, 0.32f, 0.07f}, kMetal);
+            }
+            paint("Rope", "cube", {0, -0.3f, 0.25f}, {0.05f, 1.1f, 0.05f}, kRope);
+            paint("Hook", "cube", {0, -0.86f, 0.25f}, {0.22f, 0.1f, 0.22f}, kStripe);
+            // The rotors spin: two long blades crossed on the mast, and the small one on the fin.
+            Node* rotor = world.CreateNode("MainRotor", body);
+            rotor->SetLocalPosition({0, 1.76f, 0.15f});
+            for (float yaw : {0.0f, 90.0f}) {
+              Node* blade = world.CreateNode("Blade", rotor);
+              blade->SetLocalRotation(engine::EulerDegrees(0, yaw, 0));
+              heli.meshRenderers.push_back(&Part(world, blade, "Blade", "cube", {0, 0, 0}, {0.2f, 0.04f, 5.4f}, kMetal));
+            }
+            heli.mainRotors.push_back(rotor);
+            Node* tail = world.CreateNode("TailRotor", body);
+            tail->SetLocalPosition({0.1f, 1.45f, -3.05f});
+            for (float roll : {0.0f, 90.0f}) {
+              Node* blade = world.CreateNode("Blade", tail);
+              blade->SetLocalRotation(engine::EulerDegrees(roll, 0, 0));
+              heli.meshRenderers.push_back(&Part(world, blade, "Blade", "cube", {0, 0, 0}, {0.04f, 0.9f, 0.12f}, kMetal));
+            }
+            heli.tailRotors.push_back(tail);
+            // Over the cabin: a green badge with a plus when there is stock, a golden play sign when not.
+            Node* badge = world.CreateNode("Badge", &root);
+            badge->SetLocalPosition({1.9f, 2.6f, 0});
+            heli.amountRenderers.push_back(&Part(world, badge, "Disc", "cylinder", {0, 0, 0}, {1.3f, 0.06f, 1.3f}, {0.18f, 0.74f, 0.3f, 1}));
+            heli.amountRenderers.push_back(&Part(world, badge, "PlusBar", "cube", {0, 0.05f, 0}, {0.75f, 0.04f, 0.18f}, {1, 1, 1, 1}));
+            heli.amountRenderers.push_back(&Part(world, badge, "PlusPost", "cube", {0, 0.05f, 0}, {0.18f, 0.04f, 0.75f}, {1, 1, 1, 1}));
+            Node* video = world.CreateNode("VideoIcon", &root);
+            video->SetLocalPosition({1.9f, 2.6f, 0});
+            Part(world, video, "Disc", "cylinder", {0, 0, 0}, {1.3f, 0.06f, 1.3f}, kStripe);
+            Part(world, video, "Play", "cone", {0, 0.05f, 0}, {0.7f, 0.04f, 0.7f}, {1, 1, 1, 1})
+                .GetNode()
+                .SetLocalRotation(engine::EulerDegrees(0, 90, 0));
+            video->SetActive(false);
+            heli._videoIcon = video;
+            heli.body = body;
           }};
 }
 

@@ -12,6 +12,7 @@
 #include "board/exit_area/holding_point.h"
 #include "board/input/input_script.h"
 #include "board/queue/passenger_controller.h"
+#include "boosters/vip_space/vip_space.h"
 #include "collection_shop/cars/car_collection_manager.h"
 #include "economy/timers/player_events.h"
 #include "economy/timers/time_manager.h"
@@ -213,6 +214,20 @@ BuiltBoard BuildBoard(engine::World& world, SceneAssets& assets, Node* managers)
   return {maker, pooling, cars, camera};
 }
 
+// The VIP space and its helicopter, hidden at its spawn point until a level calls it.
+void BuildVipSpace(engine::World& world, Node* managers) {
+  Node* stop = world.CreateNode("HelicopterStop");
+  stop->SetPosition(layout::kHelicopterStop);
+  stop->SetRotation(engine::EulerDegrees(layout::kHelicopterStopRotation));
+  Node* heliNode = engine::Instantiate(world, HelicopterModel(), nullptr, layout::kHelicopterStop, engine::IdentityQuat());
+  auto* heli = heliNode->GetComponent<VipHelicopter>();
+  heli->stopPosition = stop;
+  heli->spawnOffsetFromStopPoint = layout::kHelicopterSpawnOffset;
+  auto& vip = managers->CreateChild("VipSpace")->AddComponent<VipSpace>();
+  vip.heli = heli;
+  world.RegisterInstance(&vip);
+}
+
 }  // namespace
 
 // The outside services' backends. The notices' backend is the toast, which the HUD builds.
@@ -265,6 +280,7 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   const BuiltBoard board = BuildBoard(world, assets, managers);
   input._camera = &board.camera;
   gameManager.inputScript = &input;
+  BuildVipSpace(world, managers);
   LevelHud& hud = LevelHud::Build(world);
   hud.camera = &board.camera;
   world.RegisterInstance(&hud);

@@ -13,6 +13,7 @@ namespace carpool::layout {
 // Collision layers.
 inline constexpr int kVehicleLayer = 8;    // vehicles and garages: what blocks a path
 inline constexpr int kTapAreaLayer = 9;    // locked video points
+inline constexpr int kHelicopterLayer = 10;  // the hovering VIP helicopter
 
 // The lot and its boundaries.
 inline constexpr float kRoadZ = 3.0f;
@@ -37,6 +38,11 @@ inline constexpr float kExitFarX = -18.0f;
 // The VIP point ends the row.
 inline constexpr engine::Vec3 kVipPoint{kFirstPointX + kPointSpacingX * (kRegularPoints + kVideoPoints), 0,
                                         kRoadZ + kPointsZOffsetFromRoad};
+
+// The VIP helicopter hovers beside the lot's right edge and comes in from, and leaves to, the right.
+inline constexpr engine::Vec3 kHelicopterStop{5.6f, 6.0f, -16.5f};
+inline constexpr engine::Vec3 kHelicopterStopRotation{0, -35, 0};
+inline constexpr engine::Vec3 kHelicopterSpawnOffset{16, 6, 4};
 
 // The passenger queue: its front, and where new passengers appear.
 inline constexpr engine::Vec3 kQueueFront{-7.5f, 0, kExitLaneZ + 2.0f};

@@ -12,10 +12,12 @@
 #include "board/construction/level_maker.h"
 #include "board/level_file/level_lookup.h"
 #include "board/vehicles/bus_movement.h"
+#include "boosters/vip_space/vip_space.h"
 #include "engine/core/world.h"
 #include "engine/platform/sdl_app.h"
 #include "engine/render/render_system.h"
 #include "engine/storage/storage.h"
+#include "frame/managers/actions.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ int LargestShippedLevel() {
 
 void BM_WholeFrame(benchmark::State& state) {
   const int samples = static_cast<int>(state.range(0));
+  const bool helicopter = state.range(1) != 0;
   engine::SdlApp::UseOffscreenDriver();
   const auto dir = std::filesystem::temp_directory_path() / "carpool-bench-frame";
   std::filesystem::remove_all(dir);
@@ -51,6 +54,14 @@ void BM_WholeFrame(benchmark::State& state) {
     carpool::BoardSession session(world);
     session.Build(carpool::LoadLevelText(world, LargestShippedLevel()));
     session.StepUntilIdle();
+    // The VIP booster used: the helicopter flies in and hovers, rotors turning, waiting for a choice.
+    if (helicopter) {
+      world.Service<carpool::Actions>().UseVipSpace.Raise();
+      if (!world.Require<carpool::VipSpace>().IsVipBoosterActive()) {
+        state.SkipWithError("the helicopter did not come");
+        return;
+      }
+    }
     std::vector<uint8_t> pixels;
     int w = 0, h = 0, frame = 0, next = 1;
     for (auto _ : state) {
@@ -65,8 +76,9 @@ void BM_WholeFrame(benchmark::State& state) {
   }
   std::filesystem::remove_all(dir);
 }
-// The argument is the multisampling: 4 as the window draws, 0 as fast as it goes.
-BENCHMARK(BM_WholeFrame)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The arguments: the multisampling (4 as the window draws, 0 as fast as it goes), and
+// whether the VIP helicopter is on screen.
+BENCHMARK(BM_WholeFrame)->Args({4, 0})->Args({0, 0})->Args({4, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

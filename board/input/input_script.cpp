@@ -27,7 +27,9 @@ void InputScript::Update(float) {
                                                                       std::numeric_limits<float>::infinity(), engine::kAllLayers);
   if (!hit) return;
   BusMovement* bus = FindInParents<BusMovement>(&hit->collider->GetNode());
-  if (bus && !IsPointerOverUI()) bus->Clicked();
+  if (!bus || IsPointerOverUI()) return;
+  if (takeVehicleTap && takeVehicleTap(*bus)) return;
+  bus->Clicked();
 }
 
 }  // namespace carpool

@@ -73,6 +73,8 @@ class PassengerController : public engine::Component {
   bool AnyPassengerWalking() const;
   // Lets the fail test pass again once the board has changed (a new point, a sort).
   void ClearFailState() { failRaised_ = false; }
+  // The dead end was announced and the board has not moved on since (no continue yet).
+  bool HasFailed() const { return failRaised_; }
 
  protected:
   void OnStarted() override;

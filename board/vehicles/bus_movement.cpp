@@ -25,7 +25,7 @@ int BusMovement::RemainingSeats() const {
 
 bool BusMovement::IsBusy() const {
   return _isMovingWithBoundary || busState == BusState::MoveToPickPoint || busState == BusState::MoveToExitPoint ||
-         bumping_;
+         bumping_ || vipCarried_;
 }
 
 void BusMovement::OnSpawn(int colorId) {
@@ -142,7 +142,7 @@ void BusMovement::MoveTowardsHitPoint(const engine::Vec3& hitPoint, BusMovement*
 }
 
 void BusMovement::Clicked() {
-  if (IsClicked) return;
+  if (IsClicked || vipBound_) return;
   if (IsActivated(true)) {
     if (_exitArea && _exitArea->IsParkSpaceAvailable()) {
       BusClickedActions();
@@ -280,7 +280,18 @@ void BusMovement::BusIsFull() {
   if (HoldingPoint* point = _holdingPoint.Get()) StartPath(point->exitPoints, 1, BusState::MoveToExitPoint);
 }
 
+void BusMovement::BindForVipSpot() {
+  if (bumping_) {
+    GetWorld().Tweens().Kill(bumpTween_);
+    GetNode().SetPosition(restPosition_);
+    bumping_ = false;
+  }
+  vipBound_ = true;
+  vipCarried_ = true;
+}
+
 void BusMovement::BusIsDroppedOnVipPoint() {
+  vipCarried_ = false;
   SetInitParent();
   RoofOn(false);
   GetNode().SetLocalScale(SizeOnPickPoint());

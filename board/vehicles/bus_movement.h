@@ -65,6 +65,10 @@ class BusMovement : public engine::Component {
   // The last passenger has sat down: off along the exit path.
   void BusIsFull();
   void BusIsDroppedOnVipPoint();
+  // Chosen for the VIP spot: from then on the vehicle is carried there or stands there, and
+  // neither a tap nor a re-deal of the lot may move it.
+  void BindForVipSpot();
+  bool IsAtOrBoundForVipSpot() const { return vipBound_; }
   void SetInitParent();
   void SetPositionRotation(const engine::Vec3& pos, const engine::Quat& rot);
   void ScalePop(const engine::Vec3& minimumScale, float time);
@@ -100,7 +104,12 @@ class BusMovement : public engine::Component {
   engine::Node* _initParent = nullptr;
   engine::TweenId bumpTween_{};
   bool bumping_ = false;
+  bool vipBound_ = false;
+  bool vipCarried_ = false;  // between the choice and the set-down
   engine::Vec3 restPosition_{0, 0, 0};
 };
+
+// The query the lot's re-deal and the taps ask: a vehicle on or on its way to the VIP spot stays put.
+inline bool IsAtOrBoundForVipSpot(const BusMovement& bus) { return bus.IsAtOrBoundForVipSpot(); }
 
 }  // namespace carpool

@@ -29,6 +29,9 @@ struct Actions : engine::WorldPart {
   engine::Event<float> CarPercentage;
   // A passenger leaves the queue for a seat of this vehicle (raised before it walks there).
   engine::Event<BusMovement*, Passenger*> OnPassengerBoarding;
+  // The VIP booster was used (from stock, for coins or for a video): the helicopter comes
+  // and waits for the player to choose a vehicle.
+  engine::Event<> UseVipSpace;
 
   // A vehicle that a tap sent off announces it.
   void ObjectIsClicked() { OnObjectClicked.Raise(); }
