@@ -114,7 +114,8 @@ TEST(Settings, SwitchesTurnedOffAreStoredAppliedAndStayOffAfterARestart) {
   EXPECT_EQ(again.Pref(PrefKeys::Sounds), 1);
 }
 
-TEST(Settings, OpenDuringALevelTheBoardStandsStillForASecondAndClosingLetsItGoOn) {
+// It draws two pictures: a suite of its own, run without the leak check as other drawing tests are.
+TEST(SettingsPictures, OpenDuringALevelTheBoardStandsStillForASecondAndClosingLetsItGoOn) {
   engine::SdlApp::UseOffscreenDriver();
   TempDir dir;
   SettingsGame game(dir);  // a new player is taken into level 1

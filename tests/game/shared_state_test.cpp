@@ -71,8 +71,8 @@ TEST(GameEvent, EveryListenerIsCalledOnceWhicheverOneLeavesDuringTheCall) {
   for (int leaving = 0; leaving < 3; ++leaving) {
     SCOPED_TRACE("listener " + std::to_string(leaving) + " leaves");
     TempDir dir;
+    GameEvent event;  // outlives the world, as the shipped events (world parts) outlive the scene
     auto world = MakeWorld(dir.Path());
-    GameEvent event;
     std::vector<std::string> calls;
     std::vector<GameEventListener*> listeners;
     for (int i = 0; i < 3; ++i) {
@@ -123,8 +123,8 @@ TEST(GameEvent, AListenerThatTakesOthersOffOnTheWayIsNoCrashAndNobodyIsCalledTwi
 
 TEST(GameEvent, RegisteringTwiceLeavesOneEntryAndAListenerAnswersOnlyWhileEnabled) {
   TempDir dir;
+  GameEvent event;  // outlives the world's listeners
   auto world = MakeWorld(dir.Path());
-  GameEvent event;
   int heard = 0;
   auto& listener = world->CreateNode("l")->AddComponent<GameEventListener>(&event, EventCallback{});
   listener.Response.AddListener([&](const EventArgs&) { ++heard; });
