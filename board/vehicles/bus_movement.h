@@ -71,6 +71,10 @@ class BusMovement : public engine::Component {
   void ChangeColor(std::optional<engine::Color> color = std::nullopt);
   void UpdateDefaultColorWithIdentity(int id);
   void Activate(bool flag);
+  // Whether taps reach the vehicle. Off, it ignores them but keeps its collider, so it
+  // still stands in the way of other vehicles' sweeps.
+  void SetTapInput(bool on) { tapInput_ = on; }
+  bool TakesTaps() const { return tapInput_; }
   void SetState(BusState state) { busState = state; }
   void RoofOn(bool flag);
 
@@ -100,6 +104,7 @@ class BusMovement : public engine::Component {
   engine::Node* _initParent = nullptr;
   engine::TweenId bumpTween_{};
   bool bumping_ = false;
+  bool tapInput_ = true;
   engine::Vec3 restPosition_{0, 0, 0};
 };
 
