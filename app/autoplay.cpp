@@ -8,10 +8,12 @@
 #include "app/front_end.h"
 #include "app/game_modes.h"
 #include "board/construction/level_maker.h"
+#include "board/emoji/emoji_manager.h"
 #include "board/queue/passenger.h"
 #include "board/queue/passenger_controller.h"
 #include "board/vehicles/bus_movement.h"
 #include "boosters/vip_space/vip_space.h"
+#include "boosters/guide/guide_system.h"
 #include "ui/screens/coin_reward.h"
 #include "economy/coins/currency_manager.h"
 #include "economy/lives/lives_manager.h"
@@ -43,6 +45,8 @@ namespace carpool {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// A level that careless play loses (the first levels are taught or too easy).
+constexpr int kCarelessLevel = 12;
 
 int FramesOf(double seconds) { return static_cast<int>(seconds * 60.0) + 1; }
 
@@ -124,9 +128,23 @@ std::vector<int> AutoPlayer::SolveCurrentLevel(std::string* error) {
   return result.taps;
 }
 
+std::vector<int> AutoPlayer::GuidedOrder() const {
+  std::vector<int> taps;
+  const auto& order = world_.Require<LevelMaker>().BoardOrder();
+  for (BusMovement* bus : world_.Require<GuideSystem>().RemainingOrder())
+    for (size_t n = 0; n < order.size(); ++n)
+      if (order[n].Get() == bus) taps.push_back(static_cast<int>(n) + 1);
+  return taps;
+}
+
 bool AutoPlayer::PlayLevelToTheEnd(std::string* error, const std::function<void()>& atHalfway) {
-  const std::vector<int> taps = SolveCurrentLevel(error);
-  if (taps.empty()) return false;
+  // A taught level is played as its hand points; every other as the solver finds.
+  const bool guided = world_.Require<GuideSystem>().IsGuidedLevel();
+  const std::vector<int> taps = guided ? GuidedOrder() : SolveCurrentLevel(error);
+  if (taps.empty()) {
+    if (guided && error) *error = "the guided level has no vehicle to point at";
+    return false;
+  }
   LevelMaker* maker = &world_.Require<LevelMaker>();
   const int failedBefore = session_.FailCount();
   auto decided = [&, wonBefore = session_.CompleteCount()] { return DecidedSince(wonBefore, failedBefore); };
@@ -255,6 +273,9 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   player.Wait(0.25);
   ok &= picture("splash");
   if (!player.WaitForBoard()) return stuck("level 1 never came to rest");
+  // Level 1 is taught: the hand on the first vehicle, the bubble with its text.
+  player.Wait(0.4);
+  ok &= picture("guide");
   // Mid-play: half the taps made, vehicles on their way.
   const bool won = player.PlayLevelToTheEnd(&error, [&] {
     player.Wait(0.7);
@@ -277,7 +298,7 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   player.Press(settings.closeButton);
   player.Wait(0.3);
 
-  // Level 2 is a hard level: the banner, then a careless game that runs out of space.
+  // Level 2 is a hard level: the banner, then the settings over it.
   player.Press(Screen<MainMenuUI>(world).playButton);
   player.Wait(0.5);
   ok &= picture("hard-level");
@@ -296,7 +317,26 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   if (!player.StepUntil([&] { return vip.heli->IsHovering(); }, vip.cooldownTime + 5)) return stuck("the helicopter never came");
   player.Wait(1.6);  // its play sign is up
   ok &= picture("helicopter");
-  if (!player.LoseCurrentLevel()) return stuck("level 2 could not be lost on purpose");
+  // Level 2 is taught too, so it is won as its hand points; half way, passengers show how
+  // they feel (the first emojis come a few seconds into a level).
+  EmojiManager& emojis = world.Require<EmojiManager>();
+  const bool wonTwo = player.PlayLevelToTheEnd(&error, [&] {
+    player.StepUntil([&] { return emojis.Shown().size() >= 2; }, 12);
+    player.Wait(0.25);
+    ok &= picture("emoji");
+  });
+  if (!wonTwo) return stuck(error);
+  if (!player.StepUntil([&] { return player.Reachable(Screen<LevelComplete>(world).continueButton) && Screen<LevelComplete>(world).RewardPaid() &&
+                                     !Screen<LevelComplete>(world).coinReward->IsFlying(); }, 30))
+    return stuck("level 2's complete panel never settled");
+  player.Press(Screen<LevelComplete>(world).continueButton);
+  player.StepUntil([&] { return player.Reachable(Screen<MainMenuUI>(world).playButton) && !Screen<MainMenuUI>(world).bottomUi->IsPlaying(); }, 10);
+  // The next levels are too easy to lose; the player skips ahead to level 12 for a careless
+  // game that runs out of space.
+  world.Require<LevelManager>().SetCurrentLevel(kCarelessLevel);
+  player.Press(Screen<MainMenuUI>(world).playButton);
+  if (!player.WaitForBoard()) return stuck(fmt::format("level {} never came to rest", kCarelessLevel));
+  if (!player.LoseCurrentLevel()) return stuck(fmt::format("level {} could not be lost on purpose", kCarelessLevel));
   player.Wait(0.3);
   ok &= picture("out-of-space");
   LevelFail& fail = Screen<LevelFail>(world);
@@ -315,13 +355,13 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   player.Press(Screen<LevelFail>(world).tryAgainButton);
   player.Wait(1.2);
   ok &= picture("more-lives");
-  // Lives again, level 2 again, and this time the helicopter lifts a vehicle out of the lot.
+  // Lives again, the level again, and this time the helicopter lifts a vehicle out of the lot.
   player.Press(Screen<MoreLives>(world).closeButton);
   SaveData::Instance(world).CurrentLives = 5;
   world.Require<LivesManager>().currentLives = 5;
   player.Wait(0.3);
   player.Press(Screen<LevelFail>(world).tryAgainButton);
-  if (!player.WaitForBoard()) return stuck("level 2 never came back");
+  if (!player.WaitForBoard()) return stuck("the lost level never came back");
   world.Service<Actions>().UseVipSpace.Raise();
   const auto& vehicles = world.Require<LevelMaker>().BoardOrder();
   BusMovement* chosen = vehicles.empty() ? nullptr : vehicles.back().Get();

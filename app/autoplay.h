@@ -44,6 +44,8 @@ class AutoPlayer {
   bool LoseCurrentLevel();
   // The solver's tap order for the current level; empty with `error` when none is found.
   std::vector<int> SolveCurrentLevel(std::string* error);
+  // On a taught level, the vehicles the guide still asks for in its order (numbers as taps).
+  std::vector<int> GuidedOrder() const;
   // A button that shows and takes taps now.
   static bool Pressable(engine::Button* button);
   // Pressable, and nothing drawn over its middle takes the tap first.

@@ -4,6 +4,7 @@
 #include "board/construction/level_maker.h"
 #include "frame/shared_types/board_types.h"
 #include "board/vehicles/bus_movement.h"
+#include "boosters/guide/guide_system.h"
 #include "engine/core/world.h"
 #include "frame/managers/actions.h"
 
@@ -67,6 +68,8 @@ std::string BoardSession::Tap(int number) {
   if (!bus) return name + "vehicle " + std::to_string(number) + " is not on the board; skipped";
   if (IsAtOrBoundForVipSpot(*bus)) return name + "vehicle " + std::to_string(number) + " is taken to the VIP spot; skipped";
   if (bus->IsClicked) return name + "vehicle " + std::to_string(number) + " has already left; skipped";
+  // A taught level takes only the vehicle the hand points at.
+  if (const auto* guide = world_.Instance<GuideSystem>(); guide && guide->Locks(bus)) return name + "ignored (guide)";
   const bool freeWay = bus->IsActivated(false);
   bus->Clicked();
   const std::string what = std::string(ColorName(ColorOfIdentity(bus->identity))) + " " + std::to_string(bus->TotalSeats()) + "-seater";

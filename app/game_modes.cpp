@@ -12,6 +12,8 @@
 #include "board/construction/level_maker.h"
 #include "board/level_file/level_lookup.h"
 #include "board/level_file/level_rules.h"
+#include "board/vehicles/bus_movement.h"
+#include "boosters/guide/guide_system.h"
 #include "engine/core/world.h"
 #include "engine/platform/sdl_app.h"
 #include "engine/storage/files.h"
@@ -69,6 +71,7 @@ void PlayFrame(engine::World& world, BoardSession& session, LevelMaker& maker, c
 
 int PlayByTaps(engine::World& world, const AppOptions& options, const LevelText& level, FrontEnd* frontEnd) {
   if (level.number > 0) world.Require<LevelHud>().displayLevel = level.number;
+  world.Require<GuideSystem>().playedLevel = level.number;
   BoardSession session(world);
   session.Build(level.text);
   LevelMaker& maker = world.Require<LevelMaker>();
@@ -79,9 +82,21 @@ int PlayByTaps(engine::World& world, const AppOptions& options, const LevelText&
       PlayFrame(world, session, maker, options.taps, next);
   } else {
     session.StepUntilIdle();
-    for (; next < options.taps.size() && session.GetOutcome() == Outcome::Undecided; ++next) {
-      std::printf("%s\n", session.Tap(options.taps[next]).c_str());
+    GuideSystem& guide = world.Require<GuideSystem>();
+    std::vector<int> taps = options.taps;
+    // The demo taps what the hand points at on a taught level, the first vehicles on any other.
+    if (options.followGuide && taps.empty() && !guide.IsGuidedLevel()) taps = {1, 2, 3, 4, 5, 6};
+    for (; next < taps.size() && session.GetOutcome() == Outcome::Undecided; ++next) {
+      std::printf("%s\n", session.Tap(taps[next]).c_str());
       session.StepUntilIdle();
+    }
+    const auto& order = maker.BoardOrder();
+    while (options.followGuide && session.GetOutcome() == Outcome::Undecided && guide.PointedVehicle()) {
+      BusMovement* pointed = guide.PointedVehicle();
+      const auto at = std::find_if(order.begin(), order.end(), [&](const auto& h) { return h.Get() == pointed; });
+      std::printf("%s\n", session.Tap(static_cast<int>(at - order.begin()) + 1).c_str());
+      session.StepUntilIdle();
+      if (guide.PointedVehicle() == pointed) break;  // it could not go: the guide cannot go on
     }
     if (options.untilOutcome) session.StepUntilIdle();
   }
@@ -144,7 +159,7 @@ int RunWindow(engine::World& world, const AppOptions& options, const SceneSetup&
     AppOptions demo = options;
     demo.headless = true;
     if (!demo.PlaysALevel()) demo.level = 1;
-    if (demo.taps.empty()) demo.taps = {1, 2, 3, 4, 5, 6};
+    if (demo.taps.empty()) demo.followGuide = true;
     demo.untilOutcome = true;
     if (demo.screenshot.empty()) demo.screenshot = (setup.persistent / "demo.png").string();
     std::printf("carpool: no display here; playing a short demo headless and leaving its picture at %s\n",
@@ -163,6 +178,7 @@ int RunWindow(engine::World& world, const AppOptions& options, const SceneSetup&
   LevelHud& hud = world.Require<LevelHud>();
   auto session = std::make_unique<BoardSession>(world);
   hud.displayLevel = level->number;
+  world.Require<GuideSystem>().playedLevel = level->number;
   session->Build(level->text);
   double decidedAt = -1;
   frontEnd.RunInRealTime([&] {
@@ -177,6 +193,7 @@ int RunWindow(engine::World& world, const AppOptions& options, const SceneSetup&
         if (auto again = ReadLevel(world, options.levelFile, current)) level = again;
         session = std::make_unique<BoardSession>(world);
         hud.displayLevel = level->number;
+        world.Require<GuideSystem>().playedLevel = level->number;
         session->Build(level->text);
         decidedAt = -1;
       }

@@ -25,6 +25,8 @@ struct AppOptions {
   std::optional<int> level;
   std::vector<int> taps;
   bool untilOutcome = false;
+  // After the taps, tap what a taught level's hand points at (the demo without a display).
+  bool followGuide = false;
   // Pictures.
   std::optional<double> seconds;
   std::string screenshot;

@@ -10,7 +10,9 @@
 #include "board/level_file/level_lookup.h"
 #include "board/exit_area/exit_area.h"
 #include "board/exit_area/holding_point.h"
+#include "board/emoji/emoji_manager.h"
 #include "board/input/input_script.h"
+#include "boosters/guide/guide_system.h"
 #include "board/queue/passenger_controller.h"
 #include "boosters/vip_space/vip_space.h"
 #include "collection_shop/cars/car_collection_manager.h"
@@ -38,6 +40,8 @@
 #include "services/sound/sound.h"
 #include "services/store/store.h"
 #include "services/vibration/vibration_modified.h"
+#include "ui/hud/emoji_view.h"
+#include "ui/hud/guide_view.h"
 #include "ui/hud/level_hud.h"
 
 namespace carpool {
@@ -284,6 +288,20 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   LevelHud& hud = LevelHud::Build(world);
   hud.camera = &board.camera;
   world.RegisterInstance(&hud);
+  // The first levels' hand and bubble; a level played on its own is guided only when told its number.
+  assets.guideData = GuideData::Load(world);
+  auto& guide = managers->CreateChild("Guide")->AddComponent<GuideSystem>();
+  guide.guideData = &assets.guideData;
+  if (!setup.withShell) guide.playedLevel = 0;
+  world.RegisterInstance(&guide);
+  world.RegisterInstance(&GuideView::Build(world, hud, guide));
+  auto& emojis = managers->CreateChild("EmojiManager")->AddComponent<EmojiManager>();
+  world.RegisterInstance(&emojis);
+  auto& emojiView = hud.GetNode().AddComponent<EmojiView>();
+  emojiView.emojis = &emojis;
+  emojiView.camera = &board.camera;
+  emojiView.canvas = hud.canvas;
+  world.RegisterInstance(&emojiView);
   auto& viewport = board.camera.GetNode().AddComponent<CameraViewportAdjuster>();
   viewport.mainCamera = &board.camera;
   world.RegisterInstance(&viewport);

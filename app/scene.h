@@ -5,6 +5,7 @@
 
 #include "app/interface_scene.h"
 #include "board/configuration/gameplay_data.h"
+#include "boosters/guide/guide_data.h"
 #include "frame/managers/game_data.h"
 
 namespace engine {
@@ -27,6 +28,7 @@ struct SceneSetup {
 struct SceneAssets {
   GameData gameData;
   GameplayData gameplayData;
+  GuideData guideData;
 };
 
 // Where the shipped data is: the given folder, $CARPOOL_ASSETS, or the source tree's assets.

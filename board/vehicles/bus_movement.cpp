@@ -39,6 +39,7 @@ void BusMovement::OnSpawn(int colorId) {
   identity = colorId;
   UpdateDefaultColorWithIdentity(colorId);
   busState = BusState::None;
+  tapInput_ = true;
   // Six seats make a six-seater, ten a ten-seater, anything else a four-seater.
   TypeIdentity = TotalSeats() == 10 ? 2 : (TotalSeats() == 6 ? 1 : 0);
 }
@@ -142,7 +143,7 @@ void BusMovement::MoveTowardsHitPoint(const engine::Vec3& hitPoint, BusMovement*
 }
 
 void BusMovement::Clicked() {
-  if (IsClicked || vipBound_) return;
+  if (IsClicked || vipBound_ || !tapInput_) return;
   if (IsActivated(true)) {
     if (_exitArea && _exitArea->IsParkSpaceAvailable()) {
       BusClickedActions();

@@ -75,6 +75,10 @@ class BusMovement : public engine::Component {
   void ChangeColor(std::optional<engine::Color> color = std::nullopt);
   void UpdateDefaultColorWithIdentity(int id);
   void Activate(bool flag);
+  // Whether taps reach the vehicle. Off, it ignores them but keeps its collider, so it
+  // still stands in the way of other vehicles' sweeps.
+  void SetTapInput(bool on) { tapInput_ = on; }
+  bool TakesTaps() const { return tapInput_; }
   void SetState(BusState state) { busState = state; }
   void RoofOn(bool flag);
 
@@ -106,6 +110,7 @@ class BusMovement : public engine::Component {
   bool bumping_ = false;
   bool vipBound_ = false;
   bool vipCarried_ = false;  // between the choice and the set-down
+  bool tapInput_ = true;
   engine::Vec3 restPosition_{0, 0, 0};
 };
 

@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "board/garages/garage_obstacle.h"
+#include "board/level_file/level_lookup.h"
+#include "boosters/guide/guide_system.h"
 #include "board/level_file/level_data.h"
 #include "board/level_file/level_rules.h"
 #include "support/board_fixture.h"
@@ -222,12 +224,30 @@ class ShippedLevel : public testing::TestWithParam<std::string> {};
 
 }  // namespace
 
+// A level taught by hand takes only the taps its guide points at; that order must win too.
 TEST_P(ShippedLevel, IsSolvedAndTheSolverTapsWinTheRealGame) {
   const std::filesystem::path file = testing_support::ShippedAssets() / "Levels" / GetParam();
   const LevelModel model = ModelOf(testing_support::ReadAll(file));
   const auto result = carpool::tools::Solve(model);
   ASSERT_TRUE(result.solvable) << GetParam();
-  EXPECT_EQ(PlayedOutcome(file, result.taps), "outcome: won") << TapList(result.taps);
+  carpool::GuideData guides;
+  ASSERT_TRUE(carpool::GuideData::Parse(testing_support::ReadAll(testing_support::ShippedAssets() / "data" / "GuideData.json"), guides, nullptr));
+  const auto number = carpool::LevelNumberFromName(file.stem().string());
+  if (!number || guides.GuidesOfLevel(*number).empty()) {
+    EXPECT_EQ(PlayedOutcome(file, result.taps), "outcome: won") << TapList(result.taps);
+    return;
+  }
+  const std::vector<int> guided = carpool::GuidedTapOrder(model.lotVehicleCount);
+  ASSERT_EQ(model.vehicles.size(), static_cast<size_t>(model.lotVehicleCount)) << "a taught level has no garages";
+  auto state = std::optional(model.InitialState());
+  for (int tap : guided)
+    if (state) state = model.Apply(*state, tap);
+  EXPECT_TRUE(state && model.IsWon(*state)) << "the guided order " << TapList(guided) << " loses in the model";
+  EXPECT_EQ(PlayedOutcome(file, guided), "outcome: won") << TapList(guided);
+  // Any other order stops at the first tap the guide does not ask for.
+  if (result.taps != guided) {
+    EXPECT_NE(PlayedOutcome(file, result.taps), "outcome: won") << TapList(result.taps);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelToolShipped, ShippedLevel, testing::ValuesIn(ShippedLevels()), [](const auto& level) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "boosters/guide/guide_system.h"
 #include "app/autoplay.h"
 #include "app/scene.h"
 #include "board/construction/level_maker.h"
@@ -61,6 +62,11 @@ struct Game : testing_support::ShellWorld {
     ToMenu();
     ASSERT_TRUE(player->Press(Menu().playButton));
     ASSERT_TRUE(player->WaitForBoard());
+  }
+  // Up to the menu, then no level is taught by hand: a careless game can lose the first levels too.
+  void Untaught() {
+    ToMenu();
+    world->Require<carpool::GuideSystem>().listOfGuides.clear();
   }
   // A level lost by careless play, up to its continue offer.
   void LoseToTheOffer() {
@@ -196,6 +202,7 @@ TEST(GameShell, WinningLevelSevenStoresEightAndPaysTheRewardOnce) {
 TEST(GameShell, AContinueForExactlyThePriceLeavesNothingOpensAVideoPointAndSorts) {
   TempDir dir;
   Game game(dir, AtLevel(2, 100));
+  game.Untaught();
   game.StartLevel();
   game.LoseToTheOffer();
   LevelFail& fail = game.Fail();
@@ -277,6 +284,7 @@ TEST(GameShell, GivingUpOnLevelTwelveTitlesThePanelAndANewTryNeedsALife) {
 TEST(GameShell, TheTapOnTryAgainDoesNotAlsoTapTheNewBoard) {
   TempDir dir;
   Game game(dir, AtLevel(2));
+  game.Untaught();
   game.StartLevel();
   game.LoseToTheOffer();
   ASSERT_TRUE(game.player->Press(game.Fail().offers[0].decline));

@@ -410,7 +410,7 @@ TEST(BoardSounds, ATapPlaysPopOrFailAndAFullVehicleLeavesWithItsSound) {
 
 TEST(GameSounds, ALevelRunLogsEachSoundItPlays) {
   // A level on its own is the board without the menu: taps, departures, no music, no result panel.
-  const GameRun run = RunGame("--level 1 --taps 1,2,3 --until-outcome");
+  const GameRun run = RunGame("--level 1 --taps 3,1,2 --until-outcome");  // the guide's order
   ASSERT_EQ(run.exitCode, 0);
   ASSERT_NE(run.out.find("outcome: won"), std::string::npos) << run.out;
   const auto played = SoundsPlayed(run.log);
