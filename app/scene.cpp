@@ -21,6 +21,8 @@
 #include "engine/render/renderer.h"
 #include "engine/storage/storage.h"
 #include "engine/ui/label.h"
+#include "frame/managers/analytics_init.h"
+#include "frame/managers/events_manager.h"
 #include "frame/managers/game_manager.h"
 #include "frame/managers/singleton.h"
 #include "frame/pooling/pooling_handler.h"
@@ -28,7 +30,9 @@
 #include "services/account/account.h"
 #include "services/ads/advertising.h"
 #include "services/analytics/analytics.h"
+#include "services/analytics/queued_analytics.h"
 #include "services/consent/consent.h"
+#include "services/remote_config/http_remote_config.h"
 #include "services/remote_config/remote_config.h"
 #include "services/screen/camera_viewport_adjuster.h"
 #include "services/sound/sound.h"
@@ -213,11 +217,20 @@ BuiltBoard BuildBoard(engine::World& world, SceneAssets& assets, Node* managers)
 }  // namespace
 
 // The outside services' backends. The notices' backend is the toast, which the HUD builds.
-void InstallServices(engine::World& world) {
+void InstallServices(engine::World& world, const SceneSetup& setup) {
+  const ServiceEndpoints endpoints =
+      setup.withShell ? Overlay(setup.endpoints, ReadServiceSettings(setup.persistent, world.GetLog())) : setup.endpoints;
   world.Provide<Advertising>(std::make_shared<NullAdvertising>());
-  world.Provide<Analytics>(std::make_shared<NullAnalytics>());
+  if (setup.withShell && !setup.persistent.empty())
+    world.Provide<Analytics>(std::make_shared<QueuedAnalytics>(world, setup.persistent / kEventQueueFile,
+                                                               CollectorSettings{.url = endpoints.analyticsUrl}));
+  else
+    world.Provide<Analytics>(std::make_shared<NullAnalytics>());
   world.Provide<Store>(std::make_shared<NullStore>());
-  world.Provide<RemoteConfig>(std::make_shared<NullRemoteConfig>());
+  if (!endpoints.remoteConfigUrl.empty())
+    world.Provide<RemoteConfig>(std::make_shared<HttpRemoteConfig>(world, endpoints.remoteConfigUrl));
+  else
+    world.Provide<RemoteConfig>(std::make_shared<NullRemoteConfig>());
   world.Provide<Account>(std::make_shared<NullAccount>());
   world.Provide<Consent>(std::make_shared<NullConsent>());
   world.Provide<Sound>(std::make_shared<NullSound>());
@@ -242,11 +255,16 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   auto& storage = world.Service<engine::Storage>();
   if (!storage.IsConfigured()) storage.Configure(setup.assets, setup.persistent);
   auto& assets = world.Provide(std::make_shared<SceneAssets>());
-  InstallServices(world);
+  InstallServices(world, setup);
   assets.gameData = GameData::Load(world);
 
   Node* managers = world.CreateNode("Managers");
   managers->SetActive(false);  // the managers wake together once wired
+  // Analytics starts with the scene and outlives it; the events manager sends through it.
+  auto& analyticsInit = world.CreateNode("AnalyticsInit")->AddComponent<AnalyticsInit>();
+  world.RegisterInstance(&analyticsInit);
+  auto& events = managers->CreateChild("EventsManager")->AddComponent<EventsManager>();
+  events.analyticsInit = &analyticsInit;
   auto& gameManager = managers->AddComponent<GameManager>();
   gameManager.gameData = &assets.gameData;
   auto& input = managers->AddComponent<InputScript>();
@@ -263,7 +281,7 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   viewport.mainCamera = &board.camera;
   world.RegisterInstance(&viewport);
   // The start-up order: the record's owners first, then the managers that read it.
-  std::vector<SingletonBase*> startOrder{&gameManager, &timeManager, &playerEvents, &board.maker, &board.pooling, &board.cars};
+  std::vector<SingletonBase*> startOrder{&events, &gameManager, &timeManager, &playerEvents, &board.maker, &board.pooling, &board.cars};
   if (setup.withShell) BuildInterface(world, board.maker, hud, managers, startOrder);
   managers->SetActive(true);
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/interface_scene.h"
+#include "app/service_settings.h"
 #include "board/configuration/gameplay_data.h"
 #include "frame/managers/game_data.h"
 
@@ -19,6 +20,9 @@ struct SceneSetup {
   // The whole game around the board: menu, progress, coins, lives, result panels. Without
   // it the scene is the board alone, played by taps, and the player's record is left alone.
   bool withShell = false;
+  // The services' addresses given on the command line; "services.json" in the player's
+  // folder fills in the rest (with the shell only).
+  ServiceEndpoints endpoints{};
 };
 
 // The data assets the scene references, loaded once per world.
@@ -32,8 +36,10 @@ std::filesystem::path ResolveAssetsFolder(const std::filesystem::path& given);
 // Whether `assets` holds the shipped data (its "Levels" folder); names the folder looked in when not.
 bool HoldsShippedData(const std::filesystem::path& assets, std::string& why);
 
-// Hands the world the outside services' backends.
-void InstallServices(engine::World& world);
+// Hands the world the outside services' backends: null ones, except that the whole game
+// keeps its analytics events in the player's folder and, with addresses, sends them and
+// fetches the remote configuration.
+void InstallServices(engine::World& world, const SceneSetup& setup = {});
 
 // Configures storage (unless done already) and builds the scene in `world`. Its single parts
 // (level maker, exit area, queue, input, camera, HUD, viewport) are reached with world.Require.
