@@ -26,9 +26,9 @@ class World;
 struct WebRequest {
   enum class Method { Get, Post };
   Method method = Method::Get;
-  std::string url;
-  std::string body;                  // sent as is with a POST
-  std::vector<std::string> headers;  // "Name: value"
+  std::string url{};
+  std::string body{};                // sent as is with a POST
+  std::vector<std::string> headers{};  // "Name: value"
   long connectTimeoutSeconds = 5;
   long timeoutSeconds = 15;
   size_t maxAnswerBytes = 1 << 20;  // a longer answer is cut off and counts as failed
