@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
   }
   setup.audioDevice = true;
   setup.persistent = options->dataDir.empty() ? engine::DefaultPersistentFolder() : std::filesystem::path(options->dataDir);
+  if (options->printEvents) return carpool::PrintQueuedEvents(setup.persistent);
+  setup.endpoints = {options->analyticsUrl, options->remoteConfigUrl};
   world.Service<engine::Storage>().Configure(setup.assets, setup.persistent);
 
   const int code = RunMode(world, *options, setup);

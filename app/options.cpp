@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/net/web_client.h"
+
 
 namespace carpool {
 namespace {
@@ -72,6 +74,10 @@ std::string AppUsage() {
          "                  print \"level: L coins: C lives: V\"\n"
          "  --screens DIR   with --headless and a new player's --data-dir: play through the game's\n"
          "                  screens and write a picture of each into DIR\n"
+         "  --analytics-url URL      send the analytics events to this collector (http or https)\n"
+         "  --remote-config-url URL  fetch the remote configuration from here (http or https)\n"
+         "  --events        print the analytics events waiting in the player's folder, one JSON\n"
+         "                  object a line, and end\n"
          "  --verbose       also print the game's log lines here (they always go to carpool.log)\n"
          "SIGINT or SIGTERM ends any mode as closing the window does: the game is saved first.\n";
 }
@@ -164,6 +170,17 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         error = "--safe-area needs four insets in pixels, TOP,BOTTOM,LEFT,RIGHT, not '" + *v + "'";
         return std::nullopt;
       }
+    } else if (arg == "--analytics-url" || arg == "--remote-config-url") {
+      const auto* v = value(arg.c_str());
+      if (!v) return std::nullopt;
+      // The address is not repeated: it may carry a key.
+      if (!engine::IsWebUrl(*v)) {
+        error = arg + " needs an http:// or https:// address";
+        return std::nullopt;
+      }
+      (arg == "--analytics-url" ? options.analyticsUrl : options.remoteConfigUrl) = *v;
+    } else if (arg == "--events") {
+      options.printEvents = true;
     } else if (arg == "--verbose") {
       options.verbose = true;
     } else if (arg == "--until-outcome") {
@@ -196,6 +213,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
   }
   if ((options.autoplay || !options.screensDir.empty()) && !options.screenshot.empty()) {
     error = "--autoplay and --screens take no --screenshot (--screens writes its own pictures)";
+    return std::nullopt;
+  }
+  if (options.printEvents && (options.autoplay || !options.screensDir.empty() || options.PlaysALevel() || !options.screenshot.empty())) {
+    error = "--events prints the queued events and ends; it plays nothing";
     return std::nullopt;
   }
   if (!options.screenshot.empty() && !options.headless) {

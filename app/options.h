@@ -35,6 +35,10 @@ struct AppOptions {
   // The whole game played by itself, and the tour of its screens.
   std::optional<int> autoplay;
   std::string screensDir;
+  // The outside services' addresses (http or https only), and the queued events printed.
+  std::string analyticsUrl;
+  std::string remoteConfigUrl;
+  bool printEvents = false;
   bool PlaysALevel() const { return !levelFile.empty() || level.has_value(); }
 };
 

@@ -25,6 +25,9 @@
 #include "engine/render/renderer.h"
 #include "engine/storage/storage.h"
 #include "engine/ui/label.h"
+#include "frame/managers/analytics_init.h"
+#include "frame/managers/events_manager.h"
+#include "services/analytics/analytics_ready.h"
 #include "frame/managers/game_manager.h"
 #include "frame/managers/remote_config_manager.h"
 #include "frame/managers/singleton.h"
@@ -34,7 +37,9 @@
 #include "services/account/account.h"
 #include "services/ads/advertising.h"
 #include "services/analytics/analytics.h"
+#include "services/analytics/queued_analytics.h"
 #include "services/consent/consent.h"
+#include "services/remote_config/http_remote_config.h"
 #include "services/remote_config/remote_config.h"
 #include "services/screen/camera_viewport_adjuster.h"
 #include "services/sound/sound.h"
@@ -235,17 +240,26 @@ void BuildVipSpace(engine::World& world, Node* managers) {
 }  // namespace
 
 // The outside services' backends. The notices' backend is the toast, which the HUD builds.
-void InstallServices(engine::World& world, bool audioDevice) {
+void InstallServices(engine::World& world, const SceneSetup& setup) {
+  const ServiceEndpoints endpoints =
+      setup.withShell ? Overlay(setup.endpoints, ReadServiceSettings(setup.persistent, world.GetLog())) : setup.endpoints;
   world.Provide<Advertising>(std::make_shared<NullAdvertising>());
-  world.Provide<Analytics>(std::make_shared<NullAnalytics>());
+  if (setup.withShell && !setup.persistent.empty())
+    world.Provide<Analytics>(std::make_shared<QueuedAnalytics>(world, setup.persistent / kEventQueueFile,
+                                                               CollectorSettings{.url = endpoints.analyticsUrl}));
+  else
+    world.Provide<Analytics>(std::make_shared<NullAnalytics>());
   world.Provide<Store>(std::make_shared<NullStore>());
-  world.Provide<RemoteConfig>(std::make_shared<NullRemoteConfig>());
+  if (!endpoints.remoteConfigUrl.empty())
+    world.Provide<RemoteConfig>(std::make_shared<HttpRemoteConfig>(world, endpoints.remoteConfigUrl));
+  else
+    world.Provide<RemoteConfig>(std::make_shared<NullRemoteConfig>());
   world.Provide<Account>(std::make_shared<NullAccount>());
   world.Provide<Consent>(std::make_shared<NullConsent>());
   world.Provide<Vibration>(std::make_shared<VibrationModified>(world));
   // Without a sound device the game goes on silently.
   auto& audio = world.Service<engine::Audio>();
-  if (audioDevice && !audio.HasDevice()) audio.OpenDevice();
+  if (setup.audioDevice && !audio.HasDevice()) audio.OpenDevice();
   audio.LoadClips(world.Service<engine::Storage>().Assets().Resolve("sounds"));
   world.ProvideShared<Sound>(SoundManager::Create(world, SoundSettings::Load(world)));
 }
@@ -268,11 +282,16 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   auto& storage = world.Service<engine::Storage>();
   if (!storage.IsConfigured()) storage.Configure(setup.assets, setup.persistent);
   auto& assets = world.Provide(std::make_shared<SceneAssets>());
-  InstallServices(world, setup.audioDevice);
+  InstallServices(world, setup);
   assets.gameData = GameData::Load(world);
 
   Node* managers = world.CreateNode("Managers");
   managers->SetActive(false);  // the managers wake together once wired
+  // Analytics starts with the scene and outlives it; the events manager sends through it.
+  auto& analyticsInit = world.CreateNode("AnalyticsInit")->AddComponent<AnalyticsInit>();
+  world.RegisterInstance(&analyticsInit);
+  auto& events = managers->CreateChild("EventsManager")->AddComponent<EventsManager>();
+  events.analyticsInit = &analyticsInit;
   auto& gameManager = managers->AddComponent<GameManager>();
   gameManager.gameData = &assets.gameData;
   auto& input = managers->AddComponent<InputScript>();
@@ -281,6 +300,8 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   auto& playerEvents = managers->CreateChild("PlayerEvents")->AddComponent<PlayerEvents>();
   // The difficulty tuning starts from the record's defaults; every fifth won level fetches it again.
   auto& remoteConfig = managers->CreateChild("RemoteConfigManager")->AddComponent<RemoteConfigManager>();
+  // The remote value is asked for once analytics has checked its dependencies.
+  remoteConfig.analyticsReady = [&world] { return world.Service<AnalyticsReadiness>().IsReady(); };
   const BuiltBoard board = BuildBoard(world, assets, managers);
   input._camera = &board.camera;
   gameManager.inputScript = &input;
@@ -306,7 +327,7 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   viewport.mainCamera = &board.camera;
   world.RegisterInstance(&viewport);
   // The start-up order: the record's owners first, then the managers that read it.
-  std::vector<SingletonBase*> startOrder{&gameManager, &timeManager, &playerEvents, &remoteConfig, &board.maker, &board.pooling, &board.cars};
+  std::vector<SingletonBase*> startOrder{&events, &gameManager, &timeManager, &playerEvents, &remoteConfig, &board.maker, &board.pooling, &board.cars};
   if (setup.withShell) BuildInterface(world, board.maker, hud, managers, startOrder);
   managers->SetActive(true);
 

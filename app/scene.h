@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/interface_scene.h"
+#include "app/service_settings.h"
 #include "board/configuration/gameplay_data.h"
 #include "boosters/guide/guide_data.h"
 #include "frame/managers/game_data.h"
@@ -22,6 +23,9 @@ struct SceneSetup {
   bool withShell = false;
   // Sound through the audio device (the game itself); tools and tests play to no device.
   bool audioDevice = false;
+  // The services' addresses given on the command line; "services.json" in the player's
+  // folder fills in the rest (with the shell only).
+  ServiceEndpoints endpoints{};
 };
 
 // The data assets the scene references, loaded once per world.
@@ -36,9 +40,10 @@ std::filesystem::path ResolveAssetsFolder(const std::filesystem::path& given);
 // Whether `assets` holds the shipped data (its "Levels" folder); names the folder looked in when not.
 bool HoldsShippedData(const std::filesystem::path& assets, std::string& why);
 
-// Hands the world the outside services' backends; the sound opens the audio device when
-// `audioDevice` is set.
-void InstallServices(engine::World& world, bool audioDevice = false);
+// Hands the world the outside services' backends: null ones, except that the whole game
+// keeps its analytics events in the player's folder and, with addresses, sends them and
+// fetches the remote configuration; the sound opens the audio device when the setup asks.
+void InstallServices(engine::World& world, const SceneSetup& setup = {});
 
 // Configures storage (unless done already) and builds the scene in `world`. Its single parts
 // (level maker, exit area, queue, input, camera, HUD, viewport) are reached with world.Require.

@@ -10,6 +10,7 @@
 #include "engine/storage/storage.h"
 #include "frame/level_progression/level_board.h"
 #include "frame/managers/actions.h"
+#include "frame/managers/events_manager.h"
 #include "frame/managers/game_manager.h"
 #include "frame/managers/screen_requests.h"
 #include "frame/managers/state_events.h"
@@ -18,7 +19,6 @@
 #include "persistence/save_record/preference_keys.h"
 #include "persistence/save_record/save_data.h"
 #include "persistence/save_record/save_system.h"
-#include "services/analytics/analytics.h"
 
 namespace carpool {
 
@@ -72,7 +72,8 @@ void LevelManager::LoadMinorLevel() {
     return;
   }
   isInGamePlay = true;
-  GetWorld().Service<Analytics>().SendProgressionEvent(ProgressionStatus::Start, fmt::format("Level_{}", currentMajorLevel));
+  if (auto* events = EventsManager::Instance(GetWorld()))
+    events->SendProgressionEvent(ProgressionStatus::Start, fmt::format("Level_{}", currentMajorLevel));
 }
 
 void LevelManager::LoadMajorLevel(bool isLevelFailed) {
@@ -112,18 +113,20 @@ void LevelManager::OnLevelComplete() {
   SaveLoad& store = SaveLoad::Of(GetWorld());
   store.Save(SaveKeys::_level.Key, currentMajorLevel);
   store.SaveProgress();
-  auto& analytics = GetWorld().Service<Analytics>();
-  analytics.SendAttributionEvent(fmt::format("level_Complete_{}", won));
-  analytics.SendProgressionEvent(ProgressionStatus::Complete, fmt::format("Level_{}", won));
-  analytics.LogEvent(fmt::format("Level_{}", won));
+  if (auto* events = EventsManager::Instance(GetWorld())) {
+    events->SendAttributionEvent(fmt::format("level_Complete_{}", won));
+    events->SendProgressionEvent(ProgressionStatus::Complete, fmt::format("Level_{}", won));
+    events->LogEvent(fmt::format("Level_{}", won));
+  }
 }
 
 void LevelManager::OnLevelFailed() {
-  GetWorld().Service<Analytics>().SendProgressionEvent(ProgressionStatus::Fail, fmt::format("Level_{}", currentMajorLevel));
+  if (auto* events = EventsManager::Instance(GetWorld()))
+    events->SendProgressionEvent(ProgressionStatus::Fail, fmt::format("Level_{}", currentMajorLevel));
 }
 
 void LevelManager::CreatDailyRewardEvent(const std::string& subCat, const std::string& outcome) {
-  GetWorld().Service<Analytics>().SendDesignEvent("Events", subCat, outcome);
+  if (auto* events = EventsManager::Instance(GetWorld())) events->SendDesignEvent("Events", subCat, outcome);
 }
 
 // A continue: the next locked video point opens for free, then the queue is sorted for free.
@@ -136,7 +139,8 @@ void LevelManager::ExitGameFromLevel() {
   levelBoard->ExitGameFromLevel();
   screens->OpenMainMenuFromExit();
   isInGamePlay = false;
-  GetWorld().Service<Analytics>().SendProgressionEvent(ProgressionStatus::Undefined, fmt::format("Level_{}", currentMajorLevel));
+  if (auto* events = EventsManager::Instance(GetWorld()))
+    events->SendProgressionEvent(ProgressionStatus::Undefined, fmt::format("Level_{}", currentMajorLevel));
 }
 
 // A level interrupted by the background is marked, and the mark cleared on return; the

@@ -6,7 +6,7 @@
 #include "frame/level_progression/level_manager.h"
 #include "frame/managers/screen_requests.h"
 #include "persistence/save_record/save_data.h"
-#include "services/analytics/analytics.h"
+#include "frame/managers/events_manager.h"
 
 namespace carpool {
 
@@ -16,13 +16,14 @@ void GameManager::OnInit() {
 #endif
 }
 
-// The first entry into the game scene is announced once per installation.
+// The first entry into the game scene is announced once per installation. The event waits
+// for analytics to be ready rather than being dropped, since the mark is set at once.
 void GameManager::OnStarted() {
   try {
     SaveData& save = SaveData::Instance(GetWorld());
     if (!save.PlaySceneJoined) {
       GameLog(GetWorld(), "play_Scene");
-      GetWorld().Service<Analytics>().LogEvent("play_Scene");
+      if (auto* events = EventsManager::Instance(GetWorld())) events->LogEvent("play_Scene");
       save.PlaySceneJoined = true;
     }
   } catch (const std::exception& e) {

@@ -478,7 +478,9 @@ double HeardLoudness(SoundName name, bool soundSwitchOn) {
   {
     auto world = MakeWorld(dir.Path() / "data");
     world->Service<engine::Storage>().Prefs().SetInt(PrefKeys::Sounds, soundSwitchOn ? 1 : 0);
-    InstallServices(*world, true);
+    SceneSetup withDevice;
+    withDevice.audioDevice = true;
+    InstallServices(*world, withDevice);
     EXPECT_TRUE(world->Service<engine::Audio>().HasDevice());
     world->Service<Sound>().Play(name);
     SoundManager& manager = world->Require<SoundManager>();

@@ -1,0 +1,68 @@
+#include "app/service_settings.h"
+
+#include <cstdio>
+
+#include "engine/core/log.h"
+#include "engine/net/web_client.h"
+#include "engine/storage/json.h"
+#include "services/analytics/event_queue.h"
+
+namespace carpool {
+namespace {
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::string text;
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    // A settings file is small; anything past 64 KiB is not one.
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, file)) {
+      text.append(buffer, n);
+      if (text.size() > 64 * 1024) break;
+    }
+    std::fclose(file);
+  }
+  return text;
+}
+
+}  // namespace
+
+ServiceEndpoints ReadServiceSettings(const std::filesystem::path& folder, engine::Log& log) {
+  ServiceEndpoints endpoints;
+  const std::filesystem::path path = folder / kServiceSettingsFile;
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::is_regular_file(path, ec)) return endpoints;
+  const auto json = engine::ParseJson(ReadText(path));
+  if (!json || !json->is_object()) {
+    log.Warning(std::string(kServiceSettingsFile) + " is not a JSON object; it is ignored");
+    return endpoints;
+  }
+  auto take = [&](const char* key, std::string& out) {
+    const auto it = json->find(key);
+    if (it == json->end()) return;
+    if (it->is_string() && engine::IsWebUrl(it->get<std::string>()))
+      out = it->get<std::string>();
+    else
+      log.Warning(std::string(kServiceSettingsFile) + ": " + key + " is not an http or https address; it is ignored");
+  };
+  take("analytics_url", endpoints.analyticsUrl);
+  take("remote_config_url", endpoints.remoteConfigUrl);
+  return endpoints;
+}
+
+ServiceEndpoints Overlay(const ServiceEndpoints& given, const ServiceEndpoints& fallback) {
+  return {given.analyticsUrl.empty() ? fallback.analyticsUrl : given.analyticsUrl,
+          given.remoteConfigUrl.empty() ? fallback.remoteConfigUrl : given.remoteConfigUrl};
+}
+
+int PrintQueuedEvents(const std::filesystem::path& persistent) {
+  std::string error;
+  const auto events = EventQueue::ReadFile(persistent / kEventQueueFile, error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "carpool: %s\n", error.c_str());
+    return 3;
+  }
+  for (const AnalyticsEvent& event : events) std::printf("%s\n", engine::CompactJson(EventToJson(event)).c_str());
+  return 0;
+}
+
+}  // namespace carpool

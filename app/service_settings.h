@@ -1,0 +1,32 @@
+#pragma once
+// Where the outside services live: the addresses of the event collector and of the remote
+// configuration, from the player's folder's "services.json" and the command line (which wins).
+// Only http and https addresses are taken.
+#include <filesystem>
+#include <string>
+
+namespace engine {
+class Log;
+}
+
+namespace carpool {
+
+struct ServiceEndpoints {
+  std::string analyticsUrl;     // empty: events stay in the player's folder
+  std::string remoteConfigUrl;  // empty: the difficulty tuning keeps its defaults
+};
+
+inline constexpr const char* kServiceSettingsFile = "services.json";
+
+// {"analytics_url": "https://...", "remote_config_url": "https://..."} in `folder`, when there;
+// a member that is not an http or https address is left out with a log line (that does not
+// repeat it: addresses may carry keys).
+ServiceEndpoints ReadServiceSettings(const std::filesystem::path& folder, engine::Log& log);
+// `given`'s addresses where set, else `fallback`'s.
+ServiceEndpoints Overlay(const ServiceEndpoints& given, const ServiceEndpoints& fallback);
+
+// `carpool --events`: the queued analytics events of the player's folder, one JSON object a
+// line, oldest first. Returns the exit code.
+int PrintQueuedEvents(const std::filesystem::path& persistent);
+
+}  // namespace carpool

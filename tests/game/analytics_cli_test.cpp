@@ -1,0 +1,232 @@
+// What a player's runs leave for the designers and the studio's collector: the events read
+// back with `carpool --events`, a collector that fails at first, and a run killed mid-way.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/storage/json.h"
+#include "services/analytics/event_queue.h"
+#include "support/loopback_server.h"
+#include "support/test_world.h"
+
+extern char** environ;
+
+using carpool::AnalyticsEvent;
+using testing_support::LoopbackServer;
+using testing_support::ReadAll;
+using testing_support::TempDir;
+
+namespace {
+
+struct GameRun {
+  int exitCode = -1;
+  int signal = 0;
+  std::string out, err;
+};
+
+// Starts the game with `args` in `dir`, its output in files there.
+pid_t Start(const TempDir& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> all{CARPOOL_BINARY, "--data-dir", dir.Path().string()};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  const std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  return pid;
+}
+
+GameRun Finish(const TempDir& dir, pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  GameRun run;
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  run.out = ReadAll(dir / "stdout.txt");
+  run.err = ReadAll(dir / "stderr.txt");
+  return run;
+}
+
+GameRun Game(const TempDir& dir, const std::vector<std::string>& args) { return Finish(dir, Start(dir, args)); }
+
+// The events `carpool --events` prints for the player's folder.
+std::vector<AnalyticsEvent> ReadBack(const TempDir& dir) {
+  const GameRun run = Game(dir, {"--events"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::vector<AnalyticsEvent> events;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto json = engine::ParseJson(line);
+    EXPECT_TRUE(json.has_value()) << line;
+    if (!json) continue;
+    const auto event = carpool::EventFromJson(*json);
+    EXPECT_TRUE(event.has_value()) << line;
+    if (event) events.push_back(*event);
+  }
+  return events;
+}
+
+// "service status name" of each event of `service`, in order.
+std::vector<std::string> Of(const std::vector<AnalyticsEvent>& events, const std::string& service) {
+  std::vector<std::string> out;
+  for (const auto& e : events)
+    if (e.service == service) out.push_back(e.status.empty() ? e.name : e.status + " " + e.name);
+  return out;
+}
+
+using Names = std::vector<std::string>;
+
+// What a new player's first three levels report, service by service.
+void ExpectFirstThreeLevels(const std::vector<AnalyticsEvent>& events) {
+  EXPECT_EQ(Of(events, "app"), (Names{"play_Scene", "Level_1", "Level_2", "Level_3"}));
+  EXPECT_EQ(Of(events, "attribution"), (Names{"level_Complete_1", "level_Complete_2", "level_Complete_3"}));
+  EXPECT_EQ(Of(events, "progression"), (Names{"start Level_1", "complete Level_1", "start Level_2", "complete Level_2",
+                                              "start Level_3", "complete Level_3"}));
+}
+
+// A collector on 127.0.0.1 that answers by a script: the statuses of its first requests,
+// then 200 acknowledging every event of the batch. It keeps what it acknowledged.
+class Collector {
+ public:
+  explicit Collector(std::vector<int> firstStatuses = {}) : script_(std::move(firstStatuses)) {
+    server_.Routes().Post("/collect", [this](const httplib::Request& req, httplib::Response& res) { Answer(req, res); });
+    server_.Start();
+  }
+  std::string Url() const { return server_.Url("/collect?key=SECRET-KEY-42"); }
+  // Before answering request `number` (from 1), kill the game with SIGKILL.
+  void KillOnRequest(int number, pid_t* game) {
+    std::lock_guard lock(mutex_);
+    killOn_ = number;
+    game_ = game;
+  }
+  std::vector<AnalyticsEvent> Acknowledged() const {
+    std::lock_guard lock(mutex_);
+    return acknowledged_;
+  }
+  int Requests() const { return requests_; }
+  bool KeyArrived() const { return keyArrived_; }
+
+ private:
+  void Answer(const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(mutex_);
+    const int number = ++requests_;
+    keyArrived_ = keyArrived_ || req.get_param_value("key") == "SECRET-KEY-42";
+    if (number == killOn_ && game_ && *game_ > 0) {
+      kill(*game_, SIGKILL);
+      res.status = 500;
+      return;
+    }
+    if (number <= static_cast<int>(script_.size()) && script_[number - 1] != 200) {
+      res.status = script_[number - 1];
+      return;
+    }
+    const auto body = engine::ParseJson(req.body);
+    engine::Json accepted = engine::Json::array();
+    if (body && body->contains("events"))
+      for (const auto& item : (*body)["events"])
+        if (auto event = carpool::EventFromJson(item)) {
+          accepted.push_back(event->id);
+          acknowledged_.push_back(*event);
+        }
+    res.set_content(engine::CompactJson(engine::Json{{"accepted", accepted}}), "application/json");
+  }
+
+  LoopbackServer server_;
+  mutable std::mutex mutex_;
+  std::vector<int> script_;
+  std::vector<AnalyticsEvent> acknowledged_;
+  std::atomic<int> requests_{0};
+  std::atomic<bool> keyArrived_{false};
+  int killOn_ = 0;
+  pid_t* game_ = nullptr;
+};
+
+// Every id from 1 to the highest, each once.
+void ExpectEachIdOnce(const std::vector<AnalyticsEvent>& events) {
+  std::map<int64_t, int> seen;
+  for (const auto& e : events) ++seen[e.id];
+  for (const auto& [id, times] : seen) EXPECT_EQ(times, 1) << "event " << id << " acknowledged " << times << " times";
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.begin()->first, 1);
+  EXPECT_EQ(static_cast<size_t>(seen.rbegin()->first), seen.size()) << "an id is missing: an event was lost";
+}
+
+}  // namespace
+
+TEST(AnalyticsCli, ANewPlayersFirstLevelsReadBackInOrderAndAReturnAddsNoSceneEntry) {
+  TempDir dir;
+  const GameRun first = Game(dir, {"--headless", "--autoplay", "3"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const auto events = ReadBack(dir);
+  ExpectFirstThreeLevels(events);
+  for (size_t i = 1; i < events.size(); ++i) EXPECT_LT(events[i - 1].id, events[i].id);
+
+  const GameRun second = Game(dir, {"--headless", "--autoplay", "1"});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  const auto after = ReadBack(dir);
+  EXPECT_EQ(Of(after, "app"), (Names{"play_Scene", "Level_1", "Level_2", "Level_3", "Level_4"}));
+  EXPECT_EQ(Of(after, "progression").back(), "complete Level_4");
+}
+
+TEST(AnalyticsCli, ACollectorThatFailsTwiceGetsEveryEventOnceAndTheKeyIsNeverLogged) {
+  TempDir dir;
+  Collector collector({500, 500});
+  const GameRun run = Game(dir, {"--headless", "--autoplay", "3", "--analytics-url", collector.Url()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_GE(collector.Requests(), 3);
+  EXPECT_TRUE(collector.KeyArrived()) << "the address is used as given";
+  const auto acknowledged = collector.Acknowledged();
+  ExpectEachIdOnce(acknowledged);
+  ExpectFirstThreeLevels(acknowledged);
+  EXPECT_TRUE(ReadBack(dir).empty()) << "acknowledged events leave the queue";
+  // The failures are told, without the key.
+  EXPECT_NE(run.err.find("status 500"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("SECRET-KEY-42"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadAll(dir / "carpool.log").find("SECRET-KEY-42"), std::string::npos);
+}
+
+TEST(AnalyticsCli, AGameKilledMidRunLosesNothingAndResendsNothingAcknowledged) {
+  TempDir dir;
+  Collector collector;
+  pid_t game = 0;
+  collector.KillOnRequest(3, &game);
+  game = Start(dir, {"--headless", "--autoplay", "3", "--analytics-url", collector.Url()});
+  const GameRun killed = Finish(dir, game);
+  ASSERT_EQ(killed.signal, SIGKILL) << "the collector killed the game mid-run: " << killed.out << killed.err;
+  const size_t before = collector.Acknowledged().size();
+  EXPECT_GT(before, 0u);
+
+  const GameRun restart = Game(dir, {"--headless", "--autoplay", "2", "--analytics-url", collector.Url()});
+  ASSERT_EQ(restart.exitCode, 0) << restart.err;
+  const auto acknowledged = collector.Acknowledged();
+  EXPECT_GT(acknowledged.size(), before);
+  ExpectEachIdOnce(acknowledged);
+  EXPECT_TRUE(ReadBack(dir).empty());
+  // Every level won in either run was reported once, with the one scene entry.
+  const auto app = Of(acknowledged, "app");
+  EXPECT_EQ(std::count(app.begin(), app.end(), "play_Scene"), 1);
+  int lastWon = 0;
+  if (std::sscanf(restart.out.substr(restart.out.rfind("level: ")).c_str(), "level: %d", &lastWon) == 1) --lastWon;
+  ASSERT_GE(lastWon, 2);
+  for (int level = 1; level <= lastWon; ++level) {
+    const std::string name = "Level_" + std::to_string(level);
+    EXPECT_EQ(std::count(app.begin(), app.end(), name), 1) << name;
+  }
+}
