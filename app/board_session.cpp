@@ -1,6 +1,9 @@
 #include "app/board_session.h"
 
+#include <fmt/format.h>
+
 #include "app/scene.h"
+#include "boosters/boosters_system.h"
 #include "board/construction/level_maker.h"
 #include "frame/shared_types/board_types.h"
 #include "board/vehicles/bus_movement.h"
@@ -24,6 +27,7 @@ BoardSession::BoardSession(engine::World& world) : world_(world) {
     ++completes_;
     outcome_ = Outcome::Won;
   });
+  actions.OnVipSpaceReport.Subscribe(this, "session", [this](std::string report) { vipReport_ = std::move(report); });
   actions.OnLevelFail.Subscribe(this, "session", [this] {
     ++fails_;
     if (outcome_ == Outcome::Undecided) outcome_ = Outcome::Failed;
@@ -34,6 +38,7 @@ BoardSession::~BoardSession() {
   if (auto* actions = world_.FindService<Actions>()) {
     actions->OnLevelComplete.UnsubscribeAll(this);
     actions->OnLevelFail.UnsubscribeAll(this);
+    actions->OnVipSpaceReport.UnsubscribeAll(this);
   }
 }
 
@@ -52,7 +57,52 @@ bool BoardSession::StepUntilIdle(int maxFrames) {
   LevelMaker* maker = &world_.Require<LevelMaker>();
   // One frame at least, so what a tap started is under way before idleness is judged.
   world_.Step(1.0f / 60.0f);
-  return world_.StepUntil([&] { return outcome_ != Outcome::Undecided || maker->IsBoardIdle(); }, maxFrames);
+  (void)maker;
+  return world_.StepUntil([&] { return outcome_ != Outcome::Undecided || IsIdle(); }, maxFrames);
+}
+
+bool BoardSession::IsIdle() const {
+  const BoostersSystem* boosters = world_.Instance<BoostersSystem>();
+  return world_.Require<LevelMaker>().IsBoardIdle() && !(boosters && boosters->IsBoosterRunning());
+}
+
+std::string BoardSession::PressBooster(BoosterType type, const std::string& name) {
+  BoostersSystem& boosters = world_.Require<BoostersSystem>();
+  switch (boosters.BoosterClicked(type)) {
+    case BoosterResult::UsedFromStock: return fmt::format("{}used from stock (left {})", name, boosters.Amount(type));
+    case BoosterResult::Busy: return name + "another booster is still at work; skipped";
+    default: break;
+  }
+  // No stock: the purchase offer is open and the player pays with coins.
+  if (boosters.PurchaseWithCoins(type) == BoosterResult::Bought)
+    return fmt::format("{}bought for {:g} coins", name, boosters.Price(type));
+  boosters.CloseView();
+  return name + "no stock and not enough coins";
+}
+
+std::string BoardSession::TapVip(int number) {
+  const std::string name = "tap vip:" + std::to_string(number) + ": ";
+  Actions& actions = world_.Service<Actions>();
+  if (!actions.UseVipSpace.HasSubscriber()) return name + "no VIP space in this game; skipped";
+  BusMovement* bus = Vehicle(number);
+  if (!bus) return name + "vehicle " + std::to_string(number) + " is not on the board; skipped";
+  const std::string paid = PressBooster(BoosterType::VipSpace, "");
+  if (paid.rfind("no stock", 0) == 0 || paid.rfind("another", 0) == 0) return name + paid;
+  // The choice is a tap on the vehicle; the VIP space takes it from there and says what it did.
+  vipReport_.clear();
+  bus->Clicked();
+  world_.StepUntil([&] { return !vipReport_.empty() || outcome_ != Outcome::Undecided; }, kMaxIdleWaitFrames);
+  return name + (vipReport_.empty() ? paid + "; the VIP space did not answer" : vipReport_);
+}
+
+std::string BoardSession::Play(const TapToken& token) {
+  switch (token.kind) {
+    case TapToken::Kind::Shuffle: return PressBooster(BoosterType::BusShuffle, "tap shuffle: ");
+    case TapToken::Kind::Sort: return PressBooster(BoosterType::PassengerSort, "tap sort: ");
+    case TapToken::Kind::Vip: return TapVip(token.vehicle);
+    case TapToken::Kind::Vehicle: break;
+  }
+  return Tap(token.vehicle);
 }
 
 BusMovement* BoardSession::Vehicle(int number) const {
@@ -66,6 +116,7 @@ std::string BoardSession::Tap(int number) {
   BusMovement* bus = Vehicle(number);
   if (!bus) return name + "vehicle " + std::to_string(number) + " is not on the board; skipped";
   if (bus->IsClicked) return name + "vehicle " + std::to_string(number) + " has already left; skipped";
+  if (bus->IsVipBound) return name + "vehicle " + std::to_string(number) + " belongs to the VIP spot; skipped";
   const bool freeWay = bus->IsActivated(false);
   bus->Clicked();
   const std::string what = std::string(ColorName(ColorOfIdentity(bus->identity))) + " " + std::to_string(bus->TotalSeats()) + "-seater";

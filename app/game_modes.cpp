@@ -10,6 +10,7 @@
 #include "app/board_session.h"
 #include "app/front_end.h"
 #include "board/construction/level_maker.h"
+#include "boosters/boosters_system.h"
 #include "board/level_file/level_lookup.h"
 #include "board/level_file/level_rules.h"
 #include "engine/core/world.h"
@@ -61,9 +62,9 @@ std::optional<LevelText> ReadLevel(engine::World& world, const std::string& leve
 }
 
 // Steps one frame, making the next tap once the board has come to rest.
-void PlayFrame(engine::World& world, BoardSession& session, LevelMaker& maker, const std::vector<int>& taps, size_t& next) {
-  if (next < taps.size() && session.GetOutcome() == Outcome::Undecided && maker.IsBoardIdle())
-    std::printf("%s\n", session.Tap(taps[next++]).c_str());
+void PlayFrame(engine::World& world, BoardSession& session, const std::vector<TapToken>& taps, size_t& next) {
+  if (next < taps.size() && session.GetOutcome() == Outcome::Undecided && session.IsIdle())
+    std::printf("%s\n", session.Play(taps[next++]).c_str());
   world.Step(kFrame);
 }
 
@@ -71,16 +72,17 @@ int PlayByTaps(engine::World& world, const AppOptions& options, const LevelText&
   if (level.number > 0) world.Require<LevelHud>().displayLevel = level.number;
   BoardSession session(world);
   session.Build(level.text);
-  LevelMaker& maker = world.Require<LevelMaker>();
+  // The stock and coins of the command line, kept apart from the player's record.
+  world.Require<BoostersSystem>().UseOwnStock(options.boosters, static_cast<float>(options.coins));
   size_t next = 0;
   if (options.seconds) {
     // Play the taps as they come while game time runs up to the moment of the picture.
     while (world.Time().time + 1e-9 < *options.seconds && !world.StopRequested())
-      PlayFrame(world, session, maker, options.taps, next);
+      PlayFrame(world, session, options.taps, next);
   } else {
     session.StepUntilIdle();
     for (; next < options.taps.size() && session.GetOutcome() == Outcome::Undecided; ++next) {
-      std::printf("%s\n", session.Tap(options.taps[next]).c_str());
+      std::printf("%s\n", session.Play(options.taps[next]).c_str());
       session.StepUntilIdle();
     }
     if (options.untilOutcome) session.StepUntilIdle();
@@ -144,7 +146,8 @@ int RunWindow(engine::World& world, const AppOptions& options, const SceneSetup&
     AppOptions demo = options;
     demo.headless = true;
     if (!demo.PlaysALevel()) demo.level = 1;
-    if (demo.taps.empty()) demo.taps = {1, 2, 3, 4, 5, 6};
+    if (demo.taps.empty())
+      for (int vehicle = 1; vehicle <= 6; ++vehicle) demo.taps.push_back({TapToken::Kind::Vehicle, vehicle});
     demo.untilOutcome = true;
     if (demo.screenshot.empty()) demo.screenshot = (setup.persistent / "demo.png").string();
     std::printf("carpool: no display here; playing a short demo headless and leaving its picture at %s\n",
@@ -164,6 +167,7 @@ int RunWindow(engine::World& world, const AppOptions& options, const SceneSetup&
   auto session = std::make_unique<BoardSession>(world);
   hud.displayLevel = level->number;
   session->Build(level->text);
+  world.Require<BoostersSystem>().UseOwnStock(options.boosters, static_cast<float>(options.coins));
   double decidedAt = -1;
   frontEnd.RunInRealTime([&] {
     if (session->GetOutcome() != Outcome::Undecided) {

@@ -1,11 +1,20 @@
 #pragma once
 // The command line of the game executable.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace carpool {
+
+// One step of a --taps list: a vehicle by its number, or a booster's button.
+struct TapToken {
+  enum class Kind { Vehicle, Shuffle, Sort, Vip };
+  Kind kind = Kind::Vehicle;
+  int vehicle = 0;  // the vehicle tapped (for Vip: the one chosen for the VIP spot)
+  bool operator==(const TapToken&) const = default;
+};
 
 struct AppOptions {
   bool headless = false;
@@ -18,7 +27,11 @@ struct AppOptions {
   // Playing a level by taps.
   std::string levelFile;
   std::optional<int> level;
-  std::vector<int> taps;
+  std::vector<TapToken> taps;
+  // A level played on its own: the starting stock of shuffle, VIP space and sort, and coins.
+  std::array<int, 3> boosters{0, 0, 0};
+  int coins = 0;
+  bool boostersGiven = false, coinsGiven = false;
   bool untilOutcome = false;
   // Pictures.
   std::optional<double> seconds;
@@ -33,5 +46,7 @@ struct AppOptions {
 // Parses argv; on a bad argument returns empty and puts the reason in `error`.
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error);
 std::string AppUsage();
+// Parses "3,shuffle,1,vip:4,sort"; false on anything else.
+bool ParseTapList(const std::string& text, std::vector<TapToken>& taps);
 
 }  // namespace carpool

@@ -141,7 +141,7 @@ void BusMovement::MoveTowardsHitPoint(const engine::Vec3& hitPoint, BusMovement*
 }
 
 void BusMovement::Clicked() {
-  if (IsClicked) return;
+  if (IsClicked || IsVipBound) return;
   if (IsActivated(true)) {
     if (_exitArea && _exitArea->IsParkSpaceAvailable()) {
       BusClickedActions();

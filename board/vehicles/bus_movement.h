@@ -43,6 +43,9 @@ class BusMovement : public engine::Component {
   int identity = 0;
   bool IsClicked = false;
   int TypeIdentity = 0;
+  // Set by the VIP space from the moment the helicopter takes this vehicle for as long as it
+  // is on its way to, or stands on, the VIP spot: no tap moves it and no shuffle re-deals it.
+  bool IsVipBound = false;
 
   int TotalSeats() const { return static_cast<int>(passengerSeats.size()); }
   int RemainingSeats() const;

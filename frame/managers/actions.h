@@ -1,6 +1,8 @@
 #pragma once
 // The event hub through which the parts of the game announce level events to each
 // other. One per world.
+#include <string>
+
 #include "frame/shared_types/booster_type.h"
 #include "engine/core/event.h"
 #include "engine/core/world_part.h"
@@ -29,6 +31,13 @@ struct Actions : engine::WorldPart {
   engine::Event<float> CarPercentage;
   // A passenger leaves the queue for a seat of this vehicle (raised before it walks there).
   engine::Event<BusMovement*, Passenger*> OnPassengerBoarding;
+  // The VIP booster was paid for (stock, coins or a video): the helicopter comes and waits
+  // for the player to choose a vehicle.
+  engine::Event<> UseVipSpace;
+  // The VIP purchase popup was closed without buying: the helicopter leaves for its cool-down.
+  engine::Event<> VipOfferClosed;
+  // What the VIP flow made of a chosen vehicle, in a player's words ("lifted to the VIP spot").
+  engine::Event<std::string> OnVipSpaceReport;
 
   // A vehicle that a tap sent off announces it.
   void ObjectIsClicked() { OnObjectClicked.Raise(); }
