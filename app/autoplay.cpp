@@ -11,6 +11,8 @@
 #include "board/queue/passenger.h"
 #include "board/queue/passenger_controller.h"
 #include "board/vehicles/bus_movement.h"
+#include "boosters/boosters_system.h"
+#include "ui/screens/boosters_bar.h"
 #include "ui/screens/coin_reward.h"
 #include "economy/coins/currency_manager.h"
 #include "economy/lives/lives_manager.h"
@@ -280,6 +282,23 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   player.Press(settings.vibrationButton);
   player.Press(settings.closeButton);
   player.Wait(0.3);
+  // The booster bar: two shuffles and a sort won earlier show their badges, the VIP space a
+  // buy tag; the VIP space's offer; a shuffle in the middle of its flashes.
+  BoostersSystem& boosters = world.Require<BoostersSystem>();
+  boosters.RewardBooster(BoosterType::BusShuffle, 2);
+  boosters.RewardBooster(BoosterType::PassengerSort, 1);
+  player.Wait(0.2);
+  ok &= picture("booster-bar");
+  BottomBoostersUi& bar = Screen<BottomBoostersUi>(world);
+  if (!player.Press(bar.view->VipBoostersUiView().boosterButton)) return stuck("the VIP booster could not be pressed");
+  player.Wait(0.5);
+  ok &= picture("booster-popup");
+  player.Press(bar.view->VipBoostersUiView().closeButton);
+  player.Wait(0.3);
+  if (!player.Press(bar.view->boostersUiViews[0].boosterButton)) return stuck("the shuffle could not be pressed");
+  player.Wait(0.5);
+  ok &= picture("shuffle");
+  if (!player.StepUntil([&] { return !boosters.IsBoosterRunning(); }, 5)) return stuck("the shuffle never ended");
   if (!player.LoseCurrentLevel()) return stuck("level 2 could not be lost on purpose");
   player.Wait(0.3);
   ok &= picture("out-of-space");
