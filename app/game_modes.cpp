@@ -16,6 +16,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/sdl_app.h"
 #include "engine/storage/files.h"
+#include "persistence/save_record/save_system.h"
 #include "persistence/save_record/save_writes.h"
 #include "ui/hud/level_hud.h"
 
@@ -117,6 +118,8 @@ int WithSaveOutcome(engine::World& world, int code) {
 }
 
 int RunHeadlessPlay(engine::World& world, const AppOptions& options, const SceneSetup& setup) {
+  // A level played on its own leaves the player's record as it was.
+  world.Service<KeepSaveFile>().keep = true;
   const auto level = ReadLevel(world, options.levelFile, options.level.value_or(0));
   if (!level) return 3;
   BuildGameScene(world, setup);
@@ -156,6 +159,7 @@ int RunWindow(engine::World& world, const AppOptions& options, const SceneSetup&
   }
   if (!options.PlaysALevel()) return RunGame(world, options, setup);
   // A level named on the command line is played on its own, without touching the player's progress.
+  world.Service<KeepSaveFile>().keep = true;
   BuildGameScene(world, setup);
   int current = options.level.value_or(0);
   auto level = ReadLevel(world, options.levelFile, current);
