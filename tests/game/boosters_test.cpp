@@ -320,3 +320,26 @@ TEST(Boosters, NoSecondShuffleOrSortWhileOneRunsAndTapsComeBackWithTheLast) {
   const double took = RunOut(b);
   EXPECT_LE(took, 2.02 + 2 * kFrame);
 }
+
+// The VIP tap of a tap list: the booster is paid for, the VIP space is called through the
+// hub, the chosen vehicle is tapped, and the line says what the VIP space reported.
+TEST(Boosters, AVipTapPaysCallsTheVipSpaceAndPrintsItsReport) {
+  BoardWorld b;
+  b.Build(MixedLot(), Passengers(3, 4));
+  auto& actions = b.world->Service<Actions>();
+  // A stand-in for the VIP space: once called, the next tapped vehicle is "lifted".
+  bool called = false;
+  int token = 0;
+  actions.UseVipSpace.Subscribe(&token, "test", [&] { called = true; });
+  actions.OnObjectClicked.Subscribe(&token, "test", [&] {
+    if (called) actions.OnVipSpaceReport.Raise("lifted to the VIP spot");
+  });
+  Boosters(b).UseOwnStock({0, 1, 0}, 0);
+  EXPECT_EQ(b.session->Play({TapToken::Kind::Vip, 1}), "tap vip:1: lifted to the VIP spot");
+  EXPECT_TRUE(called);
+  EXPECT_EQ(Boosters(b).Amount(BoosterType::VipSpace), 0);
+  called = false;
+  EXPECT_EQ(b.session->Play({TapToken::Kind::Vip, 2}), "tap vip:2: no stock and not enough coins");
+  EXPECT_FALSE(called);
+  EXPECT_FALSE(Boosters(b).OpenOffer()) << "the player gave up the offer";
+}
