@@ -14,6 +14,8 @@
 #include "board/vehicles/bus_movement.h"
 #include "boosters/vip_space/vip_space.h"
 #include "boosters/guide/guide_system.h"
+#include "boosters/boosters_system.h"
+#include "ui/screens/boosters_bar.h"
 #include "ui/screens/coin_reward.h"
 #include "economy/coins/currency_manager.h"
 #include "economy/lives/lives_manager.h"
@@ -336,6 +338,24 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   world.Require<LevelManager>().SetCurrentLevel(kCarelessLevel);
   player.Press(Screen<MainMenuUI>(world).playButton);
   if (!player.WaitForBoard()) return stuck(fmt::format("level {} never came to rest", kCarelessLevel));
+  // The booster bar (the taught levels keep to their hand, so it is shown here): two shuffles
+  // and a sort won earlier show their badges, the VIP space a buy tag; the VIP space's offer;
+  // a shuffle in the middle of its flashes.
+  BoostersSystem& boosters = world.Require<BoostersSystem>();
+  boosters.RewardBooster(BoosterType::BusShuffle, 2);
+  boosters.RewardBooster(BoosterType::PassengerSort, 1);
+  player.Wait(0.2);
+  ok &= picture("booster-bar");
+  BottomBoostersUi& bar = Screen<BottomBoostersUi>(world);
+  if (!player.Press(bar.view->VipBoostersUiView().boosterButton)) return stuck("the VIP booster could not be pressed");
+  player.Wait(0.5);
+  ok &= picture("booster-popup");
+  player.Press(bar.view->VipBoostersUiView().closeButton);
+  player.Wait(0.3);
+  if (!player.Press(bar.view->boostersUiViews[0].boosterButton)) return stuck("the shuffle could not be pressed");
+  player.Wait(0.5);
+  ok &= picture("shuffle");
+  if (!player.StepUntil([&] { return !boosters.IsBoosterRunning(); }, 5)) return stuck("the shuffle never ended");
   if (!player.LoseCurrentLevel()) return stuck(fmt::format("level {} could not be lost on purpose", kCarelessLevel));
   player.Wait(0.3);
   ok &= picture("out-of-space");

@@ -1,6 +1,10 @@
 #include "app/board_session.h"
 
+#include <fmt/format.h>
+
 #include "app/scene.h"
+#include "boosters/boosters_system.h"
+#include "boosters/vip_space/vip_space.h"
 #include "board/construction/level_maker.h"
 #include "frame/shared_types/board_types.h"
 #include "board/vehicles/bus_movement.h"
@@ -53,7 +57,51 @@ bool BoardSession::StepUntilIdle(int maxFrames) {
   LevelMaker* maker = &world_.Require<LevelMaker>();
   // One frame at least, so what a tap started is under way before idleness is judged.
   world_.Step(1.0f / 60.0f);
-  return world_.StepUntil([&] { return outcome_ != Outcome::Undecided || maker->IsBoardIdle(); }, maxFrames);
+  (void)maker;
+  return world_.StepUntil([&] { return outcome_ != Outcome::Undecided || IsIdle(); }, maxFrames);
+}
+
+bool BoardSession::IsIdle() const {
+  const BoostersSystem* boosters = world_.Instance<BoostersSystem>();
+  return world_.Require<LevelMaker>().IsBoardIdle() && !(boosters && boosters->IsBoosterRunning());
+}
+
+std::string BoardSession::PressBooster(BoosterType type, const std::string& name) {
+  BoostersSystem& boosters = world_.Require<BoostersSystem>();
+  switch (boosters.BoosterClicked(type)) {
+    case BoosterResult::UsedFromStock: return fmt::format("{}used from stock (left {})", name, boosters.Amount(type));
+    case BoosterResult::Busy: return name + "another booster is still at work; skipped";
+    default: break;
+  }
+  // No stock: the purchase offer is open and the player pays with coins.
+  if (boosters.PurchaseWithCoins(type) == BoosterResult::Bought)
+    return fmt::format("{}bought for {:g} coins", name, boosters.Price(type));
+  boosters.CloseView();
+  return name + "no stock and not enough coins";
+}
+
+std::string BoardSession::TapVip(int number) {
+  const std::string name = "tap vip:" + std::to_string(number) + ": ";
+  Actions& actions = world_.Service<Actions>();
+  if (!actions.UseVipSpace.HasSubscriber()) return name + "no VIP space in this game; skipped";
+  BusMovement* bus = Vehicle(number);
+  if (!bus) return name + "vehicle " + std::to_string(number) + " is not on the board; skipped";
+  const std::string paid = PressBooster(BoosterType::VipSpace, "");
+  if (paid.rfind("no stock", 0) == 0 || paid.rfind("another", 0) == 0) return name + paid;
+  // The helicopter waits for the choice as soon as the booster runs; the VIP space says what it made of it.
+  VipSpace* vip = world_.Instance<VipSpace>();
+  if (!vip) return name + "no VIP space in this game; skipped";
+  return name + vip->ChooseVehicle(bus);
+}
+
+std::string BoardSession::Play(const TapToken& token) {
+  switch (token.kind) {
+    case TapToken::Kind::Shuffle: return PressBooster(BoosterType::BusShuffle, "tap shuffle: ");
+    case TapToken::Kind::Sort: return PressBooster(BoosterType::PassengerSort, "tap sort: ");
+    case TapToken::Kind::Vip: return TapVip(token.vehicle);
+    case TapToken::Kind::Vehicle: break;
+  }
+  return Tap(token.vehicle);
 }
 
 BusMovement* BoardSession::Vehicle(int number) const {

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/options.h"
+#include "frame/shared_types/booster_type.h"
+
 namespace engine {
 class World;
 }
@@ -37,6 +40,15 @@ class BoardSession {
   // Taps vehicle `number` (1-based); returns a line saying what happened.
   std::string Tap(int number);
   BusMovement* Vehicle(int number) const;
+  // Presses a booster's button as a player would: one from stock, or with none the offer's
+  // coin button (the offer is closed again when the coins fall short). Returns the line.
+  std::string PressBooster(BoosterType type, const std::string& name);
+  // Calls the VIP space and chooses vehicle `number` for it; says what the VIP space did.
+  std::string TapVip(int number);
+  // One step of a --taps list.
+  std::string Play(const TapToken& token);
+  // Nothing moves on the board and no booster is at work: the next tap may come.
+  bool IsIdle() const;
 
   Outcome GetOutcome() const { return outcome_; }
   int FailCount() const { return fails_; }

@@ -10,6 +10,7 @@
 #include "app/board_session.h"
 #include "app/front_end.h"
 #include "board/construction/level_maker.h"
+#include "boosters/boosters_system.h"
 #include "board/level_file/level_lookup.h"
 #include "board/level_file/level_rules.h"
 #include "board/vehicles/bus_movement.h"
@@ -17,6 +18,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/sdl_app.h"
 #include "engine/storage/files.h"
+#include "persistence/save_record/save_system.h"
 #include "persistence/save_record/save_writes.h"
 #include "ui/hud/level_hud.h"
 
@@ -63,9 +65,9 @@ std::optional<LevelText> ReadLevel(engine::World& world, const std::string& leve
 }
 
 // Steps one frame, making the next tap once the board has come to rest.
-void PlayFrame(engine::World& world, BoardSession& session, LevelMaker& maker, const std::vector<int>& taps, size_t& next) {
-  if (next < taps.size() && session.GetOutcome() == Outcome::Undecided && maker.IsBoardIdle())
-    std::printf("%s\n", session.Tap(taps[next++]).c_str());
+void PlayFrame(engine::World& world, BoardSession& session, const std::vector<TapToken>& taps, size_t& next) {
+  if (next < taps.size() && session.GetOutcome() == Outcome::Undecided && session.IsIdle())
+    std::printf("%s\n", session.Play(taps[next++]).c_str());
   world.Step(kFrame);
 }
 
@@ -74,23 +76,25 @@ int PlayByTaps(engine::World& world, const AppOptions& options, const LevelText&
   world.Require<GuideSystem>().playedLevel = level.number;
   BoardSession session(world);
   session.Build(level.text);
-  LevelMaker& maker = world.Require<LevelMaker>();
+  // The stock and coins of the command line, kept apart from the player's record.
+  world.Require<BoostersSystem>().UseOwnStock(options.boosters, static_cast<float>(options.coins));
   size_t next = 0;
   if (options.seconds) {
     // Play the taps as they come while game time runs up to the moment of the picture.
     while (world.Time().time + 1e-9 < *options.seconds && !world.StopRequested())
-      PlayFrame(world, session, maker, options.taps, next);
+      PlayFrame(world, session, options.taps, next);
   } else {
     session.StepUntilIdle();
     GuideSystem& guide = world.Require<GuideSystem>();
-    std::vector<int> taps = options.taps;
+    std::vector<TapToken> taps = options.taps;
     // The demo taps what the hand points at on a taught level, the first vehicles on any other.
-    if (options.followGuide && taps.empty() && !guide.IsGuidedLevel()) taps = {1, 2, 3, 4, 5, 6};
+    if (options.followGuide && taps.empty() && !guide.IsGuidedLevel())
+      for (int vehicle = 1; vehicle <= 6; ++vehicle) taps.push_back({TapToken::Kind::Vehicle, vehicle});
     for (; next < taps.size() && session.GetOutcome() == Outcome::Undecided; ++next) {
-      std::printf("%s\n", session.Tap(taps[next]).c_str());
+      std::printf("%s\n", session.Play(taps[next]).c_str());
       session.StepUntilIdle();
     }
-    const auto& order = maker.BoardOrder();
+    const auto& order = world.Require<LevelMaker>().BoardOrder();
     while (options.followGuide && session.GetOutcome() == Outcome::Undecided && guide.PointedVehicle()) {
       BusMovement* pointed = guide.PointedVehicle();
       const auto at = std::find_if(order.begin(), order.end(), [&](const auto& h) { return h.Get() == pointed; });
@@ -130,6 +134,8 @@ int WithSaveOutcome(engine::World& world, int code) {
 }
 
 int RunHeadlessPlay(engine::World& world, const AppOptions& options, const SceneSetup& setup) {
+  // A level played on its own leaves the player's record as it was.
+  world.Service<KeepSaveFile>().keep = true;
   const auto level = ReadLevel(world, options.levelFile, options.level.value_or(0));
   if (!level) return 3;
   BuildGameScene(world, setup);
@@ -168,6 +174,7 @@ int RunWindow(engine::World& world, const AppOptions& options, const SceneSetup&
   }
   if (!options.PlaysALevel()) return RunGame(world, options, setup);
   // A level named on the command line is played on its own, without touching the player's progress.
+  world.Service<KeepSaveFile>().keep = true;
   BuildGameScene(world, setup);
   int current = options.level.value_or(0);
   auto level = ReadLevel(world, options.levelFile, current);
@@ -180,6 +187,7 @@ int RunWindow(engine::World& world, const AppOptions& options, const SceneSetup&
   hud.displayLevel = level->number;
   world.Require<GuideSystem>().playedLevel = level->number;
   session->Build(level->text);
+  world.Require<BoostersSystem>().UseOwnStock(options.boosters, static_cast<float>(options.coins));
   double decidedAt = -1;
   frontEnd.RunInRealTime([&] {
     if (session->GetOutcome() != Outcome::Undecided) {

@@ -2,6 +2,7 @@
 
 #include "app/scene.h"
 #include "board/construction/level_maker.h"
+#include "boosters/boosters_system.h"
 #include "boosters/passenger_sort/passengers_sort.h"
 #include "economy/coins/currency_manager.h"
 #include "economy/lives/lives_manager.h"
@@ -15,6 +16,16 @@
 #include "ui/panels/ui_manager.h"
 
 namespace carpool {
+namespace {
+
+// The wallet that booster purchases are paid from in the whole game.
+class CurrencyPurse : public engine::Component, public BoosterPurse {
+ public:
+  bool HasCash(float amount) const override { return GetWorld().Require<CurrencyManager>().HasCash(amount); }
+  void RemoveCash(float amount) override { GetWorld().Require<CurrencyManager>().RemoveCash(amount); }
+};
+
+}  // namespace
 
 void BuildInterface(engine::World& world, LevelMaker& maker, LevelHud& hud, engine::Node* managers, std::vector<SingletonBase*>& startOrder) {
   auto& levels = managers->CreateChild("LevelManager")->AddComponent<LevelManager>();
@@ -23,10 +34,13 @@ void BuildInterface(engine::World& world, LevelMaker& maker, LevelHud& hud, engi
 #ifndef NDEBUG
   ui.debugBuild = true;
 #endif
-  engine::Node* boosters = managers->CreateChild("Boosters");
-  auto& sort = boosters->AddComponent<PassengersSort>();
-  world.RegisterInstance(&sort);
-  sort.boostParticle = &boosters->AddComponent<engine::ParticleEffect>(5.0f);
+  auto& sort = world.Require<PassengersSort>();
+  engine::Node* boosters = &sort.GetNode();
+  // Boosters are bought with the player's coins and kept in the player's record.
+  auto& boostersSystem = world.Require<BoostersSystem>();
+  boostersSystem.purse = &boosters->AddComponent<CurrencyPurse>();
+  boostersSystem.stock = &SaveData::Instance(world).BoostersAmount;
+  boostersSystem.debugBuild = ui.debugBuild;
   auto& sparkle = boosters->AddComponent<CartGiveCoins>();
   sparkle.exitArea = maker.exitArea;
   auto& lives = managers->CreateChild("LivesManager")->AddComponent<LivesManager>();

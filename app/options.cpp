@@ -19,22 +19,6 @@ bool ParseNumber(const std::string& text, T& out) {
   return ec == std::errc() && ptr == text.data() + text.size();
 }
 
-// Parses "3,1,2"; false on anything that is not a list of positive whole numbers.
-bool ParseTapList(const std::string& text, std::vector<int>& taps) {
-  taps.clear();
-  if (text.empty()) return true;
-  size_t start = 0;
-  while (true) {
-    const size_t comma = text.find(',', start);
-    int value = 0;
-    if (!ParseNumber(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start), value) || value < 1)
-      return false;
-    taps.push_back(value);
-    if (comma == std::string::npos) return true;
-    start = comma + 1;
-  }
-}
-
 // Parses "132,102,0,0" as the top, bottom, left and right insets; false unless four whole
 // numbers from 0 to the largest window's 8192.
 bool ParseInsets(const std::string& text, WindowInsets& insets) {
@@ -63,6 +47,9 @@ std::string AppUsage() {
          "  --level-file F  play the level in file F\n"
          "  --taps 3,1,2    tap these vehicles, each once the board is idle (numbered by first\n"
          "                  appearance: lot vehicles in spawn order, then garage vehicles as released)\n"
+         "                  shuffle, sort and vip:N press a booster's button (vip:N then chooses vehicle N)\n"
+         "  --boosters S,V,P with a level: the starting stock of shuffle, VIP space and sort (default 0,0,0)\n"
+         "  --coins C       with a level: the coins to buy boosters with (default 0)\n"
          "  --until-outcome after the taps, play on until the level is won or failed or the board rests\n"
          "  --seconds T     with --screenshot: the game time of the picture, up to 3600 (default: when\n"
          "                  play ends; without a level: 3 s into the whole game)\n"
@@ -80,6 +67,29 @@ std::string AppUsage() {
          "                  object a line, and end\n"
          "  --verbose       also print the game's log lines here (they always go to carpool.log)\n"
          "SIGINT or SIGTERM ends any mode as closing the window does: the game is saved first.\n";
+}
+
+bool ParseTapList(const std::string& text, std::vector<TapToken>& taps) {
+  taps.clear();
+  if (text.empty()) return true;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    TapToken token;
+    if (item == "shuffle") {
+      token.kind = TapToken::Kind::Shuffle;
+    } else if (item == "sort") {
+      token.kind = TapToken::Kind::Sort;
+    } else {
+      const bool vip = item.rfind("vip:", 0) == 0;
+      if (vip) token.kind = TapToken::Kind::Vip;
+      if (!ParseNumber(vip ? item.substr(4) : item, token.vehicle) || token.vehicle < 1) return false;
+    }
+    taps.push_back(token);
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -133,9 +143,29 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       const auto* v = value("--taps");
       if (!v) return std::nullopt;
       if (!ParseTapList(*v, options.taps)) {
-        error = "--taps needs vehicle numbers from 1 on separated by commas, not '" + *v + "'";
+        error = "--taps needs vehicle numbers from 1 on, shuffle, sort or vip:N separated by commas, not '" + *v + "'";
         return std::nullopt;
       }
+    } else if (arg == "--boosters") {
+      const auto* v = value("--boosters");
+      if (!v) return std::nullopt;
+      const size_t a = v->find(','), b = a == std::string::npos ? a : v->find(',', a + 1);
+      std::array<int, 3> stock{};
+      if (b == std::string::npos || !ParseNumber(v->substr(0, a), stock[0]) || !ParseNumber(v->substr(a + 1, b - a - 1), stock[1]) ||
+          !ParseNumber(v->substr(b + 1), stock[2]) || stock[0] < 0 || stock[1] < 0 || stock[2] < 0 || stock[0] > 999 ||
+          stock[1] > 999 || stock[2] > 999) {
+        error = "--boosters needs the stock of shuffle, VIP space and sort as S,V,P (0 to 999 each), not '" + *v + "'";
+        return std::nullopt;
+      }
+      options.boosters = stock;
+      options.boostersGiven = true;
+    } else if (arg == "--coins") {
+      if (!number("--coins", 0, "a whole number of coins", options.coins)) return std::nullopt;
+      if (options.coins > 1000000000) {
+        error = "--coins needs at most 1000000000 coins";
+        return std::nullopt;
+      }
+      options.coinsGiven = true;
     } else if (arg == "--seconds") {
       const auto* v = value("--seconds");
       if (!v) return std::nullopt;
@@ -205,6 +235,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
   }
   if (!options.levelFile.empty() && options.level) {
     error = "--level and --level-file cannot be given together";
+    return std::nullopt;
+  }
+  if ((options.boostersGiven || options.coinsGiven) && !options.PlaysALevel()) {
+    error = "--boosters and --coins go with --level or --level-file; the whole game takes them from the save";
     return std::nullopt;
   }
   if ((options.autoplay || !options.screensDir.empty()) && (options.PlaysALevel() || !options.taps.empty())) {

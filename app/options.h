@@ -1,5 +1,6 @@
 #pragma once
 // The command line of the game executable.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,14 @@ namespace carpool {
 // Bands of the window kept clear as a phone's notch and home bar would, in window pixels.
 struct WindowInsets {
   int top = 0, bottom = 0, left = 0, right = 0;
+};
+
+// One step of a --taps list: a vehicle by its number, or a booster's button.
+struct TapToken {
+  enum class Kind { Vehicle, Shuffle, Sort, Vip };
+  Kind kind = Kind::Vehicle;
+  int vehicle = 0;  // the vehicle tapped (for Vip: the one chosen for the VIP spot)
+  bool operator==(const TapToken&) const = default;
 };
 
 struct AppOptions {
@@ -23,7 +32,11 @@ struct AppOptions {
   // Playing a level by taps.
   std::string levelFile;
   std::optional<int> level;
-  std::vector<int> taps;
+  std::vector<TapToken> taps;
+  // A level played on its own: the starting stock of shuffle, VIP space and sort, and coins.
+  std::array<int, 3> boosters{0, 0, 0};
+  int coins = 0;
+  bool boostersGiven = false, coinsGiven = false;
   bool untilOutcome = false;
   // After the taps, tap what a taught level's hand points at (the demo without a display).
   bool followGuide = false;
@@ -45,5 +58,7 @@ struct AppOptions {
 // Parses argv; on a bad argument returns empty and puts the reason in `error`.
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error);
 std::string AppUsage();
+// Parses "3,shuffle,1,vip:4,sort"; false on anything else.
+bool ParseTapList(const std::string& text, std::vector<TapToken>& taps);
 
 }  // namespace carpool

@@ -15,7 +15,11 @@
 #include "boosters/guide/guide_system.h"
 #include "board/queue/passenger_controller.h"
 #include "boosters/vip_space/vip_space.h"
+#include "boosters/boosters_system.h"
+#include "boosters/passenger_sort/passengers_sort.h"
+#include "boosters/vehicle_shuffle/vehicle_shuffle.h"
 #include "collection_shop/cars/car_collection_manager.h"
+#include "engine/render/animator.h"
 #include "economy/timers/player_events.h"
 #include "economy/timers/time_manager.h"
 #include "engine/audio/audio.h"
@@ -237,6 +241,24 @@ void BuildVipSpace(engine::World& world, Node* managers) {
   world.RegisterInstance(&vip);
 }
 
+// The boosters beside the board: the sort, the shuffle and the system that sells and runs
+// them. Without the shell they keep a stock and coins of their own (none until told).
+BoostersSystem& BuildBoosters(engine::World& world, Node* managers) {
+  Node* boosters = managers->CreateChild("Boosters");
+  auto& sort = boosters->AddComponent<PassengersSort>();
+  world.RegisterInstance(&sort);
+  sort.boostParticle = &boosters->AddComponent<engine::ParticleEffect>(5.0f);
+  auto& shuffle = boosters->AddComponent<VehicleShuffle>();
+  world.RegisterInstance(&shuffle);
+  shuffle.boostParticle = &boosters->AddComponent<engine::ParticleEffect>(shuffle.scaleTime + 0.02f);
+  auto& system = boosters->AddComponent<BoostersSystem>();
+  world.RegisterInstance(&system);
+  system.passengersSort = &sort;
+  system.vehicleShuffle = &shuffle;
+  system.UseOwnStock({0, 0, 0}, 0);
+  return system;
+}
+
 }  // namespace
 
 // The outside services' backends. The notices' backend is the toast, which the HUD builds.
@@ -328,6 +350,7 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   world.RegisterInstance(&viewport);
   // The start-up order: the record's owners first, then the managers that read it.
   std::vector<SingletonBase*> startOrder{&events, &gameManager, &timeManager, &playerEvents, &remoteConfig, &board.maker, &board.pooling, &board.cars};
+  gameManager.boostersSystem = &BuildBoosters(world, managers);
   if (setup.withShell) BuildInterface(world, board.maker, hud, managers, startOrder);
   managers->SetActive(true);
 

@@ -13,11 +13,14 @@
 #include "board/level_file/level_lookup.h"
 #include "board/vehicles/bus_movement.h"
 #include "boosters/vip_space/vip_space.h"
+#include "boosters/boosters_system.h"
 #include "engine/core/world.h"
 #include "engine/platform/sdl_app.h"
 #include "engine/render/render_system.h"
 #include "engine/storage/storage.h"
 #include "frame/managers/actions.h"
+#include "ui/panels/ui_manager.h"
+#include "ui/screens/boosters_bar.h"
 
 namespace {
 
@@ -79,6 +82,49 @@ void BM_WholeFrame(benchmark::State& state) {
 // The arguments: the multisampling (4 as the window draws, 0 as fast as it goes), and
 // whether the VIP helicopter is on screen.
 BENCHMARK(BM_WholeFrame)->Args({4, 0})->Args({0, 0})->Args({4, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same level in the whole game, the booster bar on screen over it and a shuffle
+// re-dealing the lot every four seconds.
+void BM_WholeFrameWithBoosters(benchmark::State& state) {
+  const int samples = static_cast<int>(state.range(0));
+  engine::SdlApp::UseOffscreenDriver();
+  const auto dir = std::filesystem::temp_directory_path() / "carpool-bench-frame-boosters";
+  std::filesystem::remove_all(dir);
+  {
+    engine::World world(engine::WorldOptions{.seed = 1, .logToStderr = false});
+    carpool::BuildGameScene(world, {CARPOOL_SOURCE_ASSETS, dir, true});
+    carpool::FrontEnd frontEnd(world);
+    frontEnd.SetSamples(samples);
+    std::string error;
+    if (!frontEnd.Open({540, 960}, true, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    world.StepUntil([&] { return world.Require<carpool::LevelMaker>().IsBoardIdle() && world.Time().time > 3; }, 600);
+    world.Require<carpool::LevelMaker>().ResetAll();
+    world.FlushDestroyed();
+    carpool::BoardSession session(world);
+    session.Build(carpool::LoadLevelText(world, LargestShippedLevel()));
+    session.StepUntilIdle();
+    carpool::BottomBoostersUi& bar = carpool::Screen<carpool::BottomBoostersUi>(world);
+    bar.popupView->SetActive(true);
+    auto& boosters = world.Require<carpool::BoostersSystem>();
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0, frame = 0;
+    for (auto _ : state) {
+      if (++frame % 240 == 0) {
+        boosters.AddBooster(carpool::BoosterType::BusShuffle, 1);
+        boosters.BoosterClicked(carpool::BoosterType::BusShuffle);
+      }
+      world.Step(1.0f / 60.0f);
+      frontEnd.Render();
+      frontEnd.Renderer().ReadPixels(pixels, w, h);
+      benchmark::DoNotOptimize(pixels.data());
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_WholeFrameWithBoosters)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -19,7 +19,13 @@ bool InputScript::IsPointerOverUI() const {
   return input.PrimaryPointerHeld() && input.HitsInterface(input.PrimaryPosition());
 }
 
+void InputScript::HoldInput(const void* owner, bool hold) {
+  std::erase(holders_, owner);
+  if (hold) holders_.push_back(owner);
+}
+
 void InputScript::Update(float) {
+  if (IsInputHeld()) return;
   auto& input = GetWorld().Service<engine::PointerInput>();
   if (!input.PrimaryPointerDown() || !_camera) return;
   const engine::Ray ray = _camera->ScreenPointToRay(input.PrimaryPosition(), input.ScreenSize());

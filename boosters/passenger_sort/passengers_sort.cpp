@@ -17,16 +17,23 @@
 namespace carpool {
 namespace {
 
-void SetBoardInput(engine::World& world, bool on) { world.Require<InputScript>().SetEnabled(on); }
+// Holds the board's taps for `owner`; another booster running at the same time keeps its own hold.
+void HoldBoardInput(engine::World& world, const void* owner, bool hold) {
+  if (InputScript* input = world.Instance<InputScript>()) input->HoldInput(owner, hold);
+}
 
 }  // namespace
 
-void PassengersSort::DoSort() { GetWorld().Routines().Start(this, SortRoutine()); }
+void PassengersSort::DoSort() {
+  if (sorting_) return;
+  // Marked at once, so a press in the same frame cannot start a second one.
+  sorting_ = true;
+  GetWorld().Routines().Start(this, SortRoutine());
+}
 
 engine::Routine PassengersSort::SortRoutine() {
   engine::World& world = GetWorld();
-  sorting_ = true;
-  SetBoardInput(world, false);
+  HoldBoardInput(world, this, true);
   if (boostParticle) boostParticle->Play();
   if (PassengerController* queue = PassengerController::OfBoard(world)) {
     const int length = std::min(sortAmount, static_cast<int>(queue->AllVisiblePassengers().size()));
@@ -40,7 +47,7 @@ engine::Routine PassengersSort::SortRoutine() {
     }
     Sort();
   }
-  SetBoardInput(world, true);
+  HoldBoardInput(world, this, false);
   if (boostParticle) boostParticle->Stop();
   sorting_ = false;
 }

@@ -19,6 +19,7 @@ class PassengersSort : public engine::Component, public QueueSorter {
   float blinkInterval = 1;
   engine::ParticleEffect* boostParticle = nullptr;
 
+  // Starts the sort; a second call while one runs is ignored.
   void DoSort() override;
   bool IsSorting() const { return sorting_; }
 

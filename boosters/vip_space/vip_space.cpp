@@ -259,6 +259,10 @@ void VipSpace::OnEnabled() {
   actions.OnExitLevel.Subscribe(this, &VipSpace::OnLevelEnd);
   actions.OnLevelFail.Subscribe(this, &VipSpace::OnLevelFail);
   actions.UseVipSpace.Subscribe(this, &VipSpace::RewardGranted);
+  // The offer closed without buying: the helicopter leaves for its cool-down.
+  actions.VipOfferClosed.Subscribe(this, "vip", [this] {
+    if (!isVipBoosterActive_) HideHelicopter();
+  });
   if (heli) {
     heli->vipSpace = this;
     heli->Init();
@@ -275,6 +279,7 @@ void VipSpace::OnDisabled() {
   actions.OnExitLevel.UnsubscribeAll(this);
   actions.OnLevelFail.UnsubscribeAll(this);
   actions.UseVipSpace.UnsubscribeAll(this);
+  actions.VipOfferClosed.UnsubscribeAll(this);
   if (InputScript* input = BoardInput(GetWorld())) input->takeVehicleTap = nullptr;
 }
 

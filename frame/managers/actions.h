@@ -1,6 +1,8 @@
 #pragma once
 // The event hub through which the parts of the game announce level events to each
 // other. One per world.
+#include <string>
+
 #include "frame/shared_types/booster_type.h"
 #include "engine/core/event.h"
 #include "engine/core/world_part.h"
@@ -29,9 +31,11 @@ struct Actions : engine::WorldPart {
   engine::Event<float> CarPercentage;
   // A passenger leaves the queue for a seat of this vehicle (raised before it walks there).
   engine::Event<BusMovement*, Passenger*> OnPassengerBoarding;
-  // The VIP booster was used (from stock, for coins or for a video): the helicopter comes
-  // and waits for the player to choose a vehicle.
+  // The VIP booster was paid for (stock, coins or a video): the helicopter comes and waits
+  // for the player to choose a vehicle.
   engine::Event<> UseVipSpace;
+  // The VIP purchase popup was closed without buying: the helicopter leaves for its cool-down.
+  engine::Event<> VipOfferClosed;
 
   // A vehicle that a tap sent off announces it.
   void ObjectIsClicked() { OnObjectClicked.Raise(); }

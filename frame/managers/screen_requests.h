@@ -17,6 +17,7 @@ enum class ScreenId {
   Loading,
   InfoPopup,
   Settings,
+  Boosters,
 };
 
 class ScreenRequests {

@@ -44,6 +44,7 @@ std::string SaveSystem::SaveObjectAsJSON(engine::World& world) {
 }
 
 void SaveSystem::SaveProgress(engine::World& world) {
+  if (world.Service<KeepSaveFile>().keep) return;
   SaveData& record = SaveData::Instance(world);
   record.HashOfSaveData = DigestOf(record);
   std::string error;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/world_part.h"
 #include "persistence/save_record/save_data.h"
 
 namespace engine {
@@ -36,9 +37,16 @@ SaveRecordRead ReadSaveRecord(std::string_view text);
 // members are in their ranges.
 std::string SignedSaveText(const SaveData& record);
 
+// A run that leaves the player's record as it found it (a level played on its own from the
+// command line): the record is read, never written.
+struct KeepSaveFile : engine::WorldPart {
+  bool keep = false;
+};
+
 class SaveSystem {
  public:
-  // Signs the live record and replaces the save file with it. A failure is reported to
+  // Signs the live record and replaces the save file with it (not in a run that keeps the
+  // file as it was, KeepSaveFile). A failure is reported to
   // SaveWrites (said once) and leaves the old file as it was.
   static void SaveProgress(engine::World& world);
   // Fills `record` from the save file, checks its digest and re-signs it when needed. A file

@@ -83,6 +83,15 @@ TEST(GameExecutable, ArgumentsThatCouldNeverEndOrDoNothingAreRefused) {
            Case{"--headless --level 1 --seconds 2", "--seconds is the moment of a --screenshot picture"},
            Case{"--level 1 --screenshot x.png", "--screenshot draws its picture headless"},
            Case{"--headless --autoplay 1 --screenshot x.png", "take no --screenshot"},
+           Case{"--headless --level 2 --taps shuffle2", "--taps needs vehicle numbers from 1 on, shuffle, sort or vip:N"},
+           Case{"--headless --level 2 --taps vip:0", "--taps needs vehicle numbers from 1 on, shuffle, sort or vip:N"},
+           Case{"--headless --level 2 --taps vip:", "--taps needs vehicle numbers from 1 on, shuffle, sort or vip:N"},
+           Case{"--headless --level 2 --taps 1,,2", "--taps needs vehicle numbers from 1 on, shuffle, sort or vip:N"},
+           Case{"--headless --level 2 --boosters 1,2", "--boosters needs the stock of shuffle, VIP space and sort as S,V,P"},
+           Case{"--headless --level 2 --boosters 1,-1,0", "--boosters needs the stock of shuffle, VIP space and sort as S,V,P"},
+           Case{"--headless --level 2 --coins -5", "--coins needs a whole number of coins"},
+           Case{"--headless --coins 50 --frames 1", "--boosters and --coins go with --level or --level-file"},
+           Case{"--headless --autoplay 1 --boosters 1,1,1", "--boosters and --coins go with --level or --level-file"},
        }) {
     const GameRun run = RunGame(c.args);
     EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
@@ -135,6 +144,30 @@ TEST(GameExecutablePictures, AScreenshotWithoutALevelPicturesTheWholeGame) {
   const GameRun run = RunGame("--headless --data-dir " + (dir / "player").string() + " --screenshot " + picture + " --seconds 1");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(ReadAll(picture).substr(1, 3), "PNG");
+}
+
+// The same seed and taps deal the same shuffled board, to the byte of the picture; a board
+// without the shuffle looks otherwise.
+TEST(GameExecutablePictures, TheSameSeedAndTapsDealTheSameShuffledBoard) {
+  TempDir dir;
+  auto picture = [&](const std::string& name, const std::string& taps) {
+    const std::string file = (dir / (name + ".png")).string();
+    const GameRun run = RunGame("--headless --data-dir " + (dir / name).string() + " --level 2 --seed 9 --boosters 1,0,0 --taps " +
+                                taps + " --screenshot " + file);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("tap shuffle: used from stock (left 0)"), std::string::npos) << run.output;
+    return ReadAll(file);
+  };
+  const std::string first = picture("first", "shuffle");
+  ASSERT_EQ(first.substr(1, 3), "PNG");
+  EXPECT_TRUE(first == picture("again", "shuffle")) << "same seed, same taps: the same picture";
+  const std::string unshuffled = ReadAll([&] {
+    const std::string file = (dir / "plain.png").string();
+    RunGame("--headless --data-dir " + (dir / "plain").string() + " --level 2 --seed 9 --screenshot " + file);
+    return file;
+  }());
+  ASSERT_EQ(unshuffled.substr(1, 3), "PNG");
+  EXPECT_FALSE(first == unshuffled) << "the shuffle moved nothing";
 }
 
 // A newcomer's terminal shows what helps; the log file keeps every line as the game wrote it.

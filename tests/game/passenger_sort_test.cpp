@@ -51,16 +51,16 @@ double RunSort(BoardWorld& b, PassengersSort& sort, const std::string& where) {
   const double start = b.world->Time().time;
   sort.DoSort();
   EXPECT_TRUE(sort.IsSorting()) << where;
-  EXPECT_FALSE(BoardInput(b).Enabled()) << where << ": taps are off as soon as it starts";
+  EXPECT_FALSE(BoardInput(b).TakesTaps()) << where << ": taps are off as soon as it starts";
   int frames = 0;
   while (sort.IsSorting() && frames < 600) {
-    EXPECT_FALSE(BoardInput(b).Enabled()) << where << " at frame " << frames;
+    EXPECT_FALSE(BoardInput(b).TakesTaps()) << where << " at frame " << frames;
     EXPECT_EQ(Identities(b.Queue().AllVisiblePassengers()), before) << where << ": only colours flash at frame " << frames;
     b.Step();
     ++frames;
   }
   EXPECT_FALSE(sort.IsSorting()) << where;
-  EXPECT_TRUE(BoardInput(b).Enabled()) << where << ": taps are back on";
+  EXPECT_TRUE(BoardInput(b).TakesTaps()) << where << ": taps are back on";
   return b.world->Time().time - start;
 }
 

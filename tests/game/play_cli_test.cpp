@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "persistence/save_record/save_system.h"
 #include "support/test_world.h"
 
 using testing_support::FixturesFolder;
@@ -131,4 +132,41 @@ TEST(PlayCli, AutoplayPlaysFromTheMenuAndTheNextRunGoesOn) {
   ASSERT_EQ(second.exitCode, 0) << second.err;
   EXPECT_EQ(second.out.rfind("level 4: won", 0), 0u) << second.out;
   EXPECT_EQ(LastLine(second.out), "level: 5 coins: 180 lives: 5");
+}
+
+// Booster buttons in a tap list: the stock of the command line first, then its coins; each
+// press says what it did. The player's record, stock and coins and all, is left as it was.
+TEST(PlayCli, BoosterTapsUseTheGivenStockThenTheGivenCoinsAndLeaveTheSaveAlone) {
+  TempDir dir;
+  carpool::SaveData record;
+  record.BoostersAmount = {3, 3, 3};
+  record.CurrentMajorLevel = 7;
+  WriteAll(dir / "SavedGame.json", carpool::SignedSaveText(record));
+  const std::string saved = testing_support::ReadAll(dir / "SavedGame.json");
+
+  const CliRun stock = Play("--level 2 --boosters 1,0,0 --taps shuffle,shuffle --until-outcome", dir);
+  ASSERT_EQ(stock.exitCode, 0) << stock.err;
+  EXPECT_NE(stock.out.find("tap shuffle: used from stock (left 0)\ntap shuffle: no stock and not enough coins\n"), std::string::npos)
+      << stock.out;
+
+  const CliRun coins = Play("--level 2 --coins 100 --taps sort,1,sort,shuffle", dir);
+  ASSERT_EQ(coins.exitCode, 0) << coins.err;
+  EXPECT_NE(coins.out.find("tap sort: bought for 90 coins\n"), std::string::npos) << coins.out;
+  EXPECT_NE(coins.out.find("tap 1: "), std::string::npos) << coins.out;
+  EXPECT_NE(coins.out.find("tap sort: no stock and not enough coins\ntap shuffle: no stock and not enough coins\n"), std::string::npos)
+      << coins.out;
+  EXPECT_EQ(testing_support::ReadAll(dir / "SavedGame.json"), saved) << "a level played on its own leaves the record alone";
+}
+
+// A jam only the VIP spot gets out of: the helicopter lifts the boxed-in blue vehicle
+// there and the level is won; the same taps without it fail.
+TEST(PlayCli, TheVipTapWinsAJamThatIsLostWithoutIt) {
+  const std::string level = "--level-file " + Fixture("vip_only.json") + " --boosters 0,1,0 --until-outcome --taps ";
+  TempDir a, b;
+  const CliRun lifted = Play(level + "vip:6,1,2,3,4,5", a);
+  ASSERT_EQ(lifted.exitCode, 0) << lifted.err;
+  EXPECT_NE(lifted.out.find("tap vip:6: lifted to the VIP spot"), std::string::npos) << lifted.out;
+  EXPECT_EQ(LastLine(lifted.out), "outcome: won");
+  const CliRun boxedIn = Play(level + "1,2,3,4,5,6", b);
+  EXPECT_EQ(LastLine(boxedIn.out), "outcome: failed") << boxedIn.out;
 }

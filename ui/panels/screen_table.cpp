@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "ui/hud/level_hud.h"
 #include "ui/panels/ui_manager.h"
+#include "ui/screens/boosters_bar.h"
 #include "ui/screens/info_popup.h"
 #include "ui/screens/level_complete.h"
 #include "ui/screens/level_fail.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr std::array kScreens{
     ScreenRow{ScreenId::TopBar, Layer::Top, &TopBar::Build},
     ScreenRow{ScreenId::MainMenu, Layer::Menu, &MainMenuUI::Build},
+    ScreenRow{ScreenId::Boosters, Layer::Overlay, &BottomBoostersUi::Build},
     ScreenRow{ScreenId::LevelComplete, Layer::Panels, &LevelComplete::Build},
     ScreenRow{ScreenId::LevelFail, Layer::Panels, &LevelFail::Build},
     ScreenRow{ScreenId::MoreLives, Layer::Panels, &MoreLives::Build},

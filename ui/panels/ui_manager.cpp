@@ -6,6 +6,7 @@
 #include "frame/managers/actions.h"
 #include "persistence/save_record/save_data.h"
 #include "services/sound/sound.h"
+#include "ui/screens/boosters_bar.h"
 #include "ui/screens/info_popup.h"
 #include "ui/screens/loading_manager.h"
 #include "ui/screens/main_menu_ui.h"
@@ -104,11 +105,19 @@ void UiManager::ShowBlackBg(bool flag) {
 }
 
 void UiManager::ShowBottomBoosters() {
-  if (bottomBoostersUi) bottomBoostersUi->SetActive(true);
+  if (!bottomBoostersUi) return;
+  if (auto* bar = bottomBoostersUi->GetComponent<BottomBoostersUi>())
+    bar->ShowBottomBoosters();
+  else
+    bottomBoostersUi->SetActive(true);
 }
 
 void UiManager::HideBottomBoosters() {
-  if (bottomBoostersUi) bottomBoostersUi->SetActive(false);
+  if (!bottomBoostersUi) return;
+  if (auto* bar = bottomBoostersUi->GetComponent<BottomBoostersUi>())
+    bar->HideBottomBoosters();
+  else
+    bottomBoostersUi->SetActive(false);
 }
 
 void UiManager::ShowScreen(ScreenId id, bool shown) {

@@ -59,6 +59,20 @@ UiClip BottomDisappear() {
   return clip;
 }
 
+UiClip BoostersAppear() {
+  UiClip clip = Clip("BoostersAppear", 0.4f);
+  clip.tracks.push_back(Track(UiTrackKind::Offset, {At(0, {0, 360}), At(0.4f, {0, 0}, Ease::OutBack)}));
+  clip.tracks.push_back(Track(UiTrackKind::Alpha, {K(0, 0), K(0.2f, 1)}));
+  return clip;
+}
+
+UiClip BoostersDisappear() {
+  UiClip clip = Clip("BoostersDisappear", 0.3f, true, false);
+  clip.tracks.push_back(Track(UiTrackKind::Offset, {At(0, {0, 0}), At(0.3f, {0, 360}, Ease::InBack)}));
+  clip.tracks.push_back(Track(UiTrackKind::Alpha, {K(0.1f, 1), K(0.3f, 0)}));
+  return clip;
+}
+
 UiClip HardLevel() {
   UiClip clip = Clip("HardLevelAnim", 2.2f, true);
   clip.tracks.push_back(Track(UiTrackKind::Scale, {K(0, 0.2f), K(0.35f, 1.12f, Ease::OutBack), K(0.5f, 1), K(1.7f, 1), K(2.2f, 1.15f)}));

@@ -16,6 +16,9 @@ engine::UiClip TopDisappear(const char* name);
 // The bottom buttons rise in from below, or sink out (and hide).
 engine::UiClip BottomAppear();
 engine::UiClip BottomDisappear();
+// The booster bar rises in from below, or sinks out (and hides).
+engine::UiClip BoostersAppear();
+engine::UiClip BoostersDisappear();
 // The hard-level banner: pops in, holds, fades out and hides.
 engine::UiClip HardLevel();
 // "Out of Space!" pops in; the disappear clip shrinks and fades it and hides it.
