@@ -230,3 +230,39 @@ TEST(AnalyticsCli, AGameKilledMidRunLosesNothingAndResendsNothingAcknowledged) {
     EXPECT_EQ(std::count(app.begin(), app.end(), name), 1) << name;
   }
 }
+
+// The difficulty tuning from the studio's server, over real HTTP: a served bigFailTries of 4
+// reaches the save and the level build; a server that answers garbage or is gone leaves the
+// game on the default tuning ("Get Default Data"), and it plays on.
+TEST(RemoteConfigCli, TheServedTuningIsKeptAndABadOrMissingServerFallsBackToTheDefaults) {
+  LoopbackServer server;
+  std::atomic<bool> garbage{false};
+  server.Routes().Get("/config", [&](const httplib::Request&, httplib::Response& answer) {
+    if (garbage)
+      answer.set_content("<html>not a configuration</html>", "text/html");
+    else
+      answer.set_content(R"({"GameDifficulty": "{\"bigFailTries\": 4}"})", "application/json");
+  });
+  server.Start();
+  const std::string url = server.Url("/config");
+  {
+    TempDir dir;
+    // Level 1 starts before the answer is in; level 2 is built with it.
+    const GameRun run = Game(dir, {"--headless", "--remote-config-url", url, "--autoplay", "2"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto save = engine::ParseJson(ReadAll(dir / "SavedGame.json"));
+    ASSERT_TRUE(save.has_value());
+    const auto tuning = engine::ParseJson((*save)["GameDifficulty"].get<std::string>());
+    ASSERT_TRUE(tuning.has_value()) << (*save)["GameDifficulty"];
+    EXPECT_EQ((*tuning)["bigFailTries"], 4);
+    EXPECT_NE(ReadAll(dir / "carpool.log").find("bigFailTries     4"), std::string::npos) << "the level build uses it";
+  }
+  garbage = true;
+  for (const std::string& address : {url, std::string("http://127.0.0.1:1/config")}) {
+    TempDir dir;
+    const GameRun run = Game(dir, {"--headless", "--remote-config-url", address, "--autoplay", "1"});
+    EXPECT_EQ(run.exitCode, 0) << address << "\n" << run.err;
+    EXPECT_NE(ReadAll(dir / "carpool.log").find("Get Default Data"), std::string::npos) << address;
+    EXPECT_NE(run.out.find("level 1: won"), std::string::npos) << "the game plays on";
+  }
+}
