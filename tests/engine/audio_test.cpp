@@ -17,6 +17,7 @@
 #include "engine/audio/sound_file.h"
 #include "engine/core/world.h"
 #include "support/test_world.h"
+#include "support/scoped_env.h"
 
 using engine::Audio;
 using engine::AudioClip;
@@ -198,24 +199,7 @@ TEST(AudioSilentBackend, SourcesStopWhenDisabledOrDestroyedAndPlayOnAwake) {
   EXPECT_FALSE(empty.IsPlaying());
 }
 
-// Sets an environment variable for the test's length.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 // What the disk driver wrote: 16-bit stereo frames at 44100 Hz, as floats.
 std::vector<float> ReadRecording(const std::filesystem::path& file) {

@@ -18,6 +18,7 @@
 #include "persistence/save_record/preference_keys.h"
 #include "services/vibration/vibration_modified.h"
 #include "support/board_fixture.h"
+#include "support/scoped_env.h"
 
 using namespace carpool;
 using testing_support::BoardWorld;
@@ -452,23 +453,7 @@ TEST(GameSounds, TheWholeGamePlaysMusicButtonsAndTheWinAndMutedPlaysNothing) {
 
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 // The loudness of what SDL's disk driver recorded while the game's services played `name`.
 double HeardLoudness(SoundName name, bool soundSwitchOn) {
