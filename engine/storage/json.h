@@ -21,6 +21,18 @@ std::string CompactJson(const Json& value);
 // parser's message in `error`. Never throws.
 std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr);
 
+// Reads member `member` of `j` into `target` when it is there and of the target's kind;
+// otherwise `target` keeps its value (a data asset's default).
+template <class T>
+void ReadMember(const Json& j, const char* member, T& target) {
+  if (auto it = j.find(member); it != j.end()) {
+    try {
+      target = it->template get<T>();
+    } catch (const Json::exception&) {
+    }
+  }
+}
+
 // Colours as {"r", "g", "b", "a"}; a missing alpha is 1.
 inline void to_json(Json& j, const Color& c) { j = Json{{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}}; }
 inline void from_json(const Json& j, Color& c) {

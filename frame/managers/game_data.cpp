@@ -7,16 +7,6 @@
 namespace carpool {
 namespace {
 
-template <class T>
-void Read(const engine::Json& j, const char* member, T& target) {
-  if (auto it = j.find(member); it != j.end()) {
-    try {
-      target = it->template get<T>();
-    } catch (const engine::Json::exception&) {
-    }
-  }
-}
-
 std::optional<engine::Json> ReadAsset(engine::World& world, const std::string& path) {
   auto& assets = world.Service<engine::Storage>().Assets();
   const auto text = assets.ReadText(path);
@@ -51,18 +41,18 @@ GameData GameData::Load(engine::World& world, const std::string& assetPath) {
     world.GetLog().Warning("The data asset " + assetPath + " is missing; default prices and rewards are used.");
     return data;
   }
-  Read(*json, "playOnCost", data.playOnCost);
-  Read(*json, "undoCost", data.undoCost);
-  Read(*json, "extraSpaceCost", data.extraSpaceCost);
-  Read(*json, "shuffleCost", data.shuffleCost);
-  Read(*json, "starReward", data.starReward);
-  Read(*json, "levelCompleteReward", data.levelCompleteReward);
-  Read(*json, "disableColor", data.disableColor);
-  Read(*json, "inSufficientPriceColor", data.inSufficientPriceColor);
-  Read(*json, "dailyRewardCoins", data.dailyRewardCoins);
-  Read(*json, "dailyRewardUnlockLevel", data.dailyRewardUnlockLevel);
-  Read(*json, "dailyRewardBoostersAmount", data.dailyRewardBoostersAmount);
-  Read(*json, "dragonTextColors", data.dragonTextColors);
+  engine::ReadMember(*json, "playOnCost", data.playOnCost);
+  engine::ReadMember(*json, "undoCost", data.undoCost);
+  engine::ReadMember(*json, "extraSpaceCost", data.extraSpaceCost);
+  engine::ReadMember(*json, "shuffleCost", data.shuffleCost);
+  engine::ReadMember(*json, "starReward", data.starReward);
+  engine::ReadMember(*json, "levelCompleteReward", data.levelCompleteReward);
+  engine::ReadMember(*json, "disableColor", data.disableColor);
+  engine::ReadMember(*json, "inSufficientPriceColor", data.inSufficientPriceColor);
+  engine::ReadMember(*json, "dailyRewardCoins", data.dailyRewardCoins);
+  engine::ReadMember(*json, "dailyRewardUnlockLevel", data.dailyRewardUnlockLevel);
+  engine::ReadMember(*json, "dailyRewardBoostersAmount", data.dailyRewardBoostersAmount);
+  engine::ReadMember(*json, "dragonTextColors", data.dragonTextColors);
   return data;
 }
 
@@ -72,14 +62,14 @@ const GameSetting* GameSetting::Instance(engine::World& world) {
     holder.loaded = true;
     if (const auto json = ReadAsset(world, "data/GameSetting.json")) {
       GameSetting s;
-      Read(*json, "developmentMode", s.developmentMode);
-      Read(*json, "orginizationName", s.orginizationName);
-      Read(*json, "gameName", s.gameName);
-      Read(*json, "packageName", s.packageName);
-      Read(*json, "version", s.version);
-      Read(*json, "build", s.build);
-      Read(*json, "signingTeamID", s.signingTeamID);
-      Read(*json, "icon", s.icon);
+      engine::ReadMember(*json, "developmentMode", s.developmentMode);
+      engine::ReadMember(*json, "orginizationName", s.orginizationName);
+      engine::ReadMember(*json, "gameName", s.gameName);
+      engine::ReadMember(*json, "packageName", s.packageName);
+      engine::ReadMember(*json, "version", s.version);
+      engine::ReadMember(*json, "build", s.build);
+      engine::ReadMember(*json, "signingTeamID", s.signingTeamID);
+      engine::ReadMember(*json, "icon", s.icon);
       holder.setting = s;
     }
   }

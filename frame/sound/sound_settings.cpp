@@ -42,16 +42,6 @@ std::optional<int> EnumOf(const engine::Json& j, const std::array<const char*, N
   return std::nullopt;
 }
 
-template <class T>
-void Read(const engine::Json& j, const char* member, T& target) {
-  if (auto it = j.find(member); it != j.end()) {
-    try {
-      target = it->template get<T>();
-    } catch (const engine::Json::exception&) {
-    }
-  }
-}
-
 template <class E, size_t N>
 void ReadEnum(const engine::Json& j, const char* member, const std::array<const char*, N>& names, E& target) {
   if (auto it = j.find(member); it != j.end())
@@ -88,11 +78,11 @@ SoundSettings SoundSettings::Load(engine::World& world, const std::string& asset
     log.Error("The data asset " + assetPath + " could not be read: " + error);
     return settings;
   }
-  Read(*json, "masterVolume", settings.masterVolume);
-  Read(*json, "sfxVolume", settings.sfxVolume);
-  Read(*json, "uiVolume", settings.uiVolume);
-  Read(*json, "musicVolume", settings.musicVolume);
-  Read(*json, "mute", settings.mute);
+  engine::ReadMember(*json, "masterVolume", settings.masterVolume);
+  engine::ReadMember(*json, "sfxVolume", settings.sfxVolume);
+  engine::ReadMember(*json, "uiVolume", settings.uiVolume);
+  engine::ReadMember(*json, "musicVolume", settings.musicVolume);
+  engine::ReadMember(*json, "mute", settings.mute);
   const auto list = json->find("Sounds");
   if (list == json->end() || !list->is_array()) return settings;
   for (const auto& j : *list) {
@@ -106,13 +96,13 @@ SoundSettings SoundSettings::Load(engine::World& world, const std::string& asset
     Sound sound;
     sound.name = static_cast<SoundName>(*value);
     ReadEnum(j, "type", kSoundTypes, sound.type);
-    Read(j, "audioClip", sound.audioClip);
-    Read(j, "loop", sound.loop);
-    Read(j, "playRandomClip", sound.playRandomClip);
-    Read(j, "playOnAwake", sound.playOnAwake);
-    Read(j, "m_volume", sound.m_volume);
-    Read(j, "m_pitch", sound.m_pitch);
-    Read(j, "isVibration", sound.isVibration);
+    engine::ReadMember(j, "audioClip", sound.audioClip);
+    engine::ReadMember(j, "loop", sound.loop);
+    engine::ReadMember(j, "playRandomClip", sound.playRandomClip);
+    engine::ReadMember(j, "playOnAwake", sound.playOnAwake);
+    engine::ReadMember(j, "m_volume", sound.m_volume);
+    engine::ReadMember(j, "m_pitch", sound.m_pitch);
+    engine::ReadMember(j, "isVibration", sound.isVibration);
     ReadEnum(j, "vibrationType", kVibrationTypes, sound.vibrationType);
     settings.Sounds.push_back(std::move(sound));
   }
