@@ -219,6 +219,10 @@ std::vector<LayeredVehicles> LevelMaker::GetLayeredBuses(int sortAmount) {
 
 void LevelMaker::ResetLevelData() {
   remapLevel.ForgetAttempt();
+  // Every vehicle of the level goes with it, also one hanging elsewhere (under the VIP
+  // helicopter): it must not outlive the lot it would be set down on.
+  for (auto& h : _listOfVehicles)
+    if (BusMovement* bus = h.Get(); bus && bus->GetNode().Parent() != bussesParent) bus->GetNode().Destroy();
   _listOfVehicles.clear();
   _listOfGarages.clear();
   boardOrder_.clear();

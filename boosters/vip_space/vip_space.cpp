@@ -372,6 +372,8 @@ void VipSpace::OnLevelLoad() {
 void VipSpace::OnLevelEnd() {
   StopWaitingForChoice();
   levelOn_ = false;
+  // A lift under way ends with the level: the board it was bound for is gone.
+  if (heli && heli->IsCarrying()) heli->HideNow();
   if (SaveData::Instance(GetWorld()).CurrentMajorLevel > 1 || heliState != HeliState::None) {
     SetState(HeliState::None);
     HideHelicopter();

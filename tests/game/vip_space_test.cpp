@@ -187,3 +187,22 @@ TEST(VipSpace, AFingerOnTheHelicopterOrOnTheChosenVehicle) {
   ASSERT_TRUE(b.StepUntil([&] { return !b.Heli().IsCarrying(); }));
   EXPECT_TRUE(b.world->Require<InputScript>().Enabled());
 }
+
+// Leaving the level while a vehicle hangs under the helicopter: the vehicle goes with the
+// board, the flight ends, and nothing sets it down on a lot that is gone.
+TEST(VipSpace, LeavingTheLevelMidLiftTakesTheCarriedVehicleWithTheBoard) {
+  VipBoard b;
+  b.session->StepUntilIdle();
+  engine::Handle<BusMovement> blue(b.Bus(6));
+  b.Hub().UseVipSpace.Raise();
+  ASSERT_EQ(b.Vip().ChooseVehicle(blue.Get()), "lifted to the VIP spot");
+  ASSERT_TRUE(b.StepUntil([&] { return blue && blue->GetNode().Parent() == &b.Heli().GetNode(); }));
+  b.Maker().ExitGameFromLevel();
+  b.world->FlushDestroyed();
+  b.Seconds(3);  // the flight would have reached the VIP point by now
+  EXPECT_FALSE(blue) << "the carried vehicle is gone with the board";
+  EXPECT_FALSE(b.Heli().IsCarrying());
+  // A new level plays as usual.
+  b.session->Build(VipOnlyBoard());
+  EXPECT_EQ(b.Play({1, 2, 3, 4, 5, 6}), Outcome::Failed);
+}
