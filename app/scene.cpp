@@ -35,6 +35,7 @@
 #include "frame/managers/game_manager.h"
 #include "frame/managers/remote_config_manager.h"
 #include "frame/managers/singleton.h"
+#include "meta/dragon_challenge/dragon_challenge.h"
 #include "frame/pooling/pooling_handler.h"
 #include "frame/sound/sound_manager.h"
 #include "persistence/save_record/save_data.h"
@@ -351,6 +352,8 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   // The start-up order: the record's owners first, then the managers that read it.
   std::vector<SingletonBase*> startOrder{&events, &gameManager, &timeManager, &playerEvents, &remoteConfig, &board.maker, &board.pooling, &board.cars};
   gameManager.boostersSystem = &BuildBoosters(world, managers);
+  // The daily events belong to the whole game, not to a level played on its own.
+  if (setup.withShell) managers->CreateChild("DragonChallenge")->AddComponent<DragonChallengeUI>(DragonEventDatabase::Load(world));
   if (setup.withShell) BuildInterface(world, board.maker, hud, managers, startOrder);
   managers->SetActive(true);
 
