@@ -35,6 +35,7 @@
 #include "frame/managers/game_manager.h"
 #include "frame/managers/remote_config_manager.h"
 #include "frame/managers/singleton.h"
+#include "meta/daily_reward/daily_reward.h"
 #include "meta/dragon_challenge/dragon_challenge.h"
 #include "frame/pooling/pooling_handler.h"
 #include "frame/sound/sound_manager.h"
@@ -353,7 +354,10 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   std::vector<SingletonBase*> startOrder{&events, &gameManager, &timeManager, &playerEvents, &remoteConfig, &board.maker, &board.pooling, &board.cars};
   gameManager.boostersSystem = &BuildBoosters(world, managers);
   // The daily events belong to the whole game, not to a level played on its own.
-  if (setup.withShell) managers->CreateChild("DragonChallenge")->AddComponent<DragonChallengeUI>(DragonEventDatabase::Load(world));
+  if (setup.withShell) {
+    managers->CreateChild("DragonChallenge")->AddComponent<DragonChallengeUI>(DragonEventDatabase::Load(world));
+    playerEvents.SetDailyReward(&managers->CreateChild("DailyReward")->AddComponent<DailyReward>());
+  }
   if (setup.withShell) BuildInterface(world, board.maker, hud, managers, startOrder);
   managers->SetActive(true);
 
