@@ -1,0 +1,144 @@
+// The daily events as a player meets them: the Dragon Challenge's bar after a won level,
+// the daily gift's guide after level 6, and the egg game pressed through to its claim.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "frame/managers/actions.h"
+#include "meta/daily_reward/daily_reward.h"
+#include "meta/dragon_challenge/dragon_challenge.h"
+#include "support/shell_fixture.h"
+#include "ui/screens/coin_reward.h"
+#include "ui/screens/daily_reward_screen.h"
+#include "ui/screens/dragon_challenge_screen.h"
+
+using namespace carpool;
+using engine::DateTime;
+using engine::TimeSpan;
+using testing_support::ReadAll;
+using testing_support::ShellWorld;
+using testing_support::TempDir;
+
+namespace {
+
+const DateTime kChristmasEve = DateTime::FromCivil(2026, 12, 24, 9, 30, 0);
+
+struct EventsGame : ShellWorld {
+  EventsGame(const TempDir& dir, int level, bool dailyGuideDone = true)
+      : ShellWorld(dir, [&](SaveData& save) {
+          save.CurrentMajorLevel = level;
+          save.LastCompletedLevel = level;
+          save.IsDailyGuideIsDone = dailyGuideDone;
+        }) {
+    world->Clock().SetLocalOffset({});
+    world->Clock().Set(kChristmasEve);
+  }
+  DragonChallengeScreen& Dragons() const { return Screen<DragonChallengeScreen>(*world); }
+  DailyRewardScreen& Gift() const { return Screen<DailyRewardScreen>(*world); }
+  void ToMenu() {
+    ASSERT_TRUE(player->StepUntil([&] {
+      return Ui().GetCurrentPanel() == &Menu() && player->Reachable(Menu().playButton) && !Menu().isLevelButtonPressed;
+    }, 10));
+  }
+  // The level in the menu's button, won, and the won panel's continue once its coins are paid.
+  void WinTheLevel() {
+    ToMenu();
+    ASSERT_TRUE(player->Press(Menu().playButton));
+    ASSERT_TRUE(player->WaitForBoard());
+    std::string error;
+    ASSERT_TRUE(player->PlayLevelToTheEnd(&error)) << error;
+    ASSERT_TRUE(player->StepUntil([&] { return Complete().RewardPaid() && player->Reachable(Complete().continueButton); }, 10));
+    ASSERT_TRUE(player->Press(Complete().continueButton));
+  }
+};
+
+}  // namespace
+
+TEST(DailyEventsOnScreen, TheBarShowsFromLevelFifteenWithTheTimeLeft) {
+  for (const int level : {14, 15}) {
+    TempDir dir;
+    EventsGame game(dir, level);
+    game.ToMenu();
+    game.player->Wait(0.5);
+    EXPECT_EQ(game.Dragons().BarShown(), level >= 15) << level;
+    if (level < 15) continue;
+    EXPECT_TRUE(game.player->Reachable(game.Dragons().barButton));
+    EXPECT_TRUE(game.player->Reachable(game.Menu().playButton)) << "the bar leaves the play button free";
+    EXPECT_EQ(game.Dragons().countdownText->Text(), "14h 29m") << "the all-day window ends at 23:59:59";
+    EXPECT_EQ(game.Dragons().progressText->Text(), "0 / 3");
+    // The window's last minute, then past its end: the countdown stops at zero.
+    game.world->Clock().Set(DateTime::FromCivil(2026, 12, 24, 23, 59, 0));
+    game.player->Wait(0.1);
+    EXPECT_EQ(game.Dragons().countdownText->Text(), "0m 59s");
+    game.world->Clock().Set(DateTime::FromCivil(2026, 12, 25, 0, 0, 30));
+    game.player->Wait(0.1);
+    EXPECT_EQ(game.Dragons().countdownText->Text().find('-'), std::string::npos) << game.Dragons().countdownText->Text();
+  }
+}
+
+TEST(DailyEventsOnScreen, AWonLevelFliesItsDragonsIntoTheBarAndFillsTheStages) {
+  TempDir dir;
+  EventsGame game(dir, 15);
+  int collected = 0;
+  const int red = IdentityOf(Colors::Red);  // the first day's dragon; level 15 has red vehicles
+  game.world->Service<Actions>().OnVehicleLeftFull.Subscribe(&collected, "count", [&](int identity) { collected += identity == red; });
+  game.WinTheLevel();
+  ASSERT_GT(collected, 0);
+  ASSERT_TRUE(game.player->StepUntil([&] { return game.Dragons().IsFlying(); }, 10)) << "the flight starts as the coins land";
+  EXPECT_EQ(game.Dragons().dragons.size(), 10u) << "one set of pictures";
+  ASSERT_TRUE(game.player->StepUntil([&] {
+    return !game.Dragons().IsFlying() && !game.world->Require<DragonChallengeUI>().isDragonEventInProgress;
+  }, 15));
+  auto& challenge = game.world->Require<DragonChallengeUI>();
+  int banked = challenge.dCount();
+  const auto& stages = challenge.currentEvent.dragonStageRequirements;
+  for (int s = 0; s < SaveData::Instance(*game.world).DG_StageIndex; ++s) banked += stages[static_cast<size_t>(s)].dragonCount;
+  EXPECT_EQ(banked, collected) << "every red vehicle that left full brought its dragon";
+  EXPECT_EQ(game.Dragons().progressText->Text(), fmt::format("{} / {}", challenge.dCount(), challenge.CurrentStage().dragonCount));
+}
+
+TEST(DailyEventsOnScreen, LevelSevensGuideShowsOnceTheWonLevelsCoinsHaveLanded) {
+  TempDir dir;
+  EventsGame game(dir, 6, false);
+  game.ToMenu();
+  EXPECT_TRUE(game.Gift().EntryLocked());
+  EXPECT_EQ(game.Gift().dailyUnlockText->Text(), "Unlock  Level 7");
+  game.WinTheLevel();
+  ASSERT_TRUE(game.player->StepUntil([&] { return game.Gift().hand->ActiveInHierarchy(); }, 10));
+  EXPECT_TRUE(SaveData::Instance(*game.world).IsDailyGuideIsDone);
+  ASSERT_TRUE(game.player->Press(game.Gift().dailyRewardUnlockState));
+  EXPECT_TRUE(game.Gift().RulesShown()) << "the first time, the rules come first";
+  ASSERT_TRUE(game.player->Press(game.Gift().infoContinueButton));
+  EXPECT_TRUE(game.Gift().GameShown());
+  EXPECT_FALSE(game.Gift().hand->ActiveInHierarchy());
+}
+
+TEST(DailyEventsOnScreen, TheEggGameIsPlayedByTapsAndItsClaimWorksTheMomentItShows) {
+  TempDir dir;
+  EventsGame game(dir, 9);
+  game.ToMenu();
+  game.player->Wait(0.3);
+  ASSERT_TRUE(game.player->Press(game.Gift().dailyRewardUnlockState));
+  ASSERT_TRUE(game.Gift().GameShown());
+  MiniGameEggs* eggs = game.world->Require<DailyReward>().Game();
+  ASSERT_NE(eggs, nullptr);
+  std::vector<int> shuffles;
+  for (int e = 0; e < eggs->EggCount(); ++e)
+    if (eggs->Hidden(e) == RewardType::Undo) shuffles.push_back(e);
+  for (const int e : shuffles) {
+    EXPECT_FALSE(game.Gift().ClaimShown());
+    ASSERT_TRUE(game.player->Press(game.Gift().eggs[static_cast<size_t>(e)]));
+    EXPECT_FALSE(game.player->Reachable(game.Gift().eggs[static_cast<size_t>(e)])) << "a hatched egg is gone";
+    game.player->Wait(0.2);
+  }
+  ASSERT_TRUE(game.player->StepUntil([&] { return game.Gift().ClaimShown(); }, 3));
+  const int before = SaveData::Instance(*game.world).BoostersAmount[0];
+  ASSERT_TRUE(game.player->Press(game.Gift().tapToClaimButton)) << "pressed in the frame it shows";
+  EXPECT_EQ(SaveData::Instance(*game.world).BoostersAmount[0], before + 1);
+  game.player->Wait(0.3);
+  EXPECT_FALSE(game.Gift().GameShown());
+  EXPECT_FALSE(game.Gift().EntryClaimable()) << "cooling down";
+  const auto record = nlohmann::json::parse(ReadAll(dir / kSaveFileName));
+  EXPECT_NE(record["timers"].get<std::string>().find("DailyRewardTimer|2026-12-25 09:30:00"), std::string::npos);
+}
