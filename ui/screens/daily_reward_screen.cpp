@@ -99,11 +99,10 @@ void DailyRewardScreen::Build(const ScreenContext& context) {
   for (int i = 0; i < MiniGameEggs::kEggCount; ++i) {
     const float x = kEggCell * static_cast<float>(i % kColumns) + kEggCell / 2;
     const float y = kEggCell * static_cast<float>(i / kColumns) + kEggCell / 2;
-    engine::Button& egg = widgets::MakeButton(world, grid, "Egg", {{0, 0}, {x, y}, {150, 170}}, {0, 0, 0, 0}, "", 0,
-                                              [&screen, i] { screen.EggPressed(i); });
-    // The button's own shapes stay clear; the egg is drawn over them.
-    for (size_t c = 0; c < egg.GetNode().Parent()->ChildCount(); ++c)
-      if (auto* image = egg.GetNode().Parent()->Child(c)->GetComponent<engine::Image>()) image->color.a = 0;
+    // A clear face that takes the tap, with the egg drawn on it.
+    Node* holder = widgets::Box(world, grid, "Egg", {{0, 0}, {x, y}, {150, 170}});
+    auto& egg = widgets::Fill(world, holder, "Face")->AddComponent<engine::Button>(engine::Color{1, 1, 1, 0});
+    egg.onClick = [&screen, i] { screen.EggPressed(i); };
     pictures::DrawnEgg(world, &egg.GetNode(), "Picture", {{0.5f, 0.5f}, {0, 0}, {150, 170}},
                        i % 3 == 0 ? engine::Color{0.99f, 0.93f, 0.80f, 1} : i % 3 == 1 ? engine::Color{0.85f, 0.93f, 1.0f, 1} : engine::Color{0.93f, 0.88f, 1.0f, 1});
     screen.eggs.push_back(&egg);

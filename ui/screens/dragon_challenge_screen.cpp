@@ -30,8 +30,8 @@ using engine::Node;
 using widgets::Place;
 namespace palette = widgets::palette;
 
-const Place kBar{{0.5f, 0.40f}, {30, 0}, {820, 170}};
-const Place kAvatar{{0, 0.5f}, {-60, 0}, {200, 200}};
+const Place kBar{{0.5f, 0.40f}, {40, 0}, {760, 170}};
+const Place kAvatar{{0, 0.5f}, {-40, 0}, {200, 200}};
 const Place kReward{{1, 0.5f}, {-20, 0}, {130, 130}, {1, 0.5f}};
 constexpr float kRowHeight = 128;
 constexpr float kFillSeconds = 0.25f;
@@ -66,13 +66,13 @@ void DragonChallengeScreen::Build(const ScreenContext& context) {
   Node* ring = widgets::Box(world, face, "AvatarRing", kAvatar);
   widgets::Shape(ring, palette::kRibbon, 100).raycastTarget = false;
   screen.avatarHolder = widgets::Box(world, ring, "Avatar", {{0.5f, 0.5f}, {0, 0}, {170, 170}});
-  Node* track = widgets::Box(world, face, "Track", {{0, 0.5f}, {160, -10}, {480, 70}, {0, 0.5f}});
+  Node* track = widgets::Box(world, face, "Track", {{0, 0.5f}, {150, -10}, {440, 70}, {0, 0.5f}});
   widgets::Shape(track, {0.80f, 0.76f, 0.68f, 1}, 35).raycastTarget = false;
   screen.fillImage = &widgets::Shape(widgets::Fill(world, track, "Fill"), palette::kGreen, 35);
   screen.fillImage->raycastTarget = false;
   screen.fillImage->fillAmount = 0;
   screen.progressText = &widgets::Text(world, track, "Progress", "0 / 0", 50, palette::kWhite);
-  Node* title = widgets::Box(world, face, "Title", {{0, 0}, {160, 6}, {480, 44}, {0, 0}});
+  Node* title = widgets::Box(world, face, "Title", {{0, 0}, {150, 6}, {440, 44}, {0, 0}});
   widgets::Text(world, title, "Text", "Dragon Challenge", 36, palette::kInk);
   screen.rewardHolder = widgets::Box(world, face, "Reward", kReward);
   Node* x2 = widgets::Box(world, face, "x2", {{1, 0}, {-4, -6}, {90, 56}, {1, 0}});
