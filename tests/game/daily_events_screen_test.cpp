@@ -142,3 +142,25 @@ TEST(DailyEventsOnScreen, TheEggGameIsPlayedByTapsAndItsClaimWorksTheMomentItSho
   const auto record = nlohmann::json::parse(ReadAll(dir / kSaveFileName));
   EXPECT_NE(record["timers"].get<std::string>().find("DailyRewardTimer|2026-12-25 09:30:00"), std::string::npos);
 }
+
+TEST(DailyEventsOnScreen, AGivenUpLevelLosesItsDragons) {
+  TempDir dir;
+  EventsGame game(dir, 15);
+  game.ToMenu();
+  ASSERT_FALSE(game.world->Require<DragonChallengeUI>().IsLocked());
+  game.Levels().SetCurrentLevel(12);  // a level careless taps can lose
+  ASSERT_TRUE(game.player->Press(game.Menu().playButton));
+  ASSERT_TRUE(game.player->WaitForBoard());
+  auto& challenge = game.world->Require<DragonChallengeUI>();
+  ASSERT_TRUE(game.player->LoseCurrentLevel());
+  ASSERT_TRUE(game.player->StepUntil([&] { return game.Fail().OpenOffer() && game.player->Pressable(game.Fail().OpenOffer()->decline); }, 5));
+  game.player->Wait(0.5);
+  challenge.dragonCountTemp = 2;  // caught before the lot filled up
+  ASSERT_TRUE(game.player->Press(game.Fail().OpenOffer()->decline));
+  game.player->Wait(0.5);
+  ASSERT_TRUE(game.player->Press(game.Fail().giveUpButton));
+  EXPECT_EQ(challenge.dragonCountTemp, 0);
+  game.player->Wait(3);
+  EXPECT_EQ(challenge.dCount(), 0);
+  EXPECT_EQ(challenge.DragonCount(), 0);
+}
