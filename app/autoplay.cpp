@@ -305,6 +305,10 @@ bool TourDailyEvents(engine::World& world, AutoPlayer& player, const std::functi
   ok &= picture("daily-reward-claim");
   player.Press(gift.tapToClaimButton);
   player.Wait(2);
+  // Level 15: the red vehicles carry the day's dragons.
+  player.StepUntil([&] { return player.Reachable(Screen<MainMenuUI>(world).playButton) && !Screen<MainMenuUI>(world).isLevelButtonPressed; }, 10);
+  player.Press(Screen<MainMenuUI>(world).playButton);
+  if (player.WaitForBoard()) ok &= picture("dragon-riders");
   return ok;
 }
 

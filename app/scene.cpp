@@ -51,6 +51,7 @@
 #include "services/sound/sound.h"
 #include "services/store/store.h"
 #include "services/vibration/vibration_modified.h"
+#include "ui/hud/dragon_riders.h"
 #include "ui/hud/emoji_view.h"
 #include "ui/hud/guide_view.h"
 #include "ui/hud/level_hud.h"
@@ -347,6 +348,12 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   emojiView.camera = &board.camera;
   emojiView.canvas = hud.canvas;
   world.RegisterInstance(&emojiView);
+  if (setup.withShell) {
+    auto& riders = hud.GetNode().AddComponent<DragonRiders>();
+    riders.camera = &board.camera;
+    riders.canvas = hud.canvas;
+    world.RegisterInstance(&riders);
+  }
   auto& viewport = board.camera.GetNode().AddComponent<CameraViewportAdjuster>();
   viewport.mainCamera = &board.camera;
   world.RegisterInstance(&viewport);

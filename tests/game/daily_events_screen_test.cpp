@@ -9,6 +9,7 @@
 #include "meta/daily_reward/daily_reward.h"
 #include "meta/dragon_challenge/dragon_challenge.h"
 #include "support/shell_fixture.h"
+#include "ui/hud/dragon_riders.h"
 #include "ui/screens/coin_reward.h"
 #include "ui/screens/daily_reward_screen.h"
 #include "ui/screens/dragon_challenge_screen.h"
@@ -42,10 +43,11 @@ struct EventsGame : ShellWorld {
     }, 10));
   }
   // The level in the menu's button, won, and the won panel's continue once its coins are paid.
-  void WinTheLevel() {
+  void WinTheLevel(const std::function<void()>& atRest = {}) {
     ToMenu();
     ASSERT_TRUE(player->Press(Menu().playButton));
     ASSERT_TRUE(player->WaitForBoard());
+    if (atRest) atRest();
     std::string error;
     ASSERT_TRUE(player->PlayLevelToTheEnd(&error)) << error;
     ASSERT_TRUE(player->StepUntil([&] { return Complete().RewardPaid() && player->Reachable(Complete().continueButton); }, 10));
@@ -83,7 +85,10 @@ TEST(DailyEventsOnScreen, AWonLevelFliesItsDragonsIntoTheBarAndFillsTheStages) {
   int collected = 0;
   const int red = IdentityOf(Colors::Red);  // the first day's dragon; level 15 has red vehicles
   game.world->Service<Actions>().OnVehicleLeftFull.Subscribe(&collected, "count", [&](int identity) { collected += identity == red; });
-  game.WinTheLevel();
+  int riders = 0;
+  game.WinTheLevel([&] { riders = game.world->Require<DragonRiders>().ShownCount(); });
+  EXPECT_GT(riders, 0) << "the red vehicles carry their dragons";
+  EXPECT_EQ(game.world->Require<DragonRiders>().ShownCount(), 0) << "every one came home";
   ASSERT_GT(collected, 0);
   ASSERT_TRUE(game.player->StepUntil([&] { return game.Dragons().IsFlying(); }, 10)) << "the flight starts as the coins land";
   EXPECT_EQ(game.Dragons().dragons.size(), 10u) << "one set of pictures";
