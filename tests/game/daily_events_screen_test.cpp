@@ -169,3 +169,39 @@ TEST(DailyEventsOnScreen, AGivenUpLevelLosesItsDragons) {
   EXPECT_EQ(challenge.dCount(), 0);
   EXPECT_EQ(challenge.DragonCount(), 0);
 }
+
+TEST(DailyEventsOnScreen, TheStageListOpensAtTheCurrentStageAndTheRewardSwapsAtAStageUp) {
+  TempDir dir;
+  EventsGame game(dir, 15);
+  game.ToMenu();
+  game.player->Wait(0.3);
+  auto& challenge = game.world->Require<DragonChallengeUI>();
+  // The second stage (5 dragons for a shuffle) one dragon short; the third pays double dragons.
+  SaveData::Instance(*game.world).DG_StageIndex = 1;
+  SaveData::Instance(*game.world).DG_DragonIndex = 4;
+  challenge.SetDCount(4);
+  challenge.changed.Raise();
+  EXPECT_FALSE(game.Dragons().x2Txt->ActiveSelf());
+  ASSERT_TRUE(game.player->Press(game.Dragons().barButton));
+  EXPECT_TRUE(game.Dragons().InfoShown()) << "the rules the first time";
+  EXPECT_GE(game.Dragons().scrollTarget, 0.0f);
+  EXPECT_LE(game.Dragons().scrollTarget, 1.0f) << "a later day's colour does not scroll past the list";
+  EXPECT_FLOAT_EQ(game.Dragons().scrollTarget, 1.0f / 7);
+  const auto& rows = game.Dragons()._stageObjectPropertiesList;
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_TRUE(rows[0].tickImg->ActiveSelf());
+  EXPECT_FALSE(rows[1].tickImg->ActiveSelf());
+  EXPECT_EQ(rows[2].quantitiyTxt->Text(), "15m");
+  ASSERT_TRUE(game.player->Press(game.Dragons().infoCloseButton));
+  ASSERT_TRUE(game.player->Press(game.Dragons().closeButton));
+  EXPECT_FALSE(game.Dragons().guidHand->ActiveSelf()) << "the hand goes once the list was opened";
+
+  challenge.dragonCountTemp = 1;
+  challenge.SettleCollectedDragons();
+  game.player->StepUntil([&] { return !game.Dragons().IsFlying() && !challenge.isDragonEventInProgress; }, 10);
+  game.player->Wait(0.5);
+  EXPECT_EQ(SaveData::Instance(*game.world).DG_StageIndex, 2);
+  EXPECT_TRUE(game.Dragons().x2Txt->ActiveSelf()) << "the double dragons' stage shows x2";
+  EXPECT_TRUE(rows[1].tickImg->ActiveSelf());
+  EXPECT_EQ(game.Dragons().progressText->Text(), "0 / 8");
+}
