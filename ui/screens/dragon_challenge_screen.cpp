@@ -162,7 +162,9 @@ void DragonChallengeScreen::Update(float) {
   DragonChallengeUI* challenge = Challenge();
   if (!challenge) return;
   SetBarStatus(challenge->isEventStarted());
-  if (challenge->isEventStarted()) countdownText->SetText(challenge->CountdownText());
+  if (!challenge->isEventStarted()) return;
+  // The label lays its text out again only when the shown time changes.
+  if (std::string left = challenge->CountdownText(); left != countdownText->Text()) countdownText->SetText(left);
 }
 
 // Visible while the event runs; the hand shows until the player has opened the list once.
