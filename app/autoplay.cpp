@@ -37,11 +37,15 @@
 #include "tools/level_model.h"
 #include "tools/solver.h"
 #include "ui/hud/level_hud.h"
+#include "ui/screens/daily_reward_screen.h"
+#include "ui/screens/dragon_challenge_screen.h"
 #include "ui/screens/loading_manager.h"
 #include "ui/screens/main_menu_ui.h"
 #include "ui/screens/settings.h"
 #include "ui/screens/top_bar.h"
 #include "ui/panels/ui_manager.h"
+#include "meta/daily_reward/daily_reward.h"
+#include "meta/dragon_challenge/dragon_challenge.h"
 
 namespace carpool {
 namespace {
@@ -246,6 +250,68 @@ int RunAutoplay(engine::World& world, const AppOptions& options, const SceneSetu
   return WithSaveOutcome(world, ok ? 0 : 5);
 }
 
+// The daily events at the end of the tour: back in the menu as a level-15 player, the Dragon
+// Challenge's bar, its stages and a flight of dragons; then the daily gift's egg game, mid-way,
+// with three of a kind, and its claim. False when a picture could not be written.
+bool TourDailyEvents(engine::World& world, AutoPlayer& player, const std::function<bool(const std::string&)>& picture) {
+  bool ok = true;
+  world.Require<LevelManager>().ExitGameFromLevel();
+  player.StepUntil([&] { return player.Reachable(Screen<MainMenuUI>(world).playButton) && !Screen<MainMenuUI>(world).bottomUi->IsPlaying(); }, 10);
+  world.Require<LevelManager>().SetCurrentLevel(15);
+  SaveData::Instance(world).CurrentMajorLevel = 15;
+  world.Service<Actions>().CheckDragonChallengeEvent.Raise();
+  world.Service<Actions>().OpenMainMenu.Raise(true);
+  player.Wait(0.5);
+  ok &= picture("dragon-bar");
+  DragonChallengeScreen& dragons = Screen<DragonChallengeScreen>(world);
+  player.Press(dragons.barButton);
+  player.Wait(0.2);
+  player.Press(dragons.infoCloseButton);  // the rules come up the first time
+  player.Wait(0.3);
+  ok &= picture("dragon-stages");
+  player.Press(dragons.closeButton);
+  player.Wait(0.3);
+  auto& challenge = world.Require<DragonChallengeUI>();
+  for (int i = 0; i < 4; ++i) world.Service<Actions>().MergeDragons.Raise(challenge.DragonIndex());
+  challenge.SettleCollectedDragons();
+  player.Wait(0.75);
+  ok &= picture("dragon-flight");
+  player.StepUntil([&] { return !dragons.IsFlying() && !challenge.isDragonEventInProgress; }, 10);
+
+  DailyRewardScreen& gift = Screen<DailyRewardScreen>(world);
+  player.Press(gift.dailyRewardUnlockState);
+  player.Wait(0.3);
+  auto& reward = world.Require<DailyReward>();
+  if (reward.RulesShown()) player.Press(gift.infoContinueButton);
+  player.Wait(0.3);
+  MiniGameEggs* game = reward.Game();
+  if (!game) return false;
+  // Two of each of two kinds, then the third coin.
+  std::vector<int> coins, undo;
+  for (int e = 0; e < game->EggCount(); ++e) {
+    if (game->Hidden(e) == RewardType::Coins) coins.push_back(e);
+    if (game->Hidden(e) == RewardType::Undo) undo.push_back(e);
+  }
+  for (int e : {coins[0], undo[0], coins[1], undo[1]}) {
+    player.Press(gift.eggs[static_cast<size_t>(e)]);
+    player.Wait(0.3);
+  }
+  ok &= picture("egg-game");
+  player.Press(gift.eggs[static_cast<size_t>(coins[2])]);
+  player.Wait(1.1);
+  ok &= picture("egg-game-three");
+  player.StepUntil([&] { return gift.ClaimShown(); }, 5);
+  player.Wait(1.0);
+  ok &= picture("daily-reward-claim");
+  player.Press(gift.tapToClaimButton);
+  player.Wait(2);
+  // Level 15: the red vehicles carry the day's dragons.
+  player.StepUntil([&] { return player.Reachable(Screen<MainMenuUI>(world).playButton) && !Screen<MainMenuUI>(world).isLevelButtonPressed; }, 10);
+  player.Press(Screen<MainMenuUI>(world).playButton);
+  if (player.WaitForBoard()) ok &= picture("dragon-riders");
+  return ok;
+}
+
 int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSetup& given) {
   const std::filesystem::path folder = options.screensDir;
   std::error_code made;
@@ -292,6 +358,7 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   player.Press(Screen<LevelComplete>(world).continueButton);
   player.Wait(1.6);
   ok &= picture("main-menu");
+  ok &= picture("daily-reward-locked");  // the menu's gift opens at level 7
   // The settings from the menu: the switches and the game's version.
   Settings& settings = Screen<Settings>(world);
   if (!player.Press(Screen<TopBar>(world).settingsButton)) return stuck("the menu's settings button could not be pressed");
@@ -388,6 +455,10 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   if (vip.ChooseVehicle(chosen) != "lifted to the VIP spot") return stuck("the helicopter took no vehicle");
   player.StepUntil([&] { return vip.heli->IsCarrying() && chosen->GetNode().Position().y > 3.0f; }, 10);
   ok &= picture("helicopter-lift");
+  // The vehicle is set down before the level is left (a level left mid-lift is not safe yet).
+  player.StepUntil([&] { return !vip.heli->IsCarrying(); }, 10);
+  player.Wait(1);
+  ok &= TourDailyEvents(world, player, picture);
   world.Quit();
   return ok ? 0 : 4;
 }

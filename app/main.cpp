@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
   engine::World world(engine::WorldOptions{.seed = options->seed, .logToStderr = true});
   world.SetStopCheck([] { return engine::StopSignal() != 0; });
   world.GetLog().SetEchoInfo(options->verbose);
+  if (options->now) {
+    world.Clock().SetLocalOffset({});
+    world.Clock().Set(*options->now);
+  }
   carpool::SceneSetup setup;
   setup.assets = carpool::ResolveAssetsFolder(options->assetsDir);
   if (std::string why; !carpool::HoldsShippedData(setup.assets, why)) {

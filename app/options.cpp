@@ -43,6 +43,7 @@ std::string AppUsage() {
          "  --assets DIR    read the shipped data from DIR\n"
          "  --frames N      run N frames of 1/60 s, then quit as the application does\n"
          "  --seed S        seed of the random generator\n"
+         "  --now T         hold the game's clock at local time T (2026-12-24T09:30:00)\n"
          "  --level N       play shipped level N\n"
          "  --level-file F  play the level in file F\n"
          "  --taps 3,1,2    tap these vehicles, each once the board is idle (numbered by first\n"
@@ -131,6 +132,16 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       options.frames = frames;
     } else if (arg == "--seed") {
       if (!number("--seed", 0u, "a whole number", options.seed)) return std::nullopt;
+    } else if (arg == "--now") {
+      const auto* v = value("--now");
+      if (!v) return std::nullopt;
+      std::string text = *v;
+      if (text.size() > 10 && text[10] == 'T') text[10] = ' ';
+      options.now = engine::DateTime::ParseExact(text);
+      if (!options.now) {
+        error = "--now needs a local time as 2026-12-24T09:30:00, not '" + *v + "'";
+        return std::nullopt;
+      }
     } else if (arg == "--level-file") {
       const auto* v = value("--level-file");
       if (!v) return std::nullopt;

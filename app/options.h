@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/clock.h"
+
 namespace carpool {
 
 // Bands of the window kept clear as a phone's notch and home bar would, in window pixels.
@@ -27,6 +29,8 @@ struct AppOptions {
   std::string assetsDir;  // empty: the shipped data found beside the game
   std::optional<int> frames;
   uint32_t seed = 1;
+  // The game's clock held at this local moment (UTC the same), for tests and pictures.
+  std::optional<engine::DateTime> now;
   bool showHelp = false;
   bool verbose = false;  // the log's informational lines on stderr too
   // Playing a level by taps.

@@ -35,6 +35,8 @@
 #include "frame/managers/game_manager.h"
 #include "frame/managers/remote_config_manager.h"
 #include "frame/managers/singleton.h"
+#include "meta/daily_reward/daily_reward.h"
+#include "meta/dragon_challenge/dragon_challenge.h"
 #include "frame/pooling/pooling_handler.h"
 #include "frame/sound/sound_manager.h"
 #include "persistence/save_record/save_data.h"
@@ -49,6 +51,7 @@
 #include "services/sound/sound.h"
 #include "services/store/store.h"
 #include "services/vibration/vibration_modified.h"
+#include "ui/hud/dragon_riders.h"
 #include "ui/hud/emoji_view.h"
 #include "ui/hud/guide_view.h"
 #include "ui/hud/level_hud.h"
@@ -345,12 +348,23 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   emojiView.camera = &board.camera;
   emojiView.canvas = hud.canvas;
   world.RegisterInstance(&emojiView);
+  if (setup.withShell) {
+    auto& riders = hud.GetNode().AddComponent<DragonRiders>();
+    riders.camera = &board.camera;
+    riders.canvas = hud.canvas;
+    world.RegisterInstance(&riders);
+  }
   auto& viewport = board.camera.GetNode().AddComponent<CameraViewportAdjuster>();
   viewport.mainCamera = &board.camera;
   world.RegisterInstance(&viewport);
   // The start-up order: the record's owners first, then the managers that read it.
   std::vector<SingletonBase*> startOrder{&events, &gameManager, &timeManager, &playerEvents, &remoteConfig, &board.maker, &board.pooling, &board.cars};
   gameManager.boostersSystem = &BuildBoosters(world, managers);
+  // The daily events belong to the whole game, not to a level played on its own.
+  if (setup.withShell) {
+    managers->CreateChild("DragonChallenge")->AddComponent<DragonChallengeUI>(DragonEventDatabase::Load(world));
+    playerEvents.SetDailyReward(&managers->CreateChild("DailyReward")->AddComponent<DailyReward>());
+  }
   if (setup.withShell) BuildInterface(world, board.maker, hud, managers, startOrder);
   managers->SetActive(true);
 

@@ -278,6 +278,7 @@ void BusMovement::AddPassenger(Passenger* passenger) {
 
 void BusMovement::BusIsFull() {
   GetWorld().Service<Sound>().Play(SoundName::CartLeave);
+  GetWorld().Service<Actions>().OnVehicleLeftFull.Raise(identity);
   if (HoldingPoint* point = _holdingPoint.Get()) StartPath(point->exitPoints, 1, BusState::MoveToExitPoint);
 }
 

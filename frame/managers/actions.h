@@ -28,6 +28,8 @@ struct Actions : engine::WorldPart {
   engine::Event<int> AvatarSelected;
   engine::Event<> CheckDragonChallengeEvent;
   engine::Event<int> MergeDragons;
+  // A full vehicle drives off: its colour identity (the Dragon Challenge collects its dragon).
+  engine::Event<int> OnVehicleLeftFull;
   engine::Event<float> CarPercentage;
   // A passenger leaves the queue for a seat of this vehicle (raised before it walks there).
   engine::Event<BusMovement*, Passenger*> OnPassengerBoarding;

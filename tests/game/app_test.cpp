@@ -92,6 +92,8 @@ TEST(GameExecutable, ArgumentsThatCouldNeverEndOrDoNothingAreRefused) {
            Case{"--headless --level 2 --coins -5", "--coins needs a whole number of coins"},
            Case{"--headless --coins 50 --frames 1", "--boosters and --coins go with --level or --level-file"},
            Case{"--headless --autoplay 1 --boosters 1,1,1", "--boosters and --coins go with --level or --level-file"},
+           Case{"--headless --now tomorrow --frames 1", "--now needs a local time as 2026-12-24T09:30:00"},
+           Case{"--headless --now 2026-02-30T09:00:00 --frames 1", "--now needs a local time as 2026-12-24T09:30:00"},
        }) {
     const GameRun run = RunGame(c.args);
     EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;

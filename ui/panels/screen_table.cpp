@@ -7,6 +7,8 @@
 #include "ui/hud/level_hud.h"
 #include "ui/panels/ui_manager.h"
 #include "ui/screens/boosters_bar.h"
+#include "ui/screens/daily_reward_screen.h"
+#include "ui/screens/dragon_challenge_screen.h"
 #include "ui/screens/info_popup.h"
 #include "ui/screens/level_complete.h"
 #include "ui/screens/level_fail.h"
@@ -25,6 +27,8 @@ constexpr std::array kScreens{
     ScreenRow{ScreenId::TopBar, Layer::Top, &TopBar::Build},
     ScreenRow{ScreenId::MainMenu, Layer::Menu, &MainMenuUI::Build},
     ScreenRow{ScreenId::Boosters, Layer::Overlay, &BottomBoostersUi::Build},
+    ScreenRow{ScreenId::DragonChallenge, Layer::Panels, &DragonChallengeScreen::Build},  // its bar sits in the menu
+    ScreenRow{ScreenId::DailyReward, Layer::Panels, &DailyRewardScreen::Build},
     ScreenRow{ScreenId::LevelComplete, Layer::Panels, &LevelComplete::Build},
     ScreenRow{ScreenId::LevelFail, Layer::Panels, &LevelFail::Build},
     ScreenRow{ScreenId::MoreLives, Layer::Panels, &MoreLives::Build},

@@ -17,6 +17,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "services/notices/notices.h"
+#include "meta/dragon_challenge/dragon_challenge.h"
 #include "ui/panels/make_panel.h"
 #include "ui/panels/screen_table.h"
 #include "ui/panels/ui_manager.h"
@@ -234,13 +235,15 @@ void LevelFail::ShowFailedView() {
 
 void LevelFail::CloseContinueWithLoosDragons() {
   ShowFailedView();
+  if (auto* challenge = DragonChallengeUI::Instance(GetWorld())) challenge->dragonCountTemp = 0;
   GetWorld().Require<LevelMaker>().LevelFailed();
 }
 
-// The Dragon Challenge's dragons of this level are lost here once the challenge is in the game.
+// A level given up loses the Dragon Challenge's dragons caught in it.
 void LevelFail::CloseLifeWarningView() {
   ShowFailedView();
   GetWorld().Require<LevelManager>().isInGamePlay = false;
+  if (auto* challenge = DragonChallengeUI::Instance(GetWorld())) challenge->dragonCountTemp = 0;
 }
 
 void LevelFail::TryAgainPressed() {
