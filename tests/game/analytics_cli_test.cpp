@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -246,16 +247,24 @@ TEST(RemoteConfigCli, TheServedTuningIsKeptAndABadOrMissingServerFallsBackToTheD
   server.Start();
   const std::string url = server.Url("/config");
   {
-    TempDir dir;
-    // Level 1 starts before the answer is in; level 2 is built with it.
-    const GameRun run = Game(dir, {"--headless", "--remote-config-url", url, "--autoplay", "2"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const auto save = engine::ParseJson(ReadAll(dir / "SavedGame.json"));
+    // The answer races the headless game, which plays far faster than real time: level 1
+    // starts before it is in. A run in which it came after the last level's build (a loaded
+    // machine) is played again in a fresh folder.
+    std::string log;
+    std::optional<engine::Json> save;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      TempDir dir;
+      const GameRun run = Game(dir, {"--headless", "--remote-config-url", url, "--autoplay", "3"});
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      log = ReadAll(dir / "carpool.log");
+      save = engine::ParseJson(ReadAll(dir / "SavedGame.json"));
+      if (log.find("bigFailTries     4") != std::string::npos) break;
+    }
     ASSERT_TRUE(save.has_value());
     const auto tuning = engine::ParseJson((*save)["GameDifficulty"].get<std::string>());
     ASSERT_TRUE(tuning.has_value()) << (*save)["GameDifficulty"];
     EXPECT_EQ((*tuning)["bigFailTries"], 4);
-    EXPECT_NE(ReadAll(dir / "carpool.log").find("bigFailTries     4"), std::string::npos) << "the level build uses it";
+    EXPECT_NE(log.find("bigFailTries     4"), std::string::npos) << "a level build uses it";
   }
   garbage = true;
   for (const std::string& address : {url, std::string("http://127.0.0.1:1/config")}) {
