@@ -55,6 +55,8 @@ std::string AppUsage() {
          "                  play ends; without a level: 3 s into the whole game)\n"
          "  --screenshot F  write the frame as a PNG picture to F\n"
          "  --size WxH      window size in pixels (default 540x960)\n"
+         "  --samples N     multisampling of the frame, 0 to 16 (default: 4 on a GPU, 2 on a\n"
+         "                  software renderer; none headless)\n"
          "  --safe-area T,B,L,R  keep the interface clear of a phone's notch and home bar: insets in\n"
          "                  pixels of the window at its top, bottom, left and right\n"
          "  --autoplay N    with --headless: play N levels from the main menu as a player would, then\n"
@@ -193,6 +195,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       }
       options.width = w;
       options.height = h;
+    } else if (arg == "--samples") {
+      int samples = 0;
+      if (!number("--samples", 0, "a sample count from 0 to 16", samples)) return std::nullopt;
+      if (samples > 16) {
+        error = fmt::format("--samples needs a sample count from 0 to 16, not '{}'", samples);
+        return std::nullopt;
+      }
+      options.samples = samples;
     } else if (arg == "--safe-area") {
       const auto* v = value("--safe-area");
       if (!v) return std::nullopt;

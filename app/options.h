@@ -45,6 +45,8 @@ struct AppOptions {
   std::string screenshot;
   int width = 540, height = 960;
   WindowInsets safeAreaInsets;
+  // Multisampling of the frame; empty: what the renderer affords in a window, none headless.
+  std::optional<int> samples;
   // The whole game played by itself, and the tour of its screens.
   std::optional<int> autoplay;
   std::string screensDir;

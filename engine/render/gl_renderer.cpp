@@ -20,6 +20,9 @@ namespace {
 constexpr const char* kDesktopHeader = "#version 330 core\n";
 constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 
+// Every mesh is flat-shaded (one normal per face), so lighting each vertex gives the
+// picture per-pixel lighting would, and leaves the software rasteriser's fragment stage a
+// copy of the colour. Fog stays exact: its linear factor is interpolated unclamped.
 constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -30,45 +33,37 @@ layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uView;
 uniform mat4 uProjection;
-out vec3 vNormal;
-out vec4 vColor;
-out float vDepth;
+uniform vec3 uSky;
+uniform vec3 uEquator;
+uniform vec3 uGround;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uFog;  // start, end, on
+flat out vec4 vColor;
+out float vVisible;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   mat3 m = mat3(model);
   // Cofactors: the inverse transpose up to a factor, right under non-uniform scales.
   mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
   float det = dot(m[0], cofactor[0]);
-  vNormal = cofactor * aNormal * (det < 0.0 ? -1.0 : 1.0);
-  vColor = aColor;
+  vec3 n = normalize(cofactor * aNormal * (det < 0.0 ? -1.0 : 1.0));
+  vec3 ambient = n.y >= 0.0 ? mix(uEquator, uSky, n.y) : mix(uEquator, uGround, -n.y);
+  float diffuse = max(dot(n, -uLightDirection), 0.0);
+  vColor = vec4(aColor.rgb * (ambient + uLightColor * diffuse), aColor.a);
   vec4 viewPosition = uView * (model * vec4(aPosition, 1.0));
-  vDepth = viewPosition.z;
+  vVisible = uFog.z > 0.5 ? (uFog.y - viewPosition.z) / max(uFog.y - uFog.x, 1e-4) : 1.0;
   gl_Position = uProjection * viewPosition;
 }
 )";
 
 constexpr const char* kSceneFragment = R"(
-in vec3 vNormal;
-in vec4 vColor;
-in float vDepth;
-uniform vec3 uSky;
-uniform vec3 uEquator;
-uniform vec3 uGround;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
+flat in vec4 vColor;
+in float vVisible;
 uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, end, on
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  vec3 ambient = n.y >= 0.0 ? mix(uEquator, uSky, n.y) : mix(uEquator, uGround, -n.y);
-  float diffuse = max(dot(n, -uLightDirection), 0.0);
-  vec3 color = vColor.rgb * (ambient + uLightColor * diffuse);
-  if (uFog.z > 0.5) {
-    float visible = clamp((uFog.y - vDepth) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
-    color = mix(uFogColor, color, visible);
-  }
-  fragColor = vec4(color, vColor.a);
+  fragColor = vec4(mix(uFogColor, vColor.rgb, clamp(vVisible, 0.0, 1.0)), vColor.a);
 }
 )";
 
@@ -205,6 +200,12 @@ GLuint BuildProgram(const char* vertex, const char* fragment, std::string* error
   return program;
 }
 
+// The driver's name for its renderer ("llvmpipe (LLVM 15.0.6, 256 bits)", a GPU's name).
+std::string RendererName() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
+}
+
 void SetColor3(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
 
 class GlRenderer final : public RenderBackend {
@@ -218,6 +219,7 @@ class GlRenderer final : public RenderBackend {
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
   void BlitToWindow(int x, int y, int w, int h, int windowWidth, int windowHeight) override;
   void Release() override;
+  int Samples() const override { return samples_; }
 
  private:
   bool MakeFramebuffers(std::string* error);
@@ -261,6 +263,7 @@ class GlRenderer final : public RenderBackend {
   std::vector<Run> runs_;
   std::vector<Blended> transparent_;
   std::vector<UiVertex> uiVertices_;
+  std::vector<uint8_t> readBack_;
   bool hasFrame_ = false;
 };
 
@@ -339,7 +342,8 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
 bool GlRenderer::MakeFramebuffers(std::string* error) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples_ = std::min(requestedSamples_ > 1 ? requestedSamples_ : 0, static_cast<int>(maxSamples));
+  const int wanted = requestedSamples_ < 0 ? DefaultSamples(RendererName()) : requestedSamples_;
+  samples_ = std::min(wanted > 1 ? wanted : 0, static_cast<int>(maxSamples));
   // Colour and depth, multisampled when asked; then a plain colour buffer to resolve into.
   auto makeRenderbuffer = [&](GLenum format, int samples) {
     GLuint rb = 0;
@@ -638,17 +642,24 @@ void GlRenderer::DrawUi(const UiDrawList& ui) {
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!live_ || !hasFrame_) return false;
   const size_t row = static_cast<size_t>(width_) * 4;
-  std::vector<uint8_t> raw(row * static_cast<size_t>(height_));
+  // Kept across frames: a frame's worth of bytes is not allocated and zeroed every time.
+  readBack_.resize(row * static_cast<size_t>(height_));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, FinalFramebuffer());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, readBack_.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  // GL rows start at the bottom.
-  rgba.resize(raw.size());
-  for (int y = 0; y < height_; ++y)
-    std::copy_n(raw.data() + static_cast<size_t>(height_ - 1 - y) * row, row,
-                rgba.data() + static_cast<size_t>(y) * row);
-  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  // GL rows start at the bottom: one pass turns them over and makes every pixel opaque.
+  rgba.resize(readBack_.size());
+  for (int y = 0; y < height_; ++y) {
+    const uint8_t* from = readBack_.data() + static_cast<size_t>(height_ - 1 - y) * row;
+    uint8_t* to = rgba.data() + static_cast<size_t>(y) * row;
+    for (size_t x = 0; x < row; x += 4) {
+      to[x] = from[x];
+      to[x + 1] = from[x + 1];
+      to[x + 2] = from[x + 2];
+      to[x + 3] = 255;
+    }
+  }
   width = width_;
   height = height_;
   return true;
@@ -667,6 +678,14 @@ void GlRenderer::BlitToWindow(int x, int y, int w, int h, int windowWidth, int w
 }
 
 }  // namespace
+
+bool IsSoftwareRenderer(const std::string& renderer) {
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
+    if (renderer.find(name) != std::string::npos) return true;
+  return false;
+}
+
+int DefaultSamples(const std::string& renderer) { return IsSoftwareRenderer(renderer) ? 2 : 4; }
 
 std::unique_ptr<RenderBackend> MakeGlBackend(int samples) { return std::make_unique<GlRenderer>(samples); }
 

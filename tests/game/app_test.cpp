@@ -92,6 +92,9 @@ TEST(GameExecutable, ArgumentsThatCouldNeverEndOrDoNothingAreRefused) {
            Case{"--headless --level 2 --coins -5", "--coins needs a whole number of coins"},
            Case{"--headless --coins 50 --frames 1", "--boosters and --coins go with --level or --level-file"},
            Case{"--headless --autoplay 1 --boosters 1,1,1", "--boosters and --coins go with --level or --level-file"},
+           Case{"--headless --frames 1 --samples 17", "--samples needs a sample count from 0 to 16"},
+           Case{"--headless --frames 1 --samples -2", "--samples needs a sample count from 0 to 16"},
+           Case{"--headless --frames 1 --samples four", "--samples needs a sample count from 0 to 16"},
        }) {
     const GameRun run = RunGame(c.args);
     EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
