@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <unordered_map>
 
@@ -159,6 +160,37 @@ Instance MakeInstance(const DrawItem& item) {
 
 bool Mirrors(const Mat4& model) { return glm::determinant(glm::mat3(model)) < 0; }
 
+// The colour the scene shader gives a face of `model` whose mesh normal is `normal`.
+Vec3 LitColor(const Mat4& model, Vec3 normal, const Color& color, const RenderSettings& s) {
+  const glm::mat3 m(model);
+  const glm::mat3 cofactor(glm::cross(m[1], m[2]), glm::cross(m[2], m[0]), glm::cross(m[0], m[1]));
+  const float det = glm::dot(m[0], cofactor[0]);
+  const Vec3 n = glm::normalize(cofactor * normal * (det < 0 ? -1.0f : 1.0f));
+  auto rgb = [](const Color& c) { return Vec3(c.r, c.g, c.b); };
+  const Vec3 ambient = n.y >= 0 ? glm::mix(rgb(s.ambientEquatorColor), rgb(s.ambientSkyColor), n.y)
+                                : glm::mix(rgb(s.ambientEquatorColor), rgb(s.ambientGroundColor), -n.y);
+  const Vec3 light = glm::length(s.lightDirection) > 0 ? glm::normalize(s.lightDirection) : Vec3(0, -1, 0);
+  const float diffuse = std::max(glm::dot(n, -light), 0.0f);
+  return glm::clamp(rgb(color) * (ambient + rgb(s.lightColor) * diffuse), Vec3(0), Vec3(1));
+}
+
+// Whether the unit plane of `model` (y = 0, x and z within half a unit) is seen face on over
+// the whole view: each corner ray of the view meets it between the near and far planes. The
+// plane and the view are convex, so the corners decide for every pixel.
+bool PlaneFillsView(const Mat4& model, const Mat4& viewProjection) {
+  const Mat4 toModel = glm::inverse(viewProjection * model);
+  for (float x : {-1.0f, 1.0f})
+    for (float y : {-1.0f, 1.0f}) {
+      const glm::vec4 nearH = toModel * glm::vec4(x, y, -1, 1), farH = toModel * glm::vec4(x, y, 1, 1);
+      if (nearH.w == 0 || farH.w == 0) return false;
+      const Vec3 a = Vec3(nearH) / nearH.w, b = Vec3(farH) / farH.w;
+      if (a.y <= 0 || b.y >= 0) return false;  // the eye must be above it and the far plane beyond it
+      const Vec3 hit = a + (b - a) * (a.y / (a.y - b.y));
+      if (std::abs(hit.x) > 0.5f || std::abs(hit.z) > 0.5f) return false;
+    }
+  return true;
+}
+
 // Compiles one stage; empty string on success, the log otherwise.
 std::string Compile(GLuint shader, const char* body) {
   const char* sources[2] = {epoxy_is_desktop_gl() ? kDesktopHeader : kEsHeader, body};
@@ -226,7 +258,9 @@ class GlRenderer final : public RenderBackend {
   void FreeFramebuffers();
   void FreeMeshes();
   const GpuMesh* Upload(const std::string& name, const MeshLibrary& library);
-  void DrawScene(const FrameData& frame);
+  // The backdrop item drawn as the clear colour this frame, or none.
+  const DrawItem* FindBackdrop(const FrameData& frame, Color& lit) const;
+  void DrawScene(const FrameData& frame, const DrawItem* backdrop);
   void DrawRuns(const std::vector<Run>& runs, size_t begin, size_t end);
   void DrawUi(const UiDrawList& ui);
   void UpdateAtlas(const GlyphAtlas* atlas);
@@ -461,11 +495,12 @@ void GlRenderer::Render(const FrameData& frame) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glViewport(0, 0, width_, height_);
   glDisable(GL_SCISSOR_TEST);
-  const Color& clear = frame.settings->backgroundColor;
+  Color clear = frame.settings->backgroundColor;
+  const DrawItem* backdrop = FindBackdrop(frame, clear);
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawScene(frame);
+  DrawScene(frame, backdrop);
   if (frame.ui && !frame.ui->quads.empty()) DrawUi(*frame.ui);
   if (resolveFbo_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -476,7 +511,20 @@ void GlRenderer::Render(const FrameData& frame) {
   hasFrame_ = true;
 }
 
-void GlRenderer::DrawScene(const FrameData& frame) {
+const DrawItem* GlRenderer::FindBackdrop(const FrameData& frame, Color& lit) const {
+  if (frame.settings->fog) return nullptr;
+  const Mat4 viewProjection = frame.projection * frame.view;
+  for (const DrawItem& item : *frame.items) {
+    if (!item.backdrop || item.color.a < 1 || *item.mesh != "plane") continue;
+    if (!PlaneFillsView(item.model, viewProjection)) continue;
+    const Vec3 rgb = LitColor(item.model, Vec3(0, 1, 0), item.color, *frame.settings);
+    lit = {rgb.x, rgb.y, rgb.z, 1};
+    return &item;
+  }
+  return nullptr;
+}
+
+void GlRenderer::DrawScene(const FrameData& frame, const DrawItem* backdrop) {
   if (frame.meshes->Revision() != meshRevision_) {
     FreeMeshes();
     meshRevision_ = frame.meshes->Revision();
@@ -490,7 +538,7 @@ void GlRenderer::DrawScene(const FrameData& frame) {
   const std::vector<DrawItem>& items = *frame.items;
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& item = items[i];
-    if (item.color.a <= 0) continue;
+    if (item.color.a <= 0 || &item == backdrop) continue;
     const GpuMesh* mesh = Upload(*item.mesh, *frame.meshes);
     if (!mesh) continue;
     if (item.color.a < 1) {

@@ -20,6 +20,7 @@ struct DrawItem {
   const std::string* mesh = nullptr;  // a name in the MeshLibrary; lives through the frame
   Mat4 model{1.0f};
   Color color;
+  bool backdrop = false;  // see MeshRenderer::IsBackdrop
 };
 
 // Everything a backend needs to draw one frame.
