@@ -45,7 +45,7 @@ struct AppOptions {
   std::string screenshot;
   int width = 540, height = 960;
   WindowInsets safeAreaInsets;
-  // Multisampling of the frame; empty: what the renderer affords in a window, none headless.
+  // Samples per pixel (1: the edge filter); empty: what the renderer affords in a window, none headless.
   std::optional<int> samples;
   // The whole game played by itself, and the tour of its screens.
   std::optional<int> autoplay;

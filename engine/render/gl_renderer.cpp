@@ -107,6 +107,30 @@ void main() {
 }
 )";
 
+// The edge filter: a full-screen triangle over the scene's colour. One bilinear read at a
+// pixel's corner gives the mean of it and three neighbours; where that mean's brightness
+// differs from the pixel's (an edge), the pixel is mixed toward it in proportion, flat areas
+// pass unchanged. Two reads a pixel is what a software rasteriser affords, where every
+// multisample costs nearly a pixel and a five-read filter doubles the frame.
+constexpr const char* kFilterVertex = R"(
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFilterFragment = R"(
+uniform sampler2D uScene;
+uniform vec2 uTexel;  // one pixel in texture coordinates
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
+  vec3 around = texture(uScene, (gl_FragCoord.xy + 0.5) * uTexel).rgb;
+  float contrast = abs(dot(around - c, vec3(0.299, 0.587, 0.114)));
+  fragColor = vec4(mix(c, around, clamp((contrast - 0.02) * 6.0, 0.0, 0.6)), 1.0);
+}
+)";
+
 // What one instance hands the scene shader.
 struct Instance {
   float model[16];
@@ -251,7 +275,7 @@ class GlRenderer final : public RenderBackend {
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
   void BlitToWindow(int x, int y, int w, int h, int windowWidth, int windowHeight) override;
   void Release() override;
-  int Samples() const override { return samples_; }
+  int Samples() const override { return edgeFilter_ ? 1 : samples_; }
 
  private:
   bool MakeFramebuffers(std::string* error);
@@ -269,12 +293,16 @@ class GlRenderer final : public RenderBackend {
 
   int requestedSamples_;
   int samples_ = 0;
+  bool edgeFilter_ = false;  // one sample, edges smoothed by the filter pass
   int width_ = 0, height_ = 0;
   SDL_GLContext context_ = nullptr;
   bool live_ = false;
 
   GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
   GLuint resolveFbo_ = 0, resolveRb_ = 0;
+  GLuint sceneTexture_ = 0;  // the scene's colour, read by the edge filter
+  GLuint filterProgram_ = 0, filterVao_ = 0;
+  GLint uTexel_ = -1;
 
   GLuint sceneProgram_ = 0;
   GLint uView_ = -1, uProjection_ = -1, uSky_ = -1, uEquator_ = -1, uGround_ = -1;
@@ -318,7 +346,8 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
 
   sceneProgram_ = BuildProgram(kSceneVertex, kSceneFragment, error);
   uiProgram_ = BuildProgram(kUiVertex, kUiFragment, error);
-  if (!sceneProgram_ || !uiProgram_) {
+  filterProgram_ = BuildProgram(kFilterVertex, kFilterFragment, error);
+  if (!sceneProgram_ || !uiProgram_ || !filterProgram_) {
     Release();
     return false;
   }
@@ -336,6 +365,10 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   glUniform1i(glGetUniformLocation(uiProgram_, "uAtlas"), 0);
 
   glGenBuffers(1, &instanceVbo_);
+  glUseProgram(filterProgram_);
+  glUniform1i(glGetUniformLocation(filterProgram_, "uScene"), 0);
+  uTexel_ = glGetUniformLocation(filterProgram_, "uTexel");
+  glGenVertexArrays(1, &filterVao_);
 
   // The interface: one vertex buffer refilled per frame, indices grown as needed.
   glGenVertexArrays(1, &uiVao_);
@@ -378,6 +411,7 @@ bool GlRenderer::MakeFramebuffers(std::string* error) {
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   const int wanted = requestedSamples_ < 0 ? DefaultSamples(RendererName()) : requestedSamples_;
   samples_ = std::min(wanted > 1 ? wanted : 0, static_cast<int>(maxSamples));
+  edgeFilter_ = wanted == 1 && filterProgram_ != 0;
   // Colour and depth, multisampled when asked; then a plain colour buffer to resolve into.
   auto makeRenderbuffer = [&](GLenum format, int samples) {
     GLuint rb = 0;
@@ -389,14 +423,26 @@ bool GlRenderer::MakeFramebuffers(std::string* error) {
       glRenderbufferStorage(GL_RENDERBUFFER, format, width_, height_);
     return rb;
   };
-  colorRb_ = makeRenderbuffer(GL_RGBA8, samples_);
   depthRb_ = makeRenderbuffer(GL_DEPTH_COMPONENT24, samples_);
   glGenFramebuffers(1, &fbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+  if (edgeFilter_) {
+    // The scene goes to a texture the filter reads; the filtered frame to the resolve buffer.
+    glGenTextures(1, &sceneTexture_);
+    glBindTexture(GL_TEXTURE_2D, sceneTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTexture_, 0);
+  } else {
+    colorRb_ = makeRenderbuffer(GL_RGBA8, samples_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+  }
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
   bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (complete && samples_ > 1) {
+  if (complete && (samples_ > 1 || edgeFilter_)) {
     resolveRb_ = makeRenderbuffer(GL_RGBA8, 0);
     glGenFramebuffers(1, &resolveFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
@@ -419,7 +465,8 @@ void GlRenderer::FreeFramebuffers() {
   const GLuint renderbuffers[] = {colorRb_, depthRb_, resolveRb_};
   glDeleteFramebuffers(2, framebuffers);
   glDeleteRenderbuffers(3, renderbuffers);
-  fbo_ = resolveFbo_ = colorRb_ = depthRb_ = resolveRb_ = 0;
+  glDeleteTextures(1, &sceneTexture_);
+  fbo_ = resolveFbo_ = colorRb_ = depthRb_ = resolveRb_ = sceneTexture_ = 0;
 }
 
 void GlRenderer::FreeMeshes() {
@@ -445,6 +492,9 @@ void GlRenderer::Release() {
   FreeMeshes();
   glDeleteProgram(sceneProgram_);
   glDeleteProgram(uiProgram_);
+  glDeleteProgram(filterProgram_);
+  glDeleteVertexArrays(1, &filterVao_);
+  filterProgram_ = filterVao_ = 0;
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &uiVao_);
   glDeleteBuffers(1, &uiVbo_);
@@ -501,8 +551,21 @@ void GlRenderer::Render(const FrameData& frame) {
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawScene(frame, backdrop);
+  if (edgeFilter_) {
+    // The scene, filtered, into the final buffer; the interface goes on top unfiltered.
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(filterProgram_);
+    glUniform2f(uTexel_, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneTexture_);
+    glBindVertexArray(filterVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+  }
   if (frame.ui && !frame.ui->quads.empty()) DrawUi(*frame.ui);
-  if (resolveFbo_) {
+  if (resolveFbo_ && !edgeFilter_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -733,7 +796,7 @@ bool IsSoftwareRenderer(const std::string& renderer) {
   return false;
 }
 
-int DefaultSamples(const std::string& renderer) { return IsSoftwareRenderer(renderer) ? 2 : 4; }
+int DefaultSamples(const std::string& renderer) { return IsSoftwareRenderer(renderer) ? 1 : 4; }
 
 std::unique_ptr<RenderBackend> MakeGlBackend(int samples) { return std::make_unique<GlRenderer>(samples); }
 

@@ -49,7 +49,8 @@ class RenderBackend {
   virtual void BlitToWindow(int x, int y, int w, int h, int windowWidth, int windowHeight) = 0;
   // Frees GPU objects while the context is still current (the destructor does too).
   virtual void Release() = 0;
-  // The multisample count of the framebuffer made at Init (0: none).
+  // The multisample count of the framebuffer made at Init (0: none; 1: one sample with
+  // the edge filter).
   virtual int Samples() const = 0;
 };
 
@@ -57,13 +58,13 @@ class RenderBackend {
 constexpr int kRendererSamples = -1;
 // Whether a GL_RENDERER string names a rasteriser that runs on the CPU.
 bool IsSoftwareRenderer(const std::string& renderer);
-// The multisampling a renderer affords: 4 on a GPU; 2 on a CPU rasteriser, where each
-// sample costs nearly as much as a pixel.
+// The smoothing a renderer affords: 4 samples on a GPU; on a CPU rasteriser, where each
+// sample costs nearly as much as a pixel (2 cost as much as 4), 1 with the edge filter.
 int DefaultSamples(const std::string& renderer);
 
 // The OpenGL backend; it draws with the GL context current when Init is called.
-// `samples` asks for multisampling of the offscreen framebuffer (0 or 1: none;
-// kRendererSamples: DefaultSamples of the context's renderer).
+// `samples` asks for multisampling of the offscreen framebuffer (0: none; 1: none but a
+// post-process edge filter; kRendererSamples: DefaultSamples of the context's renderer).
 std::unique_ptr<RenderBackend> MakeGlBackend(int samples);
 
 }  // namespace engine

@@ -424,6 +424,39 @@ TEST_F(RenderGl, ABackdropLooksTheSameWhetherClearedToOrDrawn) {
   }
 }
 
+TEST_F(RenderGl, TheEdgeFilterSoftensEdgesAndLeavesFlatAreasAndTheInterface) {
+  // A white cube turned 30 degrees on the dark background: its slanted sides are stairs
+  // of pure white and background without smoothing; the filter puts greys on them.
+  Node* cube = AddShape("cube", Vec3(0, 0, 0), {1, 1, 1, 1}, Vec3(1.6f));
+  cube->SetLocalRotation(engine::EulerDegrees(0, 0, 30));
+  world_.Service<RenderSettings>().lightColor = {0, 0, 0, 1};
+  world_.Service<RenderSettings>().ambientSkyColor = world_.Service<RenderSettings>().ambientEquatorColor = {1, 1, 1, 1};
+  UiDrawList ui;
+  UiQuad band;
+  band.x0 = 0, band.y0 = 0, band.x1 = 80, band.y1 = 40;  // white on the dark background
+  ui.quads.push_back(band);
+  auto greys = [&] {
+    int count = 0;
+    for (size_t i = 0; i < pixels_.size(); i += 4) count += pixels_[i] > 40 && pixels_[i] < 230;
+    return count;
+  };
+  render_.SetSamples(0);
+  ASSERT_TRUE(render_.Init(RenderSystem::Backend::OpenGL, kWidth, kHeight));
+  EXPECT_EQ(render_.Samples(), 0);
+  Draw(&ui);
+  const std::vector<uint8_t> sharp = pixels_;
+  const int sharpGreys = greys();
+  render_.SetSamples(1);
+  ASSERT_TRUE(render_.Init(RenderSystem::Backend::OpenGL, kWidth, kHeight));
+  EXPECT_EQ(render_.Samples(), 1);
+  Draw(&ui);
+  EXPECT_GT(greys(), sharpGreys + 40) << "the slanted edges are smoothed";
+  for (const auto& [x, y] : {std::pair{80, 120}, std::pair{150, 230}, std::pair{40, 20}, std::pair{79, 39}}) {
+    const size_t i = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+    EXPECT_EQ(pixels_[i], sharp[i]) << "at " << x << "," << y << ": inside the cube, the background and the interface";
+  }
+}
+
 TEST_F(RenderGl, ParticlesShowAroundTheirEffect) {
   ParticleEffect& effect = world_.CreateNode("burst")->AddComponent<ParticleEffect>(1.0f);
   Draw();
