@@ -2,6 +2,7 @@
 // back, for the largest shipped level at 540x960 and 1080x2340 on the offscreen driver;
 // beside them, the least a program can do to draw as many lit boxes and read them back.
 #include <benchmark/benchmark.h>
+#include <stb/stb_image_write.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -127,6 +128,47 @@ void BM_MinimalLitBoxes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MinimalLitBoxes)->ArgName("tall")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Writing the level's picture as a PNG, as --screenshot does (argument: stb's own defaults,
+// compression level 8 with every filter tried on every row, against the game's choice).
+void BM_SavePicture(benchmark::State& state) {
+  const engine::Vec2 size = FrameSize(state.range(0));
+  const bool stbDefaults = state.range(1) != 0;
+  engine::SdlApp::UseOffscreenDriver();
+  const auto dir = std::filesystem::temp_directory_path() / "carpool-bench-picture";
+  std::filesystem::remove_all(dir);
+  {
+    engine::World world(engine::WorldOptions{.seed = 1, .logToStderr = false});
+    carpool::BuildGameScene(world, {CARPOOL_SOURCE_ASSETS, dir});
+    carpool::FrontEnd frontEnd(world);
+    frontEnd.SetSamples(0);
+    std::string error;
+    if (!frontEnd.Open(size, true, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    carpool::BoardSession session(world);
+    session.Build(carpool::LoadLevelText(world, LargestShippedLevel()));
+    session.StepUntilIdle();
+    frontEnd.Render();
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    frontEnd.Renderer().ReadPixels(pixels, w, h);
+    const std::string path = (dir / "picture.png").string();
+    for (auto _ : state) {
+      if (stbDefaults) {
+        stbi_write_png_compression_level = 8;
+        stbi_write_force_png_filter = -1;
+        stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4);
+      } else {
+        engine::WritePng(path, pixels, w, h, nullptr);
+      }
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SavePicture)->ArgNames({"tall", "stb_defaults"})->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same level in the whole game, the booster bar on screen over it and a shuffle
 // re-dealing the lot every four seconds.
