@@ -4,8 +4,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/render/mesh.h"
@@ -761,14 +763,16 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   // GL rows start at the bottom: one pass turns them over and makes every pixel opaque.
   rgba.resize(readBack_.size());
+  // Whole pixels as 32-bit words, which the compiler turns into vector moves.
+  constexpr uint32_t kOpaque = std::endian::native == std::endian::little ? 0xff000000u : 0x000000ffu;
   for (int y = 0; y < height_; ++y) {
     const uint8_t* from = readBack_.data() + static_cast<size_t>(height_ - 1 - y) * row;
     uint8_t* to = rgba.data() + static_cast<size_t>(y) * row;
     for (size_t x = 0; x < row; x += 4) {
-      to[x] = from[x];
-      to[x + 1] = from[x + 1];
-      to[x + 2] = from[x + 2];
-      to[x + 3] = 255;
+      uint32_t pixel;
+      std::memcpy(&pixel, from + x, 4);
+      pixel |= kOpaque;
+      std::memcpy(to + x, &pixel, 4);
     }
   }
   width = width_;
