@@ -205,8 +205,8 @@ bool AutoPlayer::Play(int levels, const std::function<void(const std::string&)>&
     // The menu comes up (a new player is taken into level 1 without pressing anything).
     const bool ready = StepUntil([&] {
       return world_.Require<LevelManager>().isInGamePlay ||
-             (world_.Require<UiManager>().GetCurrentPanel() == &Screen<MainMenuUI>(world_) && !Screen<MainMenuUI>(world_).isLevelButtonPressed && Reachable(Screen<MainMenuUI>(world_).playButton) &&
-              !Screen<MainMenuUI>(world_).bottomUi->IsPlaying());
+             (world_.Require<UiManager>().GetCurrentPanel() == &Screen<MainMenuUI>(world_) && !Screen<MainMenuUI>(world_).isLevelButtonPressed &&
+              !Screen<MainMenuUI>(world_).bottomUi->IsPlaying() && Reachable(Screen<MainMenuUI>(world_).playButton));
     }, 30);
     if (!ready) return fail("the main menu never offered the play button");
     const int level = world_.Require<LevelManager>().currentMajorLevel;
@@ -220,7 +220,8 @@ bool AutoPlayer::Play(int levels, const std::function<void(const std::string&)>&
     const double took = world_.Time().time - started;
     // The complete panel: the star pays on its way, the coins land, then continue.
     const bool landed = StepUntil([&] {
-      return Reachable(Screen<LevelComplete>(world_).continueButton) && Screen<LevelComplete>(world_).RewardPaid() && !Screen<LevelComplete>(world_).coinReward->IsFlying();
+      // The cheap checks first: the reachability test lays out and hit-tests the whole interface.
+      return Screen<LevelComplete>(world_).RewardPaid() && !Screen<LevelComplete>(world_).coinReward->IsFlying() && Reachable(Screen<LevelComplete>(world_).continueButton);
     }, 30);
     if (!landed) return fail(fmt::format("level {}: the complete panel never settled", level));
     if (!Press(Screen<LevelComplete>(world_).continueButton)) return fail(fmt::format("level {}: the continue button could not be pressed", level));

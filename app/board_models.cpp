@@ -131,7 +131,7 @@ engine::Prefab EnvironmentModel(int garageIndex) {
   };
   const Look look = kLooks[garageIndex % 3];
   return {"Environment " + std::to_string(garageIndex), [look, garageIndex](engine::World& world, Node& root) {
-            Part(world, &root, "Ground", "plane", {0, -0.05f, 0}, {90, 1, 120}, look.ground);
+            Part(world, &root, "Ground", "plane", {0, -0.05f, 0}, {90, 1, 120}, look.ground).SetBackdrop(true);
             // Trees and props along both sides of the board, different per place.
             for (int i = 0; i < 14; ++i) {
               const float side = i % 2 ? 1.0f : -1.0f;

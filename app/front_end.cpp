@@ -108,10 +108,8 @@ bool FrontEnd::Screenshot(const std::string& path, std::string* error) {
 }
 
 bool FrontEnd::OpenForMode(const AppOptions& options, bool offscreen, const char* failure) {
-  if (offscreen) {
-    engine::SdlApp::UseOffscreenDriver();
-    SetSamples(0);
-  }
+  if (offscreen) engine::SdlApp::UseOffscreenDriver();
+  SetSamples(options.samples.value_or(offscreen ? 0 : engine::kRendererSamples));
   const WindowInsets& in = options.safeAreaInsets;
   SetSafeAreaInsets({static_cast<float>(in.top), static_cast<float>(in.bottom), static_cast<float>(in.left), static_cast<float>(in.right)});
   std::string error;

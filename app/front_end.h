@@ -7,6 +7,7 @@
 
 #include "engine/core/math.h"
 #include "engine/platform/sdl_app.h"
+#include "engine/render/gl_renderer.h"
 #include "engine/ui/draw_list.h"
 
 namespace engine {
@@ -27,7 +28,8 @@ class FrontEnd {
 
   // Opens a window of `size` (hidden when offscreen) with the renderer and the level HUD.
   bool Open(engine::Vec2 size, bool hidden, std::string* error);
-  // Multisampling of the frame (before Open): 4 is smooth, 0 is fastest.
+  // Multisampling of the frame (before Open): 4 is smooth, 0 is fastest, kRendererSamples
+  // what the renderer affords.
   void SetSamples(int samples) { samples_ = samples; }
   // A notch and home bar to keep the interface clear of, in window pixels (before Open).
   void SetSafeAreaInsets(const engine::ScreenInsets& insets) { insets_ = insets; }
@@ -37,8 +39,8 @@ class FrontEnd {
   bool Screenshot(const std::string& path, std::string* error);
 
   // For the executable's modes: opens at the options' size and safe-area insets, a visible
-  // window or (`offscreen`) a hidden one on SDL's offscreen driver without multisampling,
-  // which keeps software rendering inside a frame's budget; prints
+  // window or (`offscreen`) a hidden one on SDL's offscreen driver, without multisampling
+  // unless the options ask for it, which keeps software rendering inside a frame's budget; prints
   // "carpool: {failure}: {reason}" when it cannot.
   bool OpenForMode(const AppOptions& options, bool offscreen, const char* failure);
   // Draws the frame and writes it to `path`; prints "{shownAs}: {path}", or why it could not.
@@ -53,7 +55,7 @@ class FrontEnd {
   void FollowSafeArea();
 
   engine::World& world_;
-  int samples_ = 4;
+  int samples_ = engine::kRendererSamples;
   engine::ScreenInsets insets_;
   engine::Rect safeArea_;  // the interface's, as last given
   std::unique_ptr<engine::SdlApp> app_;

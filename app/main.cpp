@@ -60,7 +60,9 @@ int main(int argc, char** argv) {
   setup.persistent = options->dataDir.empty() ? engine::DefaultPersistentFolder() : std::filesystem::path(options->dataDir);
   if (options->printEvents) return carpool::PrintQueuedEvents(setup.persistent);
   setup.endpoints = {options->analyticsUrl, options->remoteConfigUrl};
-  world.Service<engine::Storage>().Configure(setup.assets, setup.persistent);
+  // Autoplay plays fifty levels in a second: its saves are written as ever but not waited for.
+  world.Service<engine::Storage>().Configure(setup.assets, setup.persistent,
+                                             options->autoplay ? engine::Durability::Unflushed : engine::Durability::Flushed);
 
   const int code = RunMode(world, *options, setup);
   if (const int signal = engine::StopSignal()) {

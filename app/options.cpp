@@ -56,6 +56,9 @@ std::string AppUsage() {
          "                  play ends; without a level: 3 s into the whole game)\n"
          "  --screenshot F  write the frame as a PNG picture to F\n"
          "  --size WxH      window size in pixels (default 540x960)\n"
+         "  --samples N     smoothing of edges: N samples (2 to 16), 1 for a cheap edge filter,\n"
+         "                  0 for none (default: 4 on a GPU, the filter on a software renderer;\n"
+         "                  none headless)\n"
          "  --safe-area T,B,L,R  keep the interface clear of a phone's notch and home bar: insets in\n"
          "                  pixels of the window at its top, bottom, left and right\n"
          "  --autoplay N    with --headless: play N levels from the main menu as a player would, then\n"
@@ -204,6 +207,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       }
       options.width = w;
       options.height = h;
+    } else if (arg == "--samples") {
+      int samples = 0;
+      if (!number("--samples", 0, "a sample count from 0 to 16", samples)) return std::nullopt;
+      if (samples > 16) {
+        error = fmt::format("--samples needs a sample count from 0 to 16, not '{}'", samples);
+        return std::nullopt;
+      }
+      options.samples = samples;
     } else if (arg == "--safe-area") {
       const auto* v = value("--safe-area");
       if (!v) return std::nullopt;

@@ -49,6 +49,8 @@ struct AppOptions {
   std::string screenshot;
   int width = 540, height = 960;
   WindowInsets safeAreaInsets;
+  // Samples per pixel (1: the edge filter); empty: what the renderer affords in a window, none headless.
+  std::optional<int> samples;
   // The whole game played by itself, and the tour of its screens.
   std::optional<int> autoplay;
   std::string screensDir;

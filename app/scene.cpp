@@ -305,7 +305,7 @@ bool HoldsShippedData(const std::filesystem::path& assets, std::string& why) {
 
 void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   auto& storage = world.Service<engine::Storage>();
-  if (!storage.IsConfigured()) storage.Configure(setup.assets, setup.persistent);
+  if (!storage.IsConfigured()) storage.Configure(setup.assets, setup.persistent, setup.durability);
   auto& assets = world.Provide(std::make_shared<SceneAssets>());
   InstallServices(world, setup);
   assets.gameData = GameData::Load(world);

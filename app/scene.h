@@ -5,6 +5,7 @@
 
 #include "app/interface_scene.h"
 #include "app/service_settings.h"
+#include "engine/storage/storage.h"
 #include "board/configuration/gameplay_data.h"
 #include "boosters/guide/guide_data.h"
 #include "frame/managers/game_data.h"
@@ -26,6 +27,9 @@ struct SceneSetup {
   // The services' addresses given on the command line; "services.json" in the player's
   // folder fills in the rest (with the shell only).
   ServiceEndpoints endpoints{};
+  // How the player's folder is written, when the scene configures it: a scratch folder of
+  // the tools keeps its preferences in memory and flushes nothing.
+  engine::Durability durability = engine::Durability::Flushed;
 };
 
 // The data assets the scene references, loaded once per world.

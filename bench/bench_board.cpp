@@ -92,6 +92,9 @@ void BM_BoardFrameInPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardFrameInPlay)->Unit(benchmark::kMicrosecond);
 
+// Building the large board, torn down between builds with a frame stepped as the game
+// steps one, so that what a build leaves behind is gone before the next: the figure must
+// not grow with the iteration count (compare the fixed counts).
 void BM_BuildLargeBoard(benchmark::State& state) {
   Board board;
   board.world->Step(1.0f / 60.0f);
@@ -99,11 +102,14 @@ void BM_BuildLargeBoard(benchmark::State& state) {
     board.Maker().GenerateLevel(board.text);
     state.PauseTiming();
     board.Maker().ResetAll();
+    board.world->Step(1.0f / 60.0f);
     board.world->FlushDestroyed();
     state.ResumeTiming();
   }
 }
 BENCHMARK(BM_BuildLargeBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLargeBoard)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLargeBoard)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // A lot of ten-seat vehicles on a grid and a queue of `passengers` that fills them, colours cycling.
 std::string GeneratedBoardText(int passengers) {

@@ -1,6 +1,8 @@
 // Whole frames as the player gets them: game logic, drawing and reading the picture
-// back, for the largest shipped level at 540x960 on the offscreen driver.
+// back, for the largest shipped level at 540x960 and 1080x2340 on the offscreen driver;
+// beside them, the least a program can do to draw as many lit boxes and read them back.
 #include <benchmark/benchmark.h>
+#include <stb/stb_image_write.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "app/board_session.h"
 #include "app/front_end.h"
 #include "app/scene.h"
+#include "bench/minimal_lit_boxes.h"
 #include "board/construction/level_maker.h"
 #include "board/level_file/level_lookup.h"
 #include "board/vehicles/bus_movement.h"
@@ -16,6 +19,8 @@
 #include "boosters/boosters_system.h"
 #include "engine/core/world.h"
 #include "engine/platform/sdl_app.h"
+#include "engine/platform/image_file.h"
+#include "engine/render/gl_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/storage/storage.h"
 #include "frame/managers/actions.h"
@@ -38,9 +43,16 @@ int LargestShippedLevel() {
   return best;
 }
 
+// The two frame sizes: a small phone's and a tall one's.
+engine::Vec2 FrameSize(int64_t which) { return which ? engine::Vec2{1080, 2340} : engine::Vec2{540, 960}; }
+
+// Meshes the largest shipped level draws at rest, for the yardstick to draw as many.
+size_t g_levelDraws = 0;
+
 void BM_WholeFrame(benchmark::State& state) {
   const int samples = static_cast<int>(state.range(0));
   const bool helicopter = state.range(1) != 0;
+  const engine::Vec2 size = FrameSize(state.range(2));
   engine::SdlApp::UseOffscreenDriver();
   const auto dir = std::filesystem::temp_directory_path() / "carpool-bench-frame";
   std::filesystem::remove_all(dir);
@@ -50,7 +62,7 @@ void BM_WholeFrame(benchmark::State& state) {
     carpool::FrontEnd frontEnd(world);
     frontEnd.SetSamples(samples);
     std::string error;
-    if (!frontEnd.Open({540, 960}, true, &error)) {
+    if (!frontEnd.Open(size, true, &error)) {
       state.SkipWithError(error.c_str());
       return;
     }
@@ -67,6 +79,8 @@ void BM_WholeFrame(benchmark::State& state) {
     }
     std::vector<uint8_t> pixels;
     int w = 0, h = 0, frame = 0, next = 1;
+    frontEnd.Render();
+    if (!helicopter) g_levelDraws = frontEnd.Renderer().DrawCount();
     for (auto _ : state) {
       // Keep the board moving: a tap every second.
       if (++frame % 60 == 0)
@@ -76,12 +90,85 @@ void BM_WholeFrame(benchmark::State& state) {
       frontEnd.Renderer().ReadPixels(pixels, w, h);
       benchmark::DoNotOptimize(pixels.data());
     }
+    state.counters["samples"] = frontEnd.Renderer().Samples();
+    state.counters["draws"] = static_cast<double>(frontEnd.Renderer().DrawCount());
   }
   std::filesystem::remove_all(dir);
 }
-// The arguments: the multisampling (4 as the window draws, 0 as fast as it goes), and
-// whether the VIP helicopter is on screen.
-BENCHMARK(BM_WholeFrame)->Args({4, 0})->Args({0, 0})->Args({4, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+// The arguments: the multisampling (0 as fast as it goes, 4 as a GPU's window draws, -1 what
+// the renderer affords, as the window now asks), whether the VIP helicopter is on screen, and
+// the frame size (0: 540x960, 1: 1080x2340).
+BENCHMARK(BM_WholeFrame)
+    ->ArgNames({"samples", "helicopter", "tall"})
+    ->Args({0, 0, 0})
+    ->Args({engine::kRendererSamples, 0, 0})
+    ->Args({4, 0, 0})
+    ->Args({4, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({engine::kRendererSamples, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The yardstick: as many lit boxes as the level draws (after BM_WholeFrame has counted them),
+// at the same size, read back every frame.
+void BM_MinimalLitBoxes(benchmark::State& state) {
+  const engine::Vec2 size = FrameSize(state.range(0));
+  const int boxes = g_levelDraws ? static_cast<int>(g_levelDraws) : 1000;
+  bench_support::MinimalLitBoxes program;
+  std::string error;
+  if (!program.Open(static_cast<int>(size.x), static_cast<int>(size.y), boxes, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(program.Frame().data());
+  state.counters["draws"] = boxes;
+  if (const char* keep = std::getenv("CARPOOL_KEEP_PICTURE")) {
+    std::vector<uint8_t> rgba = program.Frame();  // bottom row first: the picture stands on its head
+    engine::WritePng(keep, rgba, static_cast<int>(size.x), static_cast<int>(size.y), nullptr);
+  }
+}
+BENCHMARK(BM_MinimalLitBoxes)->ArgName("tall")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Writing the level's picture as a PNG, as --screenshot does (argument: stb's own defaults,
+// compression level 8 with every filter tried on every row, against the game's choice).
+void BM_SavePicture(benchmark::State& state) {
+  const engine::Vec2 size = FrameSize(state.range(0));
+  const bool stbDefaults = state.range(1) != 0;
+  engine::SdlApp::UseOffscreenDriver();
+  const auto dir = std::filesystem::temp_directory_path() / "carpool-bench-picture";
+  std::filesystem::remove_all(dir);
+  {
+    engine::World world(engine::WorldOptions{.seed = 1, .logToStderr = false});
+    carpool::BuildGameScene(world, {CARPOOL_SOURCE_ASSETS, dir});
+    carpool::FrontEnd frontEnd(world);
+    frontEnd.SetSamples(0);
+    std::string error;
+    if (!frontEnd.Open(size, true, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    carpool::BoardSession session(world);
+    session.Build(carpool::LoadLevelText(world, LargestShippedLevel()));
+    session.StepUntilIdle();
+    frontEnd.Render();
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    frontEnd.Renderer().ReadPixels(pixels, w, h);
+    const std::string path = (dir / "picture.png").string();
+    for (auto _ : state) {
+      if (stbDefaults) {
+        stbi_write_png_compression_level = 8;
+        stbi_write_force_png_filter = -1;
+        stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4);
+      } else {
+        engine::WritePng(path, pixels, w, h, nullptr);
+      }
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SavePicture)->ArgNames({"tall", "stb_defaults"})->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same level in the whole game, the booster bar on screen over it and a shuffle
 // re-dealing the lot every four seconds.

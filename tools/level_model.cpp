@@ -250,7 +250,9 @@ std::vector<int> LevelModel::LegalTaps(const ModelState& state) const {
 }
 
 ModelWorld::ModelWorld() : world_(std::make_unique<engine::World>(engine::WorldOptions{.seed = 1, .logToStderr = false})) {
-  BuildGameScene(*world_, {ResolveAssetsFolder({}), dir_.Path()});
+  SceneSetup setup{ResolveAssetsFolder({}), dir_.Path()};
+  setup.durability = engine::Durability::Scratch;
+  BuildGameScene(*world_, setup);
 }
 
 ModelWorld::~ModelWorld() = default;

@@ -55,7 +55,9 @@ struct PictureWorld {
 
   bool Open(std::string* error) {
     engine::SdlApp::UseOffscreenDriver();
-    BuildGameScene(world, {ResolveAssetsFolder({}), dir.Path()});
+    SceneSetup setup{ResolveAssetsFolder({}), dir.Path()};
+    setup.durability = engine::Durability::Scratch;
+    BuildGameScene(world, setup);
     frontEnd.SetSamples(4);
     return frontEnd.Open({540, 960}, true, error);
   }

@@ -107,7 +107,7 @@ SoakRecord PlaySoakGame(const SoakGame& game, int restFrames) {
   engine::ScratchFolder folder{"carpool-soak-"};  // first in, last out: the world is gone before its folder
   engine::World world(engine::WorldOptions{.seed = game.seed, .logToStderr = false});
   const SceneSetup setup{ResolveAssetsFolder({}), folder.Path()};
-  world.Service<engine::Storage>().Configure(setup.assets, setup.persistent);
+  world.Service<engine::Storage>().Configure(setup.assets, setup.persistent, engine::Durability::Scratch);
   BuildGameScene(world, setup);
   world.Require<LevelHud>().displayLevel = game.level;
   LevelMaker& maker = world.Require<LevelMaker>();

@@ -12,6 +12,11 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
     if (error) *error = "the pixels do not match the picture size";
     return false;
   }
+  // stb's default (level 8, every filter tried on every row) spends most of a screenshot's
+  // time compressing; a light level with the one "up" filter stays a valid PNG at a few
+  // percent more bytes.
+  stbi_write_png_compression_level = 2;
+  stbi_write_force_png_filter = 2;
   if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
     if (error) *error = "cannot write " + path;
     return false;

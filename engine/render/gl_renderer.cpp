@@ -4,7 +4,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/render/mesh.h"
@@ -20,6 +23,9 @@ namespace {
 constexpr const char* kDesktopHeader = "#version 330 core\n";
 constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 
+// Every mesh is flat-shaded (one normal per face), so lighting each vertex gives the
+// picture per-pixel lighting would, and leaves the software rasteriser's fragment stage a
+// copy of the colour. Fog stays exact: its linear factor is interpolated unclamped.
 constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -30,45 +36,37 @@ layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uView;
 uniform mat4 uProjection;
-out vec3 vNormal;
-out vec4 vColor;
-out float vDepth;
+uniform vec3 uSky;
+uniform vec3 uEquator;
+uniform vec3 uGround;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uFog;  // start, end, on
+flat out vec4 vColor;
+out float vVisible;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   mat3 m = mat3(model);
   // Cofactors: the inverse transpose up to a factor, right under non-uniform scales.
   mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
   float det = dot(m[0], cofactor[0]);
-  vNormal = cofactor * aNormal * (det < 0.0 ? -1.0 : 1.0);
-  vColor = aColor;
+  vec3 n = normalize(cofactor * aNormal * (det < 0.0 ? -1.0 : 1.0));
+  vec3 ambient = n.y >= 0.0 ? mix(uEquator, uSky, n.y) : mix(uEquator, uGround, -n.y);
+  float diffuse = max(dot(n, -uLightDirection), 0.0);
+  vColor = vec4(aColor.rgb * (ambient + uLightColor * diffuse), aColor.a);
   vec4 viewPosition = uView * (model * vec4(aPosition, 1.0));
-  vDepth = viewPosition.z;
+  vVisible = uFog.z > 0.5 ? (uFog.y - viewPosition.z) / max(uFog.y - uFog.x, 1e-4) : 1.0;
   gl_Position = uProjection * viewPosition;
 }
 )";
 
 constexpr const char* kSceneFragment = R"(
-in vec3 vNormal;
-in vec4 vColor;
-in float vDepth;
-uniform vec3 uSky;
-uniform vec3 uEquator;
-uniform vec3 uGround;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
+flat in vec4 vColor;
+in float vVisible;
 uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, end, on
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  vec3 ambient = n.y >= 0.0 ? mix(uEquator, uSky, n.y) : mix(uEquator, uGround, -n.y);
-  float diffuse = max(dot(n, -uLightDirection), 0.0);
-  vec3 color = vColor.rgb * (ambient + uLightColor * diffuse);
-  if (uFog.z > 0.5) {
-    float visible = clamp((uFog.y - vDepth) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
-    color = mix(uFogColor, color, visible);
-  }
-  fragColor = vec4(color, vColor.a);
+  fragColor = vec4(mix(uFogColor, vColor.rgb, clamp(vVisible, 0.0, 1.0)), vColor.a);
 }
 )";
 
@@ -108,6 +106,30 @@ void main() {
     cover *= clamp(0.5 - d, 0.0, 1.0);
   }
   fragColor = vec4(vColor.rgb, vColor.a * cover);
+}
+)";
+
+// The edge filter: a full-screen triangle over the scene's colour. One bilinear read at a
+// pixel's corner gives the mean of it and three neighbours; where that mean's brightness
+// differs from the pixel's (an edge), the pixel is mixed toward it in proportion, flat areas
+// pass unchanged. Two reads a pixel is what a software rasteriser affords, where every
+// multisample costs nearly a pixel and a five-read filter doubles the frame.
+constexpr const char* kFilterVertex = R"(
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFilterFragment = R"(
+uniform sampler2D uScene;
+uniform vec2 uTexel;  // one pixel in texture coordinates
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
+  vec3 around = texture(uScene, (gl_FragCoord.xy + 0.5) * uTexel).rgb;
+  float contrast = abs(dot(around - c, vec3(0.299, 0.587, 0.114)));
+  fragColor = vec4(mix(c, around, clamp((contrast - 0.02) * 6.0, 0.0, 0.6)), 1.0);
 }
 )";
 
@@ -164,6 +186,37 @@ Instance MakeInstance(const DrawItem& item) {
 
 bool Mirrors(const Mat4& model) { return glm::determinant(glm::mat3(model)) < 0; }
 
+// The colour the scene shader gives a face of `model` whose mesh normal is `normal`.
+Vec3 LitColor(const Mat4& model, Vec3 normal, const Color& color, const RenderSettings& s) {
+  const glm::mat3 m(model);
+  const glm::mat3 cofactor(glm::cross(m[1], m[2]), glm::cross(m[2], m[0]), glm::cross(m[0], m[1]));
+  const float det = glm::dot(m[0], cofactor[0]);
+  const Vec3 n = glm::normalize(cofactor * normal * (det < 0 ? -1.0f : 1.0f));
+  auto rgb = [](const Color& c) { return Vec3(c.r, c.g, c.b); };
+  const Vec3 ambient = n.y >= 0 ? glm::mix(rgb(s.ambientEquatorColor), rgb(s.ambientSkyColor), n.y)
+                                : glm::mix(rgb(s.ambientEquatorColor), rgb(s.ambientGroundColor), -n.y);
+  const Vec3 light = glm::length(s.lightDirection) > 0 ? glm::normalize(s.lightDirection) : Vec3(0, -1, 0);
+  const float diffuse = std::max(glm::dot(n, -light), 0.0f);
+  return glm::clamp(rgb(color) * (ambient + rgb(s.lightColor) * diffuse), Vec3(0), Vec3(1));
+}
+
+// Whether the unit plane of `model` (y = 0, x and z within half a unit) is seen face on over
+// the whole view: each corner ray of the view meets it between the near and far planes. The
+// plane and the view are convex, so the corners decide for every pixel.
+bool PlaneFillsView(const Mat4& model, const Mat4& viewProjection) {
+  const Mat4 toModel = glm::inverse(viewProjection * model);
+  for (float x : {-1.0f, 1.0f})
+    for (float y : {-1.0f, 1.0f}) {
+      const glm::vec4 nearH = toModel * glm::vec4(x, y, -1, 1), farH = toModel * glm::vec4(x, y, 1, 1);
+      if (nearH.w == 0 || farH.w == 0) return false;
+      const Vec3 a = Vec3(nearH) / nearH.w, b = Vec3(farH) / farH.w;
+      if (a.y <= 0 || b.y >= 0) return false;  // the eye must be above it and the far plane beyond it
+      const Vec3 hit = a + (b - a) * (a.y / (a.y - b.y));
+      if (std::abs(hit.x) > 0.5f || std::abs(hit.z) > 0.5f) return false;
+    }
+  return true;
+}
+
 // Compiles one stage; empty string on success, the log otherwise.
 std::string Compile(GLuint shader, const char* body) {
   const char* sources[2] = {epoxy_is_desktop_gl() ? kDesktopHeader : kEsHeader, body};
@@ -205,6 +258,12 @@ GLuint BuildProgram(const char* vertex, const char* fragment, std::string* error
   return program;
 }
 
+// The driver's name for its renderer ("llvmpipe (LLVM 15.0.6, 256 bits)", a GPU's name).
+std::string RendererName() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
+}
+
 void SetColor3(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
 
 class GlRenderer final : public RenderBackend {
@@ -218,13 +277,16 @@ class GlRenderer final : public RenderBackend {
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
   void BlitToWindow(int x, int y, int w, int h, int windowWidth, int windowHeight) override;
   void Release() override;
+  int Samples() const override { return edgeFilter_ ? 1 : samples_; }
 
  private:
   bool MakeFramebuffers(std::string* error);
   void FreeFramebuffers();
   void FreeMeshes();
   const GpuMesh* Upload(const std::string& name, const MeshLibrary& library);
-  void DrawScene(const FrameData& frame);
+  // The backdrop item drawn as the clear colour this frame, or none.
+  const DrawItem* FindBackdrop(const FrameData& frame, Color& lit) const;
+  void DrawScene(const FrameData& frame, const DrawItem* backdrop);
   void DrawRuns(const std::vector<Run>& runs, size_t begin, size_t end);
   void DrawUi(const UiDrawList& ui);
   void UpdateAtlas(const GlyphAtlas* atlas);
@@ -233,12 +295,16 @@ class GlRenderer final : public RenderBackend {
 
   int requestedSamples_;
   int samples_ = 0;
+  bool edgeFilter_ = false;  // one sample, edges smoothed by the filter pass
   int width_ = 0, height_ = 0;
   SDL_GLContext context_ = nullptr;
   bool live_ = false;
 
   GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
   GLuint resolveFbo_ = 0, resolveRb_ = 0;
+  GLuint sceneTexture_ = 0;  // the scene's colour, read by the edge filter
+  GLuint filterProgram_ = 0, filterVao_ = 0;
+  GLint uTexel_ = -1;
 
   GLuint sceneProgram_ = 0;
   GLint uView_ = -1, uProjection_ = -1, uSky_ = -1, uEquator_ = -1, uGround_ = -1;
@@ -261,6 +327,7 @@ class GlRenderer final : public RenderBackend {
   std::vector<Run> runs_;
   std::vector<Blended> transparent_;
   std::vector<UiVertex> uiVertices_;
+  std::vector<uint8_t> readBack_;
   bool hasFrame_ = false;
 };
 
@@ -281,7 +348,8 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
 
   sceneProgram_ = BuildProgram(kSceneVertex, kSceneFragment, error);
   uiProgram_ = BuildProgram(kUiVertex, kUiFragment, error);
-  if (!sceneProgram_ || !uiProgram_) {
+  filterProgram_ = BuildProgram(kFilterVertex, kFilterFragment, error);
+  if (!sceneProgram_ || !uiProgram_ || !filterProgram_) {
     Release();
     return false;
   }
@@ -299,6 +367,10 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   glUniform1i(glGetUniformLocation(uiProgram_, "uAtlas"), 0);
 
   glGenBuffers(1, &instanceVbo_);
+  glUseProgram(filterProgram_);
+  glUniform1i(glGetUniformLocation(filterProgram_, "uScene"), 0);
+  uTexel_ = glGetUniformLocation(filterProgram_, "uTexel");
+  glGenVertexArrays(1, &filterVao_);
 
   // The interface: one vertex buffer refilled per frame, indices grown as needed.
   glGenVertexArrays(1, &uiVao_);
@@ -339,7 +411,9 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
 bool GlRenderer::MakeFramebuffers(std::string* error) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples_ = std::min(requestedSamples_ > 1 ? requestedSamples_ : 0, static_cast<int>(maxSamples));
+  const int wanted = requestedSamples_ < 0 ? DefaultSamples(RendererName()) : requestedSamples_;
+  samples_ = std::min(wanted > 1 ? wanted : 0, static_cast<int>(maxSamples));
+  edgeFilter_ = wanted == 1 && filterProgram_ != 0;
   // Colour and depth, multisampled when asked; then a plain colour buffer to resolve into.
   auto makeRenderbuffer = [&](GLenum format, int samples) {
     GLuint rb = 0;
@@ -351,14 +425,26 @@ bool GlRenderer::MakeFramebuffers(std::string* error) {
       glRenderbufferStorage(GL_RENDERBUFFER, format, width_, height_);
     return rb;
   };
-  colorRb_ = makeRenderbuffer(GL_RGBA8, samples_);
   depthRb_ = makeRenderbuffer(GL_DEPTH_COMPONENT24, samples_);
   glGenFramebuffers(1, &fbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+  if (edgeFilter_) {
+    // The scene goes to a texture the filter reads; the filtered frame to the resolve buffer.
+    glGenTextures(1, &sceneTexture_);
+    glBindTexture(GL_TEXTURE_2D, sceneTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTexture_, 0);
+  } else {
+    colorRb_ = makeRenderbuffer(GL_RGBA8, samples_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+  }
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
   bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (complete && samples_ > 1) {
+  if (complete && (samples_ > 1 || edgeFilter_)) {
     resolveRb_ = makeRenderbuffer(GL_RGBA8, 0);
     glGenFramebuffers(1, &resolveFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
@@ -381,7 +467,8 @@ void GlRenderer::FreeFramebuffers() {
   const GLuint renderbuffers[] = {colorRb_, depthRb_, resolveRb_};
   glDeleteFramebuffers(2, framebuffers);
   glDeleteRenderbuffers(3, renderbuffers);
-  fbo_ = resolveFbo_ = colorRb_ = depthRb_ = resolveRb_ = 0;
+  glDeleteTextures(1, &sceneTexture_);
+  fbo_ = resolveFbo_ = colorRb_ = depthRb_ = resolveRb_ = sceneTexture_ = 0;
 }
 
 void GlRenderer::FreeMeshes() {
@@ -407,6 +494,9 @@ void GlRenderer::Release() {
   FreeMeshes();
   glDeleteProgram(sceneProgram_);
   glDeleteProgram(uiProgram_);
+  glDeleteProgram(filterProgram_);
+  glDeleteVertexArrays(1, &filterVao_);
+  filterProgram_ = filterVao_ = 0;
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &uiVao_);
   glDeleteBuffers(1, &uiVbo_);
@@ -457,13 +547,27 @@ void GlRenderer::Render(const FrameData& frame) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glViewport(0, 0, width_, height_);
   glDisable(GL_SCISSOR_TEST);
-  const Color& clear = frame.settings->backgroundColor;
+  Color clear = frame.settings->backgroundColor;
+  const DrawItem* backdrop = FindBackdrop(frame, clear);
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawScene(frame);
+  DrawScene(frame, backdrop);
+  if (edgeFilter_) {
+    // The scene, filtered, into the final buffer; the interface goes on top unfiltered.
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(filterProgram_);
+    glUniform2f(uTexel_, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneTexture_);
+    glBindVertexArray(filterVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+  }
   if (frame.ui && !frame.ui->quads.empty()) DrawUi(*frame.ui);
-  if (resolveFbo_) {
+  if (resolveFbo_ && !edgeFilter_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -472,7 +576,20 @@ void GlRenderer::Render(const FrameData& frame) {
   hasFrame_ = true;
 }
 
-void GlRenderer::DrawScene(const FrameData& frame) {
+const DrawItem* GlRenderer::FindBackdrop(const FrameData& frame, Color& lit) const {
+  if (frame.settings->fog) return nullptr;
+  const Mat4 viewProjection = frame.projection * frame.view;
+  for (const DrawItem& item : *frame.items) {
+    if (!item.backdrop || item.color.a < 1 || *item.mesh != "plane") continue;
+    if (!PlaneFillsView(item.model, viewProjection)) continue;
+    const Vec3 rgb = LitColor(item.model, Vec3(0, 1, 0), item.color, *frame.settings);
+    lit = {rgb.x, rgb.y, rgb.z, 1};
+    return &item;
+  }
+  return nullptr;
+}
+
+void GlRenderer::DrawScene(const FrameData& frame, const DrawItem* backdrop) {
   if (frame.meshes->Revision() != meshRevision_) {
     FreeMeshes();
     meshRevision_ = frame.meshes->Revision();
@@ -486,7 +603,7 @@ void GlRenderer::DrawScene(const FrameData& frame) {
   const std::vector<DrawItem>& items = *frame.items;
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& item = items[i];
-    if (item.color.a <= 0) continue;
+    if (item.color.a <= 0 || &item == backdrop) continue;
     const GpuMesh* mesh = Upload(*item.mesh, *frame.meshes);
     if (!mesh) continue;
     if (item.color.a < 1) {
@@ -638,17 +755,26 @@ void GlRenderer::DrawUi(const UiDrawList& ui) {
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!live_ || !hasFrame_) return false;
   const size_t row = static_cast<size_t>(width_) * 4;
-  std::vector<uint8_t> raw(row * static_cast<size_t>(height_));
+  // Kept across frames: a frame's worth of bytes is not allocated and zeroed every time.
+  readBack_.resize(row * static_cast<size_t>(height_));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, FinalFramebuffer());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, readBack_.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  // GL rows start at the bottom.
-  rgba.resize(raw.size());
-  for (int y = 0; y < height_; ++y)
-    std::copy_n(raw.data() + static_cast<size_t>(height_ - 1 - y) * row, row,
-                rgba.data() + static_cast<size_t>(y) * row);
-  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  // GL rows start at the bottom: one pass turns them over and makes every pixel opaque.
+  rgba.resize(readBack_.size());
+  // Whole pixels as 32-bit words, which the compiler turns into vector moves.
+  constexpr uint32_t kOpaque = std::endian::native == std::endian::little ? 0xff000000u : 0x000000ffu;
+  for (int y = 0; y < height_; ++y) {
+    const uint8_t* from = readBack_.data() + static_cast<size_t>(height_ - 1 - y) * row;
+    uint8_t* to = rgba.data() + static_cast<size_t>(y) * row;
+    for (size_t x = 0; x < row; x += 4) {
+      uint32_t pixel;
+      std::memcpy(&pixel, from + x, 4);
+      pixel |= kOpaque;
+      std::memcpy(to + x, &pixel, 4);
+    }
+  }
   width = width_;
   height = height_;
   return true;
@@ -667,6 +793,14 @@ void GlRenderer::BlitToWindow(int x, int y, int w, int h, int windowWidth, int w
 }
 
 }  // namespace
+
+bool IsSoftwareRenderer(const std::string& renderer) {
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
+    if (renderer.find(name) != std::string::npos) return true;
+  return false;
+}
+
+int DefaultSamples(const std::string& renderer) { return IsSoftwareRenderer(renderer) ? 1 : 4; }
 
 std::unique_ptr<RenderBackend> MakeGlBackend(int samples) { return std::make_unique<GlRenderer>(samples); }
 

@@ -20,6 +20,7 @@ struct DrawItem {
   const std::string* mesh = nullptr;  // a name in the MeshLibrary; lives through the frame
   Mat4 model{1.0f};
   Color color;
+  bool backdrop = false;  // see MeshRenderer::IsBackdrop
 };
 
 // Everything a backend needs to draw one frame.
@@ -48,10 +49,22 @@ class RenderBackend {
   virtual void BlitToWindow(int x, int y, int w, int h, int windowWidth, int windowHeight) = 0;
   // Frees GPU objects while the context is still current (the destructor does too).
   virtual void Release() = 0;
+  // The multisample count of the framebuffer made at Init (0: none; 1: one sample with
+  // the edge filter).
+  virtual int Samples() const = 0;
 };
 
+// Asks the backend to choose the multisampling from the renderer it runs on.
+constexpr int kRendererSamples = -1;
+// Whether a GL_RENDERER string names a rasteriser that runs on the CPU.
+bool IsSoftwareRenderer(const std::string& renderer);
+// The smoothing a renderer affords: 4 samples on a GPU; on a CPU rasteriser, where each
+// sample costs nearly as much as a pixel (2 cost as much as 4), 1 with the edge filter.
+int DefaultSamples(const std::string& renderer);
+
 // The OpenGL backend; it draws with the GL context current when Init is called.
-// `samples` asks for multisampling of the offscreen framebuffer (0 or 1: none).
+// `samples` asks for multisampling of the offscreen framebuffer (0: none; 1: none but a
+// post-process edge filter; kRendererSamples: DefaultSamples of the context's renderer).
 std::unique_ptr<RenderBackend> MakeGlBackend(int samples);
 
 }  // namespace engine

@@ -56,7 +56,8 @@ void Walk(const Node& node, const Mat4& parentWorld, std::vector<DrawItem>& item
   for (const auto& component : node.Components()) {
     if (!component->Enabled() || component->IsBeingDestroyed()) continue;
     if (const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) {
-      if (!renderer->Mesh().empty()) items.push_back({&renderer->Mesh(), world, renderer->MaterialColor()});
+      if (!renderer->Mesh().empty())
+        items.push_back({&renderer->Mesh(), world, renderer->MaterialColor(), renderer->IsBackdrop()});
     } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
       if (effect->IsPlaying()) AddParticles(*effect, world, items);
     }

@@ -29,8 +29,11 @@ class RenderSystem {
   RenderSystem(const RenderSystem&) = delete;
   RenderSystem& operator=(const RenderSystem&) = delete;
 
-  // Multisampling of the OpenGL framebuffer (0: none); takes effect at Init.
+  // Multisampling of the OpenGL framebuffer (0: none; kRendererSamples: what the renderer
+  // affords); takes effect at Init.
   void SetSamples(int samples) { samples_ = samples; }
+  // The multisampling the framebuffer got (0 without one, or on the Null backend).
+  int Samples() const { return gpu_ ? gpu_->Samples() : 0; }
   // Starts a backend with a logical framebuffer size; false (with a reason) on failure.
   bool Init(Backend backend, int width, int height, std::string* error = nullptr);
   // Changes the logical framebuffer size.

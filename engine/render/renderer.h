@@ -19,10 +19,15 @@ class MeshRenderer : public Component {
   // The material colour of this renderer alone.
   const Color& MaterialColor() const { return color_; }
   void SetColor(const Color& color) { color_ = color; }
+  // A ground plane that nothing is drawn beneath: while it fills the whole view (and fog is
+  // off) the renderer clears to its lit colour instead of shading every pixel of it.
+  bool IsBackdrop() const { return backdrop_; }
+  void SetBackdrop(bool backdrop) { backdrop_ = backdrop; }
 
  private:
   std::string mesh_;
   Color color_;
+  bool backdrop_ = false;
 };
 
 // Scene-wide light and fog colours.

@@ -168,7 +168,7 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, si
   return content;
 }
 
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content, std::string* error) {
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content, std::string* error, bool flush) {
   std::filesystem::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
   std::error_code ec;
@@ -191,10 +191,10 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content
     return false;
   };
   if (!WriteAll(fd, content)) return fail("cannot write " + temp.string(), true);
-  if (::fsync(fd) != 0) return fail("cannot flush " + temp.string(), true);
+  if (flush && ::fsync(fd) != 0) return fail("cannot flush " + temp.string(), true);
   if (::close(fd) != 0) return fail("cannot close " + temp.string(), false);
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path.string(), false);
-  SyncFolder(folder);
+  if (flush) SyncFolder(folder);
   return true;
 }
 

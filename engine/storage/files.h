@@ -19,8 +19,10 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, si
 
 // Replaces `path` with `content` so that a crash at any moment leaves either the old
 // or the new file: write a temporary file beside it, flush it to disk, rename it over
-// the target, flush the folder. On failure returns false and says why in `error`.
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content, std::string* error = nullptr);
+// the target, flush the folder. On failure returns false and says why in `error`. Without
+// `flush` the file is still replaced whole, but a power cut may lose the write (scratch data).
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content, std::string* error = nullptr,
+                     bool flush = true);
 
 // Removes from `folder` the temporary files of WriteFileAtomic that a killed process left
 // behind: regular files named "<name>.tmp<pid>" whose process no longer runs, or that are

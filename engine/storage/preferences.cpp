@@ -24,7 +24,7 @@ int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
 
 Preferences::~Preferences() { Close(); }
 
-bool Preferences::Open(const std::filesystem::path& file, Log* log) {
+bool Preferences::Open(const std::filesystem::path& file, Log* log, bool flush) {
   Close();
   log_ = log;
   std::error_code ec;
@@ -37,9 +37,9 @@ bool Preferences::Open(const std::filesystem::path& file, Log* log) {
     return false;
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_exec(db_, flush ? "PRAGMA synchronous=NORMAL;" : "PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
   const char* setup =
       "PRAGMA journal_mode=WAL;"
-      "PRAGMA synchronous=NORMAL;"
       "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value);";
   const bool ready =
       sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) == SQLITE_OK &&

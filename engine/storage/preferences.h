@@ -25,7 +25,9 @@ class Preferences {
 
   // Opens (or creates) the store file and loads it. On failure the store stays
   // usable in memory, the reason is logged and false is returned.
-  bool Open(const std::filesystem::path& file, Log* log = nullptr);
+  // Without `flush`, SQLite never waits for the disk (synchronous=OFF): a crash of the
+  // process loses nothing, a power cut may lose the last writes (scratch data).
+  bool Open(const std::filesystem::path& file, Log* log = nullptr, bool flush = true);
   void Close();
   bool IsPersistent() const { return db_ != nullptr; }
 

@@ -25,14 +25,16 @@ std::filesystem::path DefaultPersistentFolder() {
   return std::filesystem::path("carpool-data");
 }
 
-void Storage::Configure(const std::filesystem::path& assets, const std::filesystem::path& persistent) {
+void Storage::Configure(const std::filesystem::path& assets, const std::filesystem::path& persistent,
+                        Durability durability) {
   Log& log = world_.GetLog();
+  durability_ = durability;
   assets_ = DataFolder(assets);
   persistent_ = persistent;
   std::error_code ec;
   std::filesystem::create_directories(persistent_, ec);
   if (ec) log.Error("cannot create the data folder " + persistent_.string() + ": " + ec.message());
-  prefs_.Open(PersistentFile("preferences.sqlite"), &log);
+  if (durability != Durability::Scratch) prefs_.Open(PersistentFile("preferences.sqlite"), &log, FlushesWrites());
   if (!log.OpenFile(PersistentFile("carpool.log").string()))
     log.Warning("cannot open the log file " + PersistentFile("carpool.log").string());
   // Saves cut short by a kill leave their temporary files; this start is the moment to clear them.

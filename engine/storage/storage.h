@@ -14,13 +14,23 @@ class World;
 // $XDG_DATA_HOME/carpool, or ~/.local/share/carpool when XDG_DATA_HOME is not set.
 std::filesystem::path DefaultPersistentFolder();
 
+// How hard the persistent folder's writes hold on to the disk.
+enum class Durability {
+  Flushed,    // the player's data: every save and preference reaches the disk before it counts
+  Unflushed,  // written the same way but never waited for (a headless run, a power cut may lose it)
+  Scratch,    // a folder thrown away afterwards: saves unflushed, preferences in memory only
+};
+
 class Storage : public WorldPart {
  public:
   explicit Storage(World& world) : world_(world) {}
 
   // Sets both folders, creates the persistent one, opens the preferences store
   // ("preferences.sqlite") and the log file ("carpool.log") inside it.
-  void Configure(const std::filesystem::path& assets, const std::filesystem::path& persistent);
+  void Configure(const std::filesystem::path& assets, const std::filesystem::path& persistent,
+                 Durability durability = Durability::Flushed);
+  // Whether files written to the persistent folder are flushed to disk.
+  bool FlushesWrites() const { return durability_ == Durability::Flushed; }
   bool IsConfigured() const { return configured_; }
 
   DataFolder& Assets() { return assets_; }
@@ -31,6 +41,7 @@ class Storage : public WorldPart {
  private:
   World& world_;
   bool configured_ = false;
+  Durability durability_ = Durability::Flushed;
   DataFolder assets_;
   std::filesystem::path persistent_;
   Preferences prefs_;

@@ -93,7 +93,7 @@ void SaveLoad::SaveProgress() {
   std::string error;
   auto& writes = world_.Service<SaveWrites>();
   const std::string file = fileName + ".json";
-  if (engine::WriteFileAtomic(GetPath(), SavedJSON(), &error))
+  if (engine::WriteFileAtomic(GetPath(), SavedJSON(), &error, world_.Service<engine::Storage>().FlushesWrites()))
     writes.Succeeded(file);
   else
     writes.Failed(file, error);

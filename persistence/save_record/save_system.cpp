@@ -49,7 +49,8 @@ void SaveSystem::SaveProgress(engine::World& world) {
   record.HashOfSaveData = DigestOf(record);
   std::string error;
   auto& writes = world.Service<SaveWrites>();
-  if (engine::WriteFileAtomic(GetSavePath(world), engine::PrettyJson(engine::Json(record)), &error))
+  if (engine::WriteFileAtomic(GetSavePath(world), engine::PrettyJson(engine::Json(record)), &error,
+                              world.Service<engine::Storage>().FlushesWrites()))
     writes.Succeeded(kSaveFileName);
   else
     writes.Failed(kSaveFileName, error);

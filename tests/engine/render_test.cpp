@@ -371,6 +371,92 @@ TEST_F(RenderGl, FogFadesDistantShapes) {
   EXPECT_TRUE(Around(at, IsRed));
 }
 
+TEST_F(RenderGl, FogAcrossOneLongFaceFollowsTheDistanceOfEachPixel) {
+  // One plane reaching from 1 to 21 units away, with fog over part of it: a face with corners
+  // on both sides of the fog is clear near, fogged far and in between at the middle.
+  RenderSettings& settings = world_.Service<RenderSettings>();
+  settings.lightColor = {0, 0, 0, 1};
+  settings.ambientSkyColor = settings.ambientEquatorColor = {1, 1, 1, 1};
+  settings.fog = true;
+  settings.fogColor = {0, 0, 1, 1};
+  settings.fogStart = 6;
+  settings.fogEnd = 12;
+  camera_->GetNode().SetLocalPosition(Vec3(0, 1, -5));
+  AddShape("plane", Vec3(0, 0, 6), {1, 0, 0, 1}, Vec3(4, 1, 20));
+  Draw();
+  EXPECT_TRUE(Around(Vec3(0, 0, -1.5f), IsRed));   // 3.5 away: before the fog
+  EXPECT_TRUE(Around(Vec3(0, 0, 10), IsBlue));     // 15 away: all fog
+  const auto middle = camera_->WorldToScreenPoint(Vec3(0, 0, 4), Vec2(kWidth, kHeight));  // 9 away: half
+  ASSERT_TRUE(middle);
+  const Rgb half = At(static_cast<int>(middle->x), static_cast<int>(middle->y));
+  EXPECT_NEAR(half.r, 128, 30);
+  EXPECT_NEAR(half.b, 128, 30);
+}
+
+TEST_F(RenderGl, ABackdropLooksTheSameWhetherClearedToOrDrawn) {
+  // A lit ground with a box on it, seen from above (the ground fills the view and is drawn
+  // as the clear colour), toward the horizon (it does not, and is drawn), and in fog.
+  struct Case {
+    const char* seen;
+    Vec3 eye;
+    float pitch;
+    bool fog;
+  };
+  RenderSettings& settings = world_.Service<RenderSettings>();
+  Node* ground = AddShape("plane", Vec3(0, -0.5f, 0), {0.45f, 0.7f, 0.35f, 1}, Vec3(60, 1, 60));
+  AddShape("cube", Vec3(0, 0, 0), {1, 0, 0, 1});
+  for (const Case c : {Case{"from above", Vec3(0, 8, -4), 60, false}, Case{"toward the horizon", Vec3(0, 2, -6), 5, false},
+                       Case{"in fog", Vec3(0, 8, -4), 60, true}}) {
+    camera_->GetNode().SetLocalPosition(c.eye);
+    camera_->GetNode().SetLocalRotation(engine::EulerDegrees(c.pitch, 0, 0));
+    settings.fog = c.fog;
+    settings.fogStart = 5;
+    settings.fogEnd = 15;
+    ground->GetComponent<MeshRenderer>()->SetBackdrop(false);
+    Draw();
+    const std::vector<uint8_t> drawn = pixels_;
+    ground->GetComponent<MeshRenderer>()->SetBackdrop(true);
+    Draw();
+    int largest = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) largest = std::max(largest, std::abs(drawn[i] - pixels_[i]));
+    EXPECT_LE(largest, 1) << c.seen;
+    EXPECT_TRUE(Around(Vec3(0, 0.5f, 0), IsRed)) << c.seen;
+  }
+}
+
+TEST_F(RenderGl, TheEdgeFilterSoftensEdgesAndLeavesFlatAreasAndTheInterface) {
+  // A white cube turned 30 degrees on the dark background: its slanted sides are stairs
+  // of pure white and background without smoothing; the filter puts greys on them.
+  Node* cube = AddShape("cube", Vec3(0, 0, 0), {1, 1, 1, 1}, Vec3(1.6f));
+  cube->SetLocalRotation(engine::EulerDegrees(0, 0, 30));
+  world_.Service<RenderSettings>().lightColor = {0, 0, 0, 1};
+  world_.Service<RenderSettings>().ambientSkyColor = world_.Service<RenderSettings>().ambientEquatorColor = {1, 1, 1, 1};
+  UiDrawList ui;
+  UiQuad band;
+  band.x0 = 0, band.y0 = 0, band.x1 = 80, band.y1 = 40;  // white on the dark background
+  ui.quads.push_back(band);
+  auto greys = [&] {
+    int count = 0;
+    for (size_t i = 0; i < pixels_.size(); i += 4) count += pixels_[i] > 40 && pixels_[i] < 230;
+    return count;
+  };
+  render_.SetSamples(0);
+  ASSERT_TRUE(render_.Init(RenderSystem::Backend::OpenGL, kWidth, kHeight));
+  EXPECT_EQ(render_.Samples(), 0);
+  Draw(&ui);
+  const std::vector<uint8_t> sharp = pixels_;
+  const int sharpGreys = greys();
+  render_.SetSamples(1);
+  ASSERT_TRUE(render_.Init(RenderSystem::Backend::OpenGL, kWidth, kHeight));
+  EXPECT_EQ(render_.Samples(), 1);
+  Draw(&ui);
+  EXPECT_GT(greys(), sharpGreys + 40) << "the slanted edges are smoothed";
+  for (const auto& [x, y] : {std::pair{80, 120}, std::pair{150, 230}, std::pair{40, 20}, std::pair{79, 39}}) {
+    const size_t i = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+    EXPECT_EQ(pixels_[i], sharp[i]) << "at " << x << "," << y << ": inside the cube, the background and the interface";
+  }
+}
+
 TEST_F(RenderGl, ParticlesShowAroundTheirEffect) {
   ParticleEffect& effect = world_.CreateNode("burst")->AddComponent<ParticleEffect>(1.0f);
   Draw();

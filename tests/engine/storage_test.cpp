@@ -470,5 +470,35 @@ TEST_F(StorageTest, ConfigureOpensPreferencesAndLogInThePersistentFolder) {
   EXPECT_TRUE(fs::exists(persistent / "preferences.sqlite"));
 }
 
+TEST_F(StorageTest, EachDurabilityKeepsWhatItPromisesAcrossARestart) {
+  // The player's data and a headless run's reach the files, only the first waits for the
+  // disk; a scratch folder keeps its preferences in memory. Saves land whole in every case.
+  struct Case {
+    Durability durability;
+    bool flushes, preferencesKept;
+  };
+  Put("assets/data/game.json", "{}");
+  for (const Case c : {Case{Durability::Flushed, true, true}, Case{Durability::Unflushed, false, true},
+                       Case{Durability::Scratch, false, false}}) {
+    const fs::path persistent = dir_ / ("persistent" + std::to_string(static_cast<int>(c.durability)));
+    {
+      World world(WorldOptions{.seed = 1, .logToStderr = false});
+      Storage& storage = world.Service<Storage>();
+      storage.Configure(dir_ / "assets", persistent, c.durability);
+      EXPECT_EQ(storage.FlushesWrites(), c.flushes);
+      EXPECT_EQ(storage.Prefs().IsPersistent(), c.preferencesKept);
+      storage.Prefs().SetInt("coins", 250);
+      std::string error;
+      ASSERT_TRUE(WriteFileAtomic(persistent / "save.json", "{\"level\":3}", &error, storage.FlushesWrites())) << error;
+    }
+    World world(WorldOptions{.seed = 1, .logToStderr = false});
+    Storage storage(world);
+    storage.Configure(dir_ / "assets", persistent);
+    EXPECT_EQ(storage.Prefs().GetInt("coins"), c.preferencesKept ? 250 : 0) << static_cast<int>(c.durability);
+    EXPECT_EQ(ReadFile(persistent / "save.json").value_or(""), "{\"level\":3}");
+    EXPECT_EQ(RemoveStaleTempFiles(persistent, fs::file_time_type::clock::now()).size(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -94,6 +94,9 @@ TEST(GameExecutable, ArgumentsThatCouldNeverEndOrDoNothingAreRefused) {
            Case{"--headless --autoplay 1 --boosters 1,1,1", "--boosters and --coins go with --level or --level-file"},
            Case{"--headless --now tomorrow --frames 1", "--now needs a local time as 2026-12-24T09:30:00"},
            Case{"--headless --now 2026-02-30T09:00:00 --frames 1", "--now needs a local time as 2026-12-24T09:30:00"},
+           Case{"--headless --frames 1 --samples 17", "--samples needs a sample count from 0 to 16"},
+           Case{"--headless --frames 1 --samples -2", "--samples needs a sample count from 0 to 16"},
+           Case{"--headless --frames 1 --samples four", "--samples needs a sample count from 0 to 16"},
        }) {
     const GameRun run = RunGame(c.args);
     EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
