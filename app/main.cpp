@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   setup.persistent = options->dataDir.empty() ? engine::DefaultPersistentFolder() : std::filesystem::path(options->dataDir);
   if (options->printEvents) return carpool::PrintQueuedEvents(setup.persistent);
   setup.endpoints = {options->analyticsUrl, options->remoteConfigUrl};
+  setup.ads.mode = carpool::ParseAdNetworkMode(options->ads).value_or(carpool::AdNetworkMode::Available);
   world.Service<engine::Storage>().Configure(setup.assets, setup.persistent);
 
   const int code = RunMode(world, *options, setup);

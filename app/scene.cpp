@@ -29,6 +29,7 @@
 #include "engine/render/renderer.h"
 #include "engine/storage/storage.h"
 #include "engine/ui/label.h"
+#include "frame/managers/ads_manager.h"
 #include "frame/managers/analytics_init.h"
 #include "frame/managers/events_manager.h"
 #include "services/analytics/analytics_ready.h"
@@ -265,7 +266,10 @@ BoostersSystem& BuildBoosters(engine::World& world, Node* managers) {
 void InstallServices(engine::World& world, const SceneSetup& setup) {
   const ServiceEndpoints endpoints =
       setup.withShell ? Overlay(setup.endpoints, ReadServiceSettings(setup.persistent, world.GetLog())) : setup.endpoints;
-  world.Provide<Advertising>(std::make_shared<NullAdvertising>());
+  if (setup.withShell)
+    world.Provide<Advertising>(std::make_shared<LocalAdNetwork>(world, setup.ads));
+  else
+    world.Provide<Advertising>(std::make_shared<NullAdvertising>());
   if (setup.withShell && !setup.persistent.empty())
     world.Provide<Analytics>(std::make_shared<QueuedAnalytics>(world, setup.persistent / kEventQueueFile,
                                                                CollectorSettings{.url = endpoints.analyticsUrl}));
@@ -351,7 +355,10 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   // The start-up order: the record's owners first, then the managers that read it.
   std::vector<SingletonBase*> startOrder{&events, &gameManager, &timeManager, &playerEvents, &remoteConfig, &board.maker, &board.pooling, &board.cars};
   gameManager.boostersSystem = &BuildBoosters(world, managers);
-  if (setup.withShell) BuildInterface(world, board.maker, hud, managers, startOrder);
+  if (setup.withShell) {
+    startOrder.push_back(&managers->CreateChild("AdsManager")->AddComponent<AdsManager>());
+    BuildInterface(world, board.maker, hud, managers, startOrder);
+  }
   managers->SetActive(true);
 
   std::vector<Initializer::Singleton> rows;

@@ -8,6 +8,7 @@
 #include "board/configuration/gameplay_data.h"
 #include "boosters/guide/guide_data.h"
 #include "frame/managers/game_data.h"
+#include "services/ads/local_ad_network.h"
 
 namespace engine {
 class World;
@@ -26,6 +27,8 @@ struct SceneSetup {
   // The services' addresses given on the command line; "services.json" in the player's
   // folder fills in the rest (with the shell only).
   ServiceEndpoints endpoints{};
+  // What our own ad network does (with the shell; the board alone has no ads).
+  LocalAdSettings ads{};
 };
 
 // The data assets the scene references, loaded once per world.

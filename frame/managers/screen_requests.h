@@ -18,6 +18,7 @@ enum class ScreenId {
   InfoPopup,
   Settings,
   Boosters,
+  Advertisement,
 };
 
 class ScreenRequests {

@@ -44,8 +44,8 @@ namespace {
 // The whole game, counting the levels loaded and the loading panels opened.
 struct Game : testing_support::ShellWorld {
   explicit Game(const TempDir& dir, const std::function<void(SaveData&)>& prepare = {},
-                const std::filesystem::path& assets = testing_support::ShippedAssets())
-      : ShellWorld(dir, prepare, {540, 960}, assets) {
+                const std::filesystem::path& assets = testing_support::ShippedAssets(), carpool::LocalAdSettings ads = {})
+      : ShellWorld(dir, prepare, {540, 960}, assets, ads) {
     auto& actions = world->Service<Actions>();
     actions.OnLevelLoad.Subscribe(this, "test", [this] { ++levelLoads; });
     actions.StartLoading.Subscribe(this, "test", [this](bool open) { loadingOpened += open ? 1 : 0; });
@@ -221,7 +221,7 @@ TEST(GameShell, AContinueForExactlyThePriceLeavesNothingOpensAVideoPointAndSorts
 
 TEST(GameShell, TooFewCoinsKeepTheOfferAndAVideoAnswersAdNotAvailable) {
   TempDir dir;
-  Game game(dir, AtLevel(12, 99));
+  Game game(dir, AtLevel(12, 99), testing_support::ShippedAssets(), {.mode = carpool::AdNetworkMode::None});
   // Every video point already open: the sort offer.
   game.StartLevel();
   game.world->Require<carpool::ExitArea>().GetVideoSpace();

@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "ui/hud/level_hud.h"
 #include "ui/panels/ui_manager.h"
+#include "ui/screens/advertisement.h"
 #include "ui/screens/boosters_bar.h"
 #include "ui/screens/info_popup.h"
 #include "ui/screens/level_complete.h"
@@ -31,6 +32,7 @@ constexpr std::array kScreens{
     ScreenRow{ScreenId::InfoPopup, Layer::Hint, &InfoPopup::Build},
     ScreenRow{ScreenId::Settings, Layer::Hint, &Settings::Build},  // over the top bar: its buttons stay out of reach
     ScreenRow{ScreenId::Loading, Layer::Loading, &LoadingManager::Build},
+    ScreenRow{ScreenId::Advertisement, Layer::Loading, &Advertisement::Build},  // over everything
 };
 
 }  // namespace

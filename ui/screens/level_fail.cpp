@@ -205,7 +205,7 @@ void LevelFail::FreeOnPLay(const std::string& placemet) {
     PlayOnPaid();
     isAdPlaying = false;
     _uiManager->ClosePopup();
-  }, placement);
+  }, placement, [this] { isAdPlaying = false; });  // a video that did not pay: the offer may ask again
   if (!started) isAdPlaying = false;
 }
 
