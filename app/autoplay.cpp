@@ -1,4 +1,5 @@
 #include "app/autoplay.h"
+#include "ui/screens/advertisement.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -363,6 +364,14 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   player.StepUntil([&] { return fail.OpenOffer() && player.Pressable(fail.OpenOffer()->forCoins); }, 5);
   player.Wait(0.5);
   ok &= picture("continue-offer");
+  // The continue's video on our own ad network, its countdown running; skipped, it pays nothing.
+  if (fail.OpenOffer() && player.Press(fail.OpenOffer()->forVideo)) {
+    Advertisement& ad = world.Require<Advertisement>();
+    player.Wait(1.5);
+    ok &= picture("advertisement");
+    player.Press(ad.skipButton);
+    player.Wait(0.3);
+  }
   if (fail.OpenOffer()) player.Press(fail.OpenOffer()->decline);
   player.Wait(0.5);
   ok &= picture("give-up-warning");

@@ -42,12 +42,14 @@ void Advertisement::Build(const ScreenContext& context) {
   widgets::Shape(card, kSky, 48);
   Node* sun = widgets::Box(world, card, "Sun", {{1, 0}, {-170, 170}, {180, 180}});
   widgets::Shape(sun, {1, 0.86f, 0.3f, 1}, 90);
+  // Hills stay inside the card: the interface draws no clip.
   for (int i = 0; i < 3; ++i) {
-    Node* hill = widgets::Box(world, card, "Hill", {{0.2f + 0.3f * static_cast<float>(i), 1}, {0, -380}, {520, 360}});
-    widgets::Shape(hill, widgets::Darker(kGrass, 0.08f * static_cast<float>(i)), 180);
+    Node* hill = widgets::Box(world, card, "Hill", {{0.2f + 0.3f * static_cast<float>(i), 1}, {0, -420}, {300, 300}});
+    widgets::Shape(hill, widgets::Darker(kGrass, 0.08f * static_cast<float>(2 - i)), 150);
   }
   Node* ground = widgets::Box(world, card, "Ground", {{0.5f, 1}, {0, -230}, {kCardWidth, 460}});
-  widgets::Shape(ground, kGrass, 0);
+  widgets::Shape(ground, kGrass, 48);  // the card's round corners at the bottom
+  widgets::Shape(widgets::Box(world, card, "GroundTop", {{0.5f, 1}, {0, -410}, {kCardWidth, 100}}), kGrass, 0);
   Node* road = widgets::Box(world, card, "Road", {{0.5f, 1}, {0, -250}, {kCardWidth, 150}});
   widgets::Shape(road, kRoad, 0);
   for (int i = 0; i < 5; ++i)
