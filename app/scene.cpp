@@ -19,6 +19,7 @@
 #include "boosters/passenger_sort/passengers_sort.h"
 #include "boosters/vehicle_shuffle/vehicle_shuffle.h"
 #include "collection_shop/cars/car_collection_manager.h"
+#include "collection_shop/shop/in_app_manager.h"
 #include "engine/render/animator.h"
 #include "economy/timers/player_events.h"
 #include "economy/timers/time_manager.h"
@@ -53,6 +54,8 @@
 #include "ui/hud/emoji_view.h"
 #include "ui/hud/guide_view.h"
 #include "ui/hud/level_hud.h"
+#include "ui/screens/shop_manager.h"
+#include "services/notices/notices.h"
 
 namespace carpool {
 namespace {
@@ -275,7 +278,13 @@ void InstallServices(engine::World& world, const SceneSetup& setup) {
                                                                CollectorSettings{.url = endpoints.analyticsUrl}));
   else
     world.Provide<Analytics>(std::make_shared<NullAnalytics>());
-  world.Provide<Store>(std::make_shared<NullStore>());
+  if (setup.withShell) {
+    LocalStoreSettings store = setup.store;
+    if (store.receiptsFile.empty() && !setup.persistent.empty()) store.receiptsFile = setup.persistent / kReceiptsFile;
+    world.Provide<Store>(std::make_shared<LocalStore>(world, store));
+  } else {
+    world.Provide<Store>(std::make_shared<NullStore>());
+  }
   if (!endpoints.remoteConfigUrl.empty())
     world.Provide<RemoteConfig>(std::make_shared<HttpRemoteConfig>(world, endpoints.remoteConfigUrl));
   else
@@ -357,6 +366,11 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   gameManager.boostersSystem = &BuildBoosters(world, managers);
   if (setup.withShell) {
     startOrder.push_back(&managers->CreateChild("AdsManager")->AddComponent<AdsManager>());
+    auto& inApp = managers->CreateChild("InAppManager")->AddComponent<InAppManager>();
+    inApp.receiptKey = setup.store.receiptKey;
+    inApp.message = [&world](const std::string& text) { world.Service<Notices>().Show(text, true); };
+    startOrder.push_back(&inApp);
+    startOrder.push_back(&managers->CreateChild("ShopManager")->AddComponent<ShopManager>());
     BuildInterface(world, board.maker, hud, managers, startOrder);
   }
   managers->SetActive(true);

@@ -9,6 +9,7 @@
 #include "boosters/guide/guide_data.h"
 #include "frame/managers/game_data.h"
 #include "services/ads/local_ad_network.h"
+#include "services/store/local_store.h"
 
 namespace engine {
 class World;
@@ -29,6 +30,9 @@ struct SceneSetup {
   ServiceEndpoints endpoints{};
   // What our own ad network does (with the shell; the board alone has no ads).
   LocalAdSettings ads{};
+  // What our own store does, and the key its receipts are signed and checked with; with the
+  // shell its receipts are kept in the player's folder.
+  LocalStoreSettings store{};
 };
 
 // The data assets the scene references, loaded once per world.

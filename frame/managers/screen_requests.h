@@ -19,6 +19,7 @@ enum class ScreenId {
   Settings,
   Boosters,
   Advertisement,
+  PurchaseSheet,
 };
 
 class ScreenRequests {

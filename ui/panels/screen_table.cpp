@@ -8,6 +8,7 @@
 #include "ui/panels/ui_manager.h"
 #include "ui/screens/advertisement.h"
 #include "ui/screens/boosters_bar.h"
+#include "ui/screens/purchase_sheet.h"
 #include "ui/screens/info_popup.h"
 #include "ui/screens/level_complete.h"
 #include "ui/screens/level_fail.h"
@@ -33,6 +34,7 @@ constexpr std::array kScreens{
     ScreenRow{ScreenId::Settings, Layer::Hint, &Settings::Build},  // over the top bar: its buttons stay out of reach
     ScreenRow{ScreenId::Loading, Layer::Loading, &LoadingManager::Build},
     ScreenRow{ScreenId::Advertisement, Layer::Loading, &Advertisement::Build},  // over everything
+    ScreenRow{ScreenId::PurchaseSheet, Layer::Loading, &PurchaseSheet::Build},
 };
 
 }  // namespace
