@@ -20,6 +20,7 @@ enum class ScreenId {
   Boosters,
   Advertisement,
   PurchaseSheet,
+  Shop,
 };
 
 class ScreenRequests {

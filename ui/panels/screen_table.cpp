@@ -16,6 +16,7 @@
 #include "ui/screens/main_menu_ui.h"
 #include "ui/screens/more_lives.h"
 #include "ui/screens/settings.h"
+#include "ui/screens/shop.h"
 #include "ui/screens/top_bar.h"
 #include "ui/widgets/widgets.h"
 
@@ -30,6 +31,7 @@ constexpr std::array kScreens{
     ScreenRow{ScreenId::LevelComplete, Layer::Panels, &LevelComplete::Build},
     ScreenRow{ScreenId::LevelFail, Layer::Panels, &LevelFail::Build},
     ScreenRow{ScreenId::MoreLives, Layer::Panels, &MoreLives::Build},
+    ScreenRow{ScreenId::Shop, Layer::Hint, &Shop::Build},  // over the top bar, whose coins open it
     ScreenRow{ScreenId::InfoPopup, Layer::Hint, &InfoPopup::Build},
     ScreenRow{ScreenId::Settings, Layer::Hint, &Settings::Build},  // over the top bar: its buttons stay out of reach
     ScreenRow{ScreenId::Loading, Layer::Loading, &LoadingManager::Build},
