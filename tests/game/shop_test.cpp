@@ -13,7 +13,12 @@
 #include "services/store/receipt.h"
 #include "support/shell_fixture.h"
 #include "support/test_world.h"
+#include "frame/managers/ads_manager.h"
+#include "engine/ui/label.h"
+#include "ui/screens/advertisement.h"
 #include "ui/screens/purchase_sheet.h"
+#include "ui/screens/shop.h"
+#include "ui/screens/top_bar.h"
 #include "ui/screens/shop_manager.h"
 #include "ui/screens/toast.h"
 
@@ -171,6 +176,40 @@ TEST(ShopPurchases, RestoreBringsNoAdsBackAfterThePreferencesAreWipedButNotFromA
   shop.InApp().RestorePurchases();
   EXPECT_FALSE(carpool::SaveData::Instance(*shop.world).RemoveAds);
   EXPECT_TRUE(shop.world->GetLog().AnyContains("a receipt that does not verify is skipped"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShopPanel, TheCoinsOpenTheShopAndFreeCoinsAskOneVideoAndPayOneHundredEighty) {
+  TempDir dir;
+  Shop shop(dir);
+  ASSERT_TRUE(shop.player->StepUntil([&] { return shop.player->Reachable(shop.Bar().coinsButton); }, 10));
+  ASSERT_TRUE(shop.player->Press(shop.Bar().coinsButton));
+  shop.player->Wait(0.6);
+  carpool::Shop& panel = carpool::Screen<carpool::Shop>(*shop.world);
+  EXPECT_EQ(shop.Ui().GetCurrentPanel(), &panel);
+  EXPECT_EQ(panel.freeCoinsTxt->Text(), "180 coins");
+  EXPECT_EQ(panel.buttons[2].priceText->Text(), "4.99") << "the 3000-coin pack's fallback price";
+  ASSERT_TRUE(shop.player->StepUntil([&] { return carpool::AdsManager::Instance(*shop.world)->IsAdsReady(carpool::AdsType::Rewarded); }, 5));
+  const int coins = shop.Coins();
+  ASSERT_TRUE(shop.player->Press(panel.freeCoinsButton));
+  EXPECT_TRUE(shop.ShopManager().IsAdPlaying());
+  shop.ShopManager().GetFreeCoins();  // a second tap while the video runs asks nothing more
+  ASSERT_TRUE(shop.player->StepUntil([&] { return shop.player->Reachable(shop.world->Require<carpool::Advertisement>().closeButton); }, 10));
+  ASSERT_TRUE(shop.player->Press(shop.world->Require<carpool::Advertisement>().closeButton));
+  EXPECT_FALSE(shop.ShopManager().IsAdPlaying());
+  EXPECT_EQ(shop.Coins(), coins + 180);
+  EXPECT_EQ(shop.world->Service<engine::Storage>().Prefs().GetInt("rv_watch", 0), 1) << "one video, one reward";
+  // The starter pack bought, its button goes from the shop.
+  ASSERT_TRUE(shop.player->Press(panel.buttons.front().button));
+  ASSERT_TRUE(shop.player->StepUntil([&] { return shop.player->Reachable(shop.Sheet().confirmButton); }, 2));
+  ASSERT_TRUE(shop.player->Press(shop.Sheet().confirmButton));
+  panel.Refresh();
+  EXPECT_FALSE(carpool::AutoPlayer::Pressable(panel.buttons.front().button));
+  ASSERT_TRUE(shop.player->Press(panel.closeButton));
+  EXPECT_NE(shop.Ui().GetCurrentPanel(), &panel);
 }
 
 }  // namespace
