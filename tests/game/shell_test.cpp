@@ -18,6 +18,7 @@
 #include "economy/lives/lives_manager.h"
 #include "ui/screens/level_complete.h"
 #include "ui/screens/level_fail.h"
+#include "ui/screens/shop.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
@@ -232,6 +233,10 @@ TEST(GameShell, TooFewCoinsKeepTheOfferAndAVideoAnswersAdNotAvailable) {
   ASSERT_EQ(game.Ui().GetCurrentPanel(), fail.continueWithSortView);
   ASSERT_TRUE(game.player->Press(game.Fail().offers[1].forCoins));
   EXPECT_DOUBLE_EQ(game.Currency().totalCoins.value, 99);
+  auto& shop = carpool::Screen<carpool::Shop>(*game.world);
+  EXPECT_EQ(game.Ui().GetCurrentPanel(), &shop) << "the shop opens over the offer";
+  game.Seconds(0.5);
+  ASSERT_TRUE(game.player->Press(shop.closeButton));
   EXPECT_EQ(game.Ui().GetCurrentPanel(), fail.continueWithSortView) << "the offer stays";
 
   ASSERT_TRUE(game.player->Press(game.Fail().offers[1].forVideo));
