@@ -44,7 +44,7 @@ class AdsManager : public Singleton<AdsManager>, public RewardedVideos {
   bool isFirstInterstitialShown = false;
   // Times the network finished starting.
   int count = 0;
-  // The delays of the reloads scheduled so far (newest last), as the log names them.
+  // Consecutive load failures of each format; the next reload waits RetryDelay of it.
   int retryAttempt_Rewarded = 0;
   int retryAttempt_Interstitial = 0;
   int retryAttempt_Banner = 0;

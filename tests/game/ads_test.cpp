@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "persistence/save_record/preference_keys.h"
 #include "persistence/save_record/save_data.h"
 #include "services/ads/local_ad_network.h"
+#include "services/analytics/analytics_ready.h"
 #include "services/analytics/event_queue.h"
 #include "support/shell_fixture.h"
 #include "support/test_world.h"
@@ -57,8 +60,19 @@ struct AdsGame : testing_support::ShellWorld {
     player->StepUntil([&] { return Fail().OpenOffer() && player->Reachable(Fail().OpenOffer()->forVideo); }, 5);
     return Fail().OpenOffer();
   }
+  // App events wait for analytics to be ready (its check runs on a thread of its own, in real
+  // time), and only then reach the player's folder.
+  void WaitForAnalytics() {
+    auto& ready = world->Service<carpool::AnalyticsReadiness>();
+    for (int i = 0; i < 500 && !ready.IsReady(); ++i) {
+      player->Wait(1.0 / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(ready.IsReady());
+  }
   // The names of the analytics events kept in the player's folder (after the run ends).
   std::vector<std::string> EventNames() {
+    WaitForAnalytics();
     if (!world->HasQuit()) world->Quit();
     carpool::EventQueue queue;
     queue.Open(folder / carpool::kEventQueueFile);
