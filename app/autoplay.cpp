@@ -1,4 +1,7 @@
 #include "app/autoplay.h"
+#include "ui/screens/advertisement.h"
+#include "ui/screens/purchase_sheet.h"
+#include "ui/screens/shop.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -359,6 +362,19 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   player.Press(Screen<LevelComplete>(world).continueButton);
   player.Wait(1.6);
   ok &= picture("main-menu");
+  // The shop from the menu's coins, and the purchase sheet of the starter pack, cancelled.
+  Shop& shop = Screen<Shop>(world);
+  if (!player.Press(Screen<TopBar>(world).coinsButton)) return stuck("the menu's coins could not be pressed");
+  player.Wait(0.6);
+  ok &= picture("shop");
+  if (!player.Press(shop.buttons.front().button)) return stuck("the starter pack could not be pressed");
+  player.Wait(0.3);
+  ok &= picture("purchase-sheet");
+  PurchaseSheet& sheet = world.Require<PurchaseSheet>();
+  if (!player.Press(sheet.cancelButton)) return stuck("the purchase sheet could not be cancelled");
+  player.Wait(0.2);
+  player.Press(shop.closeButton);
+  player.Wait(0.3);
   ok &= picture("daily-reward-locked");  // the menu's gift opens at level 7
   // The settings from the menu: the switches and the game's version.
   Settings& settings = Screen<Settings>(world);
@@ -431,6 +447,14 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   player.StepUntil([&] { return fail.OpenOffer() && player.Pressable(fail.OpenOffer()->forCoins); }, 5);
   player.Wait(0.5);
   ok &= picture("continue-offer");
+  // The continue's video on our own ad network, its countdown running; skipped, it pays nothing.
+  if (fail.OpenOffer() && player.Press(fail.OpenOffer()->forVideo)) {
+    Advertisement& ad = world.Require<Advertisement>();
+    player.Wait(1.5);
+    ok &= picture("advertisement");
+    player.Press(ad.skipButton);
+    player.Wait(0.3);
+  }
   if (fail.OpenOffer()) player.Press(fail.OpenOffer()->decline);
   player.Wait(0.5);
   ok &= picture("give-up-warning");

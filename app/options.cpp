@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/net/web_client.h"
+#include "services/ads/local_ad_network.h"
 
 
 namespace carpool {
@@ -67,6 +68,8 @@ std::string AppUsage() {
          "                  screens and write a picture of each into DIR\n"
          "  --analytics-url URL      send the analytics events to this collector (http or https)\n"
          "  --remote-config-url URL  fetch the remote configuration from here (http or https)\n"
+         "  --ads MODE      what the ad network does: available (default), none, failing or\n"
+         "                  no-reward-close (each video closes before it pays)\n"
          "  --events        print the analytics events waiting in the player's folder, one JSON\n"
          "                  object a line, and end\n"
          "  --verbose       also print the game's log lines here (they always go to carpool.log)\n"
@@ -231,6 +234,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         return std::nullopt;
       }
       (arg == "--analytics-url" ? options.analyticsUrl : options.remoteConfigUrl) = *v;
+    } else if (arg == "--ads") {
+      const auto* v = value("--ads");
+      if (!v) return std::nullopt;
+      if (!ParseAdNetworkMode(*v)) {
+        error = "--ads needs available, none, failing or no-reward-close, not '" + *v + "'";
+        return std::nullopt;
+      }
+      options.ads = *v;
     } else if (arg == "--events") {
       options.printEvents = true;
     } else if (arg == "--verbose") {

@@ -58,6 +58,8 @@ struct AppOptions {
   std::string analyticsUrl;
   std::string remoteConfigUrl;
   bool printEvents = false;
+  // What our own ad network does: "available", "none", "failing" or "no-reward-close".
+  std::string ads = "available";
   bool PlaysALevel() const { return !levelFile.empty() || level.has_value(); }
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/board_models.h"
 #include "app/scene_layout.h"
+#include "app/service_settings.h"
 #include "board/board_math.h"
 #include "board/construction/camera_controller.h"
 #include "board/construction/level_maker.h"
@@ -19,6 +20,7 @@
 #include "boosters/passenger_sort/passengers_sort.h"
 #include "boosters/vehicle_shuffle/vehicle_shuffle.h"
 #include "collection_shop/cars/car_collection_manager.h"
+#include "collection_shop/shop/in_app_manager.h"
 #include "engine/render/animator.h"
 #include "economy/timers/player_events.h"
 #include "economy/timers/time_manager.h"
@@ -29,6 +31,7 @@
 #include "engine/render/renderer.h"
 #include "engine/storage/storage.h"
 #include "engine/ui/label.h"
+#include "frame/managers/ads_manager.h"
 #include "frame/managers/analytics_init.h"
 #include "frame/managers/events_manager.h"
 #include "services/analytics/analytics_ready.h"
@@ -55,6 +58,8 @@
 #include "ui/hud/emoji_view.h"
 #include "ui/hud/guide_view.h"
 #include "ui/hud/level_hud.h"
+#include "ui/screens/shop_manager.h"
+#include "services/notices/notices.h"
 
 namespace carpool {
 namespace {
@@ -268,13 +273,22 @@ BoostersSystem& BuildBoosters(engine::World& world, Node* managers) {
 void InstallServices(engine::World& world, const SceneSetup& setup) {
   const ServiceEndpoints endpoints =
       setup.withShell ? Overlay(setup.endpoints, ReadServiceSettings(setup.persistent, world.GetLog())) : setup.endpoints;
-  world.Provide<Advertising>(std::make_shared<NullAdvertising>());
+  if (setup.withShell)
+    world.Provide<Advertising>(std::make_shared<LocalAdNetwork>(world, setup.ads));
+  else
+    world.Provide<Advertising>(std::make_shared<NullAdvertising>());
   if (setup.withShell && !setup.persistent.empty())
     world.Provide<Analytics>(std::make_shared<QueuedAnalytics>(world, setup.persistent / kEventQueueFile,
                                                                CollectorSettings{.url = endpoints.analyticsUrl}));
   else
     world.Provide<Analytics>(std::make_shared<NullAnalytics>());
-  world.Provide<Store>(std::make_shared<NullStore>());
+  if (setup.withShell) {
+    LocalStoreSettings store = setup.store;
+    if (store.receiptsFile.empty() && !setup.persistent.empty()) store.receiptsFile = setup.persistent / kReceiptsFile;
+    world.Provide<Store>(std::make_shared<LocalStore>(world, store));
+  } else {
+    world.Provide<Store>(std::make_shared<NullStore>());
+  }
   if (!endpoints.remoteConfigUrl.empty())
     world.Provide<RemoteConfig>(std::make_shared<HttpRemoteConfig>(world, endpoints.remoteConfigUrl));
   else
@@ -303,9 +317,11 @@ bool HoldsShippedData(const std::filesystem::path& assets, std::string& why) {
   return false;
 }
 
-void BuildGameScene(engine::World& world, const SceneSetup& setup) {
+void BuildGameScene(engine::World& world, const SceneSetup& given) {
   auto& storage = world.Service<engine::Storage>();
-  if (!storage.IsConfigured()) storage.Configure(setup.assets, setup.persistent, setup.durability);
+  if (!storage.IsConfigured()) storage.Configure(given.assets, given.persistent, given.durability);
+  SceneSetup setup = given;
+  if (setup.withShell && setup.store.receiptKey.empty()) setup.store.receiptKey = ReadReceiptKey(world, setup.persistent);
   auto& assets = world.Provide(std::make_shared<SceneAssets>());
   InstallServices(world, setup);
   assets.gameData = GameData::Load(world);
@@ -364,8 +380,14 @@ void BuildGameScene(engine::World& world, const SceneSetup& setup) {
   if (setup.withShell) {
     managers->CreateChild("DragonChallenge")->AddComponent<DragonChallengeUI>(DragonEventDatabase::Load(world));
     playerEvents.SetDailyReward(&managers->CreateChild("DailyReward")->AddComponent<DailyReward>());
+    startOrder.push_back(&managers->CreateChild("AdsManager")->AddComponent<AdsManager>());
+    auto& inApp = managers->CreateChild("InAppManager")->AddComponent<InAppManager>();
+    inApp.receiptKey = setup.store.receiptKey;
+    inApp.message = [&world](const std::string& text) { world.Service<Notices>().Show(text, true); };
+    startOrder.push_back(&inApp);
+    startOrder.push_back(&managers->CreateChild("ShopManager")->AddComponent<ShopManager>());
+    BuildInterface(world, board.maker, hud, managers, startOrder);
   }
-  if (setup.withShell) BuildInterface(world, board.maker, hud, managers, startOrder);
   managers->SetActive(true);
 
   std::vector<Initializer::Singleton> rows;

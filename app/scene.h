@@ -9,6 +9,8 @@
 #include "board/configuration/gameplay_data.h"
 #include "boosters/guide/guide_data.h"
 #include "frame/managers/game_data.h"
+#include "services/ads/local_ad_network.h"
+#include "services/store/local_store.h"
 
 namespace engine {
 class World;
@@ -30,6 +32,11 @@ struct SceneSetup {
   // How the player's folder is written, when the scene configures it: a scratch folder of
   // the tools keeps its preferences in memory and flushes nothing.
   engine::Durability durability = engine::Durability::Flushed;
+  // What our own ad network does (with the shell; the board alone has no ads).
+  LocalAdSettings ads{};
+  // What our own store does, and the key its receipts are signed and checked with; with the
+  // shell its receipts are kept in the player's folder.
+  LocalStoreSettings store{};
 };
 
 // The data assets the scene references, loaded once per world.

@@ -1,10 +1,15 @@
 #include "app/service_settings.h"
 
+#include "engine/core/world.h"
+#include "engine/storage/storage.h"
+
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/net/web_client.h"
 #include "engine/storage/json.h"
+#include "engine/storage/storage.h"
 #include "services/analytics/event_queue.h"
 
 namespace carpool {
@@ -47,6 +52,19 @@ ServiceEndpoints ReadServiceSettings(const std::filesystem::path& folder, engine
   take("analytics_url", endpoints.analyticsUrl);
   take("remote_config_url", endpoints.remoteConfigUrl);
   return endpoints;
+}
+
+std::string ReadReceiptKey(engine::World& world, const std::filesystem::path& persistent) {
+  std::error_code ec;
+  if (const auto path = persistent / kServiceSettingsFile; !persistent.empty() && std::filesystem::is_regular_file(path, ec))
+    if (const auto json = engine::ParseJson(ReadText(path)); json && json->is_object())
+      if (const auto it = json->find("store_receipt_key"); it != json->end() && it->is_string() && !it->get<std::string>().empty())
+        return it->get<std::string>();
+  std::string key;
+  if (const auto text = world.Service<engine::Storage>().Assets().ReadText("data/StoreSettings.json"))
+    if (const auto json = engine::ParseJson(*text); json && json->is_object()) engine::ReadMember(*json, "receiptKey", key);
+  if (key.empty()) world.GetLog().Error("The store has no receipt key (data/StoreSettings.json); no purchase can be verified");
+  return key;
 }
 
 ServiceEndpoints Overlay(const ServiceEndpoints& given, const ServiceEndpoints& fallback) {

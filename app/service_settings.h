@@ -7,6 +7,7 @@
 
 namespace engine {
 class Log;
+class World;
 }
 
 namespace carpool {
@@ -24,6 +25,11 @@ inline constexpr const char* kServiceSettingsFile = "services.json";
 ServiceEndpoints ReadServiceSettings(const std::filesystem::path& folder, engine::Log& log);
 // `given`'s addresses where set, else `fallback`'s.
 ServiceEndpoints Overlay(const ServiceEndpoints& given, const ServiceEndpoints& fallback);
+
+// The key the local store signs its receipts with and the shop checks them with: the player's
+// folder's "services.json" member "store_receipt_key" when set, else the shipped setting
+// "receiptKey" of "data/StoreSettings.json". Never logged.
+std::string ReadReceiptKey(engine::World& world, const std::filesystem::path& persistent);
 
 // `carpool --events`: the queued analytics events of the player's folder, one JSON object a
 // line, oldest first. Returns the exit code.

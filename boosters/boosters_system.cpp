@@ -97,7 +97,7 @@ BoosterResult BoostersSystem::ShowAd(BoosterType type) {
   const bool started = ShowRewardVideo(GetWorld(), [this, type] {
     adPlaying_ = false;
     RewardGranted(type);
-  }, Placement(type));
+  }, Placement(type), [this] { adPlaying_ = false; });
   if (!started) adPlaying_ = false;
   return started ? BoosterResult::VideoStarted : BoosterResult::VideoUnavailable;
 }

@@ -20,6 +20,9 @@ enum class ScreenId {
   Boosters,
   DragonChallenge,
   DailyReward,
+  Advertisement,
+  PurchaseSheet,
+  Shop,
 };
 
 class ScreenRequests {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/core/world.h"
-#include "services/ads/advertising.h"
 #include "services/notices/notices.h"
 
 namespace carpool {
@@ -36,8 +35,10 @@ AdPlacement ParseAdPlacement(std::string_view text) {
   throw std::invalid_argument("Invalid enum string: " + std::string(text));
 }
 
-bool ShowRewardVideo(engine::World& world, std::function<void()> onReward, AdPlacement placement) {
-  if (world.Service<Advertising>().ShowRewarded(placement, std::move(onReward))) return true;
+bool ShowRewardVideo(engine::World& world, std::function<void()> onReward, AdPlacement placement,
+                     std::function<void()> onNoReward) {
+  if (RewardedVideos* videos = world.Service<RewardedVideoPlayer>().videos)
+    return videos->ShowRewardVideo(std::move(onReward), placement, std::move(onNoReward));
   world.GetLog().Info("Rewarded video asked for " + std::string(AdPlacementName(placement)) + ": none available");
   world.Service<Notices>().Show("Ad not available", true);
   return false;

@@ -130,8 +130,9 @@ TEST(Screenshot, TheScreenTourDrawsEveryScreen) {
   const std::string command = std::string(CARPOOL_BINARY) + " --headless --data-dir " + (dir / "player").string() + " --screens " +
                               (dir / "shots").string() + " --size 360x640 >" + (dir / "out.txt").string() + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << testing_support::ReadAll(dir / "out.txt");
-  const std::vector<std::string> names{"splash",       "level",        "level-complete", "main-menu",      "settings-menu", "hard-level",
-                                       "settings-level", "out-of-space", "continue-offer", "give-up-warning", "level-failed",  "more-lives"};
+  const std::vector<std::string> names{"splash",       "level",        "level-complete", "main-menu",      "shop", "purchase-sheet", "settings-menu", "hard-level",
+                                       "settings-level", "out-of-space", "continue-offer", "advertisement", "give-up-warning", "level-failed",
+                                       "more-lives"};
   std::set<std::vector<uint8_t>> seen;
   for (const auto& name : names) {
     std::vector<uint8_t> rgba;

@@ -18,6 +18,7 @@
 #include "economy/lives/lives_manager.h"
 #include "ui/screens/level_complete.h"
 #include "ui/screens/level_fail.h"
+#include "ui/screens/shop.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
@@ -44,8 +45,8 @@ namespace {
 // The whole game, counting the levels loaded and the loading panels opened.
 struct Game : testing_support::ShellWorld {
   explicit Game(const TempDir& dir, const std::function<void(SaveData&)>& prepare = {},
-                const std::filesystem::path& assets = testing_support::ShippedAssets())
-      : ShellWorld(dir, prepare, {540, 960}, assets) {
+                const std::filesystem::path& assets = testing_support::ShippedAssets(), carpool::LocalAdSettings ads = {})
+      : ShellWorld(dir, prepare, {540, 960}, assets, ads) {
     auto& actions = world->Service<Actions>();
     actions.OnLevelLoad.Subscribe(this, "test", [this] { ++levelLoads; });
     actions.StartLoading.Subscribe(this, "test", [this](bool open) { loadingOpened += open ? 1 : 0; });
@@ -221,7 +222,7 @@ TEST(GameShell, AContinueForExactlyThePriceLeavesNothingOpensAVideoPointAndSorts
 
 TEST(GameShell, TooFewCoinsKeepTheOfferAndAVideoAnswersAdNotAvailable) {
   TempDir dir;
-  Game game(dir, AtLevel(12, 99));
+  Game game(dir, AtLevel(12, 99), testing_support::ShippedAssets(), {.mode = carpool::AdNetworkMode::None});
   // Every video point already open: the sort offer.
   game.StartLevel();
   game.world->Require<carpool::ExitArea>().GetVideoSpace();
@@ -232,6 +233,10 @@ TEST(GameShell, TooFewCoinsKeepTheOfferAndAVideoAnswersAdNotAvailable) {
   ASSERT_EQ(game.Ui().GetCurrentPanel(), fail.continueWithSortView);
   ASSERT_TRUE(game.player->Press(game.Fail().offers[1].forCoins));
   EXPECT_DOUBLE_EQ(game.Currency().totalCoins.value, 99);
+  auto& shop = carpool::Screen<carpool::Shop>(*game.world);
+  EXPECT_EQ(game.Ui().GetCurrentPanel(), &shop) << "the shop opens over the offer";
+  game.Seconds(0.5);
+  ASSERT_TRUE(game.player->Press(shop.closeButton));
   EXPECT_EQ(game.Ui().GetCurrentPanel(), fail.continueWithSortView) << "the offer stays";
 
   ASSERT_TRUE(game.player->Press(game.Fail().offers[1].forVideo));

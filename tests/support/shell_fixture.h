@@ -27,17 +27,22 @@ namespace testing_support {
 
 struct ShellWorld {
   explicit ShellWorld(const TempDir& dir, const std::function<void(carpool::SaveData&)>& prepare = {},
-                      engine::Vec2 screen = {540, 960}, const std::filesystem::path& assets = ShippedAssets())
-      : ShellWorld(dir.Path(), prepare, screen, assets) {}
+                      engine::Vec2 screen = {540, 960}, const std::filesystem::path& assets = ShippedAssets(),
+                      carpool::LocalAdSettings ads = {}, carpool::LocalStoreSettings store = {})
+      : ShellWorld(dir.Path(), prepare, screen, assets, ads, store) {}
   // The player's data in `dataDir`, which need not be a folder that can be written.
   explicit ShellWorld(const std::filesystem::path& dataDir, const std::function<void(carpool::SaveData&)>& prepare = {},
-                      engine::Vec2 screen = {540, 960}, const std::filesystem::path& assets = ShippedAssets()) {
+                      engine::Vec2 screen = {540, 960}, const std::filesystem::path& assets = ShippedAssets(),
+                      carpool::LocalAdSettings ads = {}, carpool::LocalStoreSettings store = {}) {
     world = MakeWorld(dataDir, assets);
     if (prepare) {
       prepare(carpool::SaveData::Instance(*world));
       carpool::SaveSystem::SaveProgress(*world);
     }
-    carpool::BuildGameScene(*world, {assets, dataDir, true});
+    carpool::SceneSetup setup{assets, dataDir, true};
+    setup.ads = ads;  // our own ad network: fills every video unless told otherwise
+    setup.store = store;
+    carpool::BuildGameScene(*world, setup);
     world->Require<carpool::LevelHud>().SetScreen(screen);  // the interface and the board's taps on one screen
     player = std::make_unique<carpool::AutoPlayer>(*world);
   }

@@ -6,9 +6,11 @@
 #include "engine/ui/canvas.h"
 #include "ui/hud/level_hud.h"
 #include "ui/panels/ui_manager.h"
+#include "ui/screens/advertisement.h"
 #include "ui/screens/boosters_bar.h"
 #include "ui/screens/daily_reward_screen.h"
 #include "ui/screens/dragon_challenge_screen.h"
+#include "ui/screens/purchase_sheet.h"
 #include "ui/screens/info_popup.h"
 #include "ui/screens/level_complete.h"
 #include "ui/screens/level_fail.h"
@@ -16,6 +18,7 @@
 #include "ui/screens/main_menu_ui.h"
 #include "ui/screens/more_lives.h"
 #include "ui/screens/settings.h"
+#include "ui/screens/shop.h"
 #include "ui/screens/top_bar.h"
 #include "ui/widgets/widgets.h"
 
@@ -32,9 +35,12 @@ constexpr std::array kScreens{
     ScreenRow{ScreenId::LevelComplete, Layer::Panels, &LevelComplete::Build},
     ScreenRow{ScreenId::LevelFail, Layer::Panels, &LevelFail::Build},
     ScreenRow{ScreenId::MoreLives, Layer::Panels, &MoreLives::Build},
+    ScreenRow{ScreenId::Shop, Layer::Hint, &Shop::Build},  // over the top bar, whose coins open it
     ScreenRow{ScreenId::InfoPopup, Layer::Hint, &InfoPopup::Build},
     ScreenRow{ScreenId::Settings, Layer::Hint, &Settings::Build},  // over the top bar: its buttons stay out of reach
     ScreenRow{ScreenId::Loading, Layer::Loading, &LoadingManager::Build},
+    ScreenRow{ScreenId::Advertisement, Layer::Loading, &Advertisement::Build},  // over everything
+    ScreenRow{ScreenId::PurchaseSheet, Layer::Loading, &PurchaseSheet::Build},
 };
 
 }  // namespace

@@ -52,6 +52,12 @@ UiClip BottomAppear() {
   return clip;
 }
 
+UiClip SlideFromBottom() {
+  UiClip clip = Clip("SlideFromBottom", 0.4f);
+  clip.tracks.push_back(Track(UiTrackKind::Offset, {At(0, {0, 2000}), At(0.4f, {0, 0}, Ease::OutCubic)}));
+  return clip;
+}
+
 UiClip BottomDisappear() {
   UiClip clip = Clip("BottomButtonsDisappear", 0.3f, true, false);
   clip.tracks.push_back(Track(UiTrackKind::Offset, {At(0, {0, 0}), At(0.3f, {0, 520}, Ease::InBack)}));

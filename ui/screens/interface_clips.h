@@ -26,6 +26,8 @@ engine::UiClip OutOfSpaceAppear();
 engine::UiClip OutOfSpaceDisappear();
 // The star grows big on the complete panel; `whenUp` runs once it stands (the flight starts).
 engine::UiClip StarPopup(std::function<void()> whenUp);
+// The shop rises from the bottom edge of the screen.
+engine::UiClip SlideFromBottom();
 // A counter pops when something lands in it.
 engine::UiClip Pop(const char* name);
 

@@ -23,6 +23,7 @@
 #include "ui/panels/ui_manager.h"
 #include "ui/screens/interface_clips.h"
 #include "ui/widgets/widgets.h"
+#include "ui/screens/shop.h"
 
 namespace carpool {
 namespace {
@@ -183,8 +184,9 @@ void LevelFail::ShowContinueWithMoveView() {
 void LevelFail::PlayOnWithCoins(const std::string& /*GaEventDesc*/) {
   CurrencyManager& coins = GetWorld().Require<CurrencyManager>();
   if (!coins.HasCash(coinsForPlayOn)) {
-    // The shop opens from here once the shop is in the game; the offer stays open.
+    // The shop opens over the offer, which stays open behind it.
     GetWorld().Service<Notices>().Show("Not enough coins!", true);
+    Screen<Shop>(GetWorld()).OpenCloseShop(true);
     return;
   }
   coins.RemoveCash(coinsForPlayOn);
@@ -206,7 +208,7 @@ void LevelFail::FreeOnPLay(const std::string& placemet) {
     PlayOnPaid();
     isAdPlaying = false;
     _uiManager->ClosePopup();
-  }, placement);
+  }, placement, [this] { isAdPlaying = false; });  // a video that did not pay: the offer may ask again
   if (!started) isAdPlaying = false;
 }
 

@@ -13,6 +13,7 @@
 #include "ui/hud/level_hud.h"
 #include "ui/panels/screen_table.h"
 #include "ui/panels/ui_manager.h"
+#include "ui/screens/shop.h"
 #include "ui/screens/interface_clips.h"
 #include "ui/screens/main_menu_ui.h"
 #include "ui/widgets/widgets.h"
@@ -73,6 +74,11 @@ void TopBar::Build(const ScreenContext& context) {
   bar.coinPop_ = &widgets::Animated(coins, {clips::Pop("CoinPop")});
   bar.coinIcon = widgets::CoinIcon(world, coins, "Icon", kCoinIcon)->GetComponent<engine::UiRect>();
   bar.coinsText = &widgets::Text(world, coins, "Amount", "0", 52, palette::kWhite, 0, 90, 12);
+  // A tap on the coins opens the shop.
+  auto& coinsButton = widgets::Fill(world, coins, "ShopTap")->AddComponent<engine::Button>(engine::Color{0, 0, 0, 0});
+  coinsButton.cornerRadius = kCoins.size.y / 2;
+  coinsButton.onClick = [&world] { Screen<Shop>(world).OpenCloseShop(true); };
+  bar.coinsButton = &coinsButton;
 
   // The settings: the same gear in the menu and in a level, where they pause the game.
   bar.settingsButton = &widgets::SettingsButton(world, holder, "Settings", kSettings, [&world] { Screen<MainMenuUI>(world).OpenSettings(); });

@@ -34,6 +34,7 @@ class TopBar : public BasePanel {
   engine::UiRect* coinIcon = nullptr;  // where granted coins fly
   engine::UiRect* starIcon = nullptr;  // where the won level's star flies
   engine::Button* settingsButton = nullptr;  // in the menu and in a level: opens the settings
+  engine::Button* coinsButton = nullptr;     // the coin counter: opens the shop
 
   void Play(const char* clip);
   void SetSpeed(const char* clip, float speed);
