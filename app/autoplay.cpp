@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <fmt/format.h>
 
@@ -38,7 +39,9 @@
 #include "tools/solver.h"
 #include "ui/hud/level_hud.h"
 #include "ui/screens/loading_manager.h"
+#include "ui/screens/habitat_screen.h"
 #include "ui/screens/main_menu_ui.h"
+#include "meta/habitats/habitat_manager.h"
 #include "ui/screens/settings.h"
 #include "ui/screens/top_bar.h"
 #include "ui/panels/ui_manager.h"
@@ -246,6 +249,39 @@ int RunAutoplay(engine::World& world, const AppOptions& options, const SceneSetu
   return WithSaveOutcome(world, ok ? 0 : 5);
 }
 
+// The habitat screen with the two stars of the first levels: fresh, a build the wallet cannot
+// pay for, several items built, and the first habitat finished and celebrating. 0 when done,
+// else what got stuck.
+int HabitatTour(engine::World& world, AutoPlayer& player, const std::function<bool(const std::string&)>& picture, bool& ok) {
+  HabitatScreen& screen = Screen<HabitatScreen>(world);
+  HabitatManager& habitats = world.Require<HabitatManager>();
+  if (!screen.menuEntry || !player.Press(screen.menuEntry->openButton)) return 1;
+  player.Wait(0.5);
+  ok &= picture("habitat");
+  auto build = [&](int itemID) {
+    player.Press(screen.ButtonFor(itemID));
+    player.Wait(0.5);
+  };
+  build(1);  // the path, for both stars
+  build(2);  // the tree costs more than is left
+  ok &= picture("out-of-stars");
+  player.Press(Screen<OutOfStars>(world).closeButton);
+  player.Wait(0.3);
+  habitats.AddStars(12);  // as the debug menu gives them
+  for (int itemID : {2, 4, 2, 3, 4}) build(itemID);
+  ok &= picture("habitat-built");
+  habitats.AddStars(40);
+  for (int guard = 0; guard < 40 && !habitats.Celebrating() && !habitats.CurrentActiveItems().empty(); ++guard)
+    build(habitats.CurrentActiveItems().front());
+  if (!habitats.Celebrating()) return 2;
+  player.Wait(3.6);  // the sparkles are gone, the chest is open, the rewards on their way
+  ok &= picture("habitat-complete");
+  if (!player.StepUntil([&] { return AutoPlayer::Pressable(screen.tapToContinueBtn); }, 10)) return 2;
+  player.Press(screen.tapToContinueBtn);
+  player.StepUntil([&] { return player.Reachable(Screen<MainMenuUI>(world).playButton) && !Screen<MainMenuUI>(world).bottomUi->IsPlaying(); }, 10);
+  return 0;
+}
+
 int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSetup& given) {
   const std::filesystem::path folder = options.screensDir;
   std::error_code made;
@@ -333,6 +369,7 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
     return stuck("level 2's complete panel never settled");
   player.Press(Screen<LevelComplete>(world).continueButton);
   player.StepUntil([&] { return player.Reachable(Screen<MainMenuUI>(world).playButton) && !Screen<MainMenuUI>(world).bottomUi->IsPlaying(); }, 10);
+  if (const int why = HabitatTour(world, player, picture, ok)) return stuck(why == 1 ? "the habitat screen did not open" : "the habitat never finished");
   // The next levels are too easy to lose; the player skips ahead to level 12 for a careless
   // game that runs out of space.
   world.Require<LevelManager>().SetCurrentLevel(kCarelessLevel);

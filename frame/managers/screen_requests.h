@@ -18,6 +18,8 @@ enum class ScreenId {
   InfoPopup,
   Settings,
   Boosters,
+  Habitat,
+  OutOfStars,
 };
 
 class ScreenRequests {

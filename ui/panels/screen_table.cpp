@@ -7,6 +7,7 @@
 #include "ui/hud/level_hud.h"
 #include "ui/panels/ui_manager.h"
 #include "ui/screens/boosters_bar.h"
+#include "ui/screens/habitat_screen.h"
 #include "ui/screens/info_popup.h"
 #include "ui/screens/level_complete.h"
 #include "ui/screens/level_fail.h"
@@ -27,6 +28,8 @@ constexpr std::array kScreens{
     ScreenRow{ScreenId::Boosters, Layer::Overlay, &BottomBoostersUi::Build},
     ScreenRow{ScreenId::LevelComplete, Layer::Panels, &LevelComplete::Build},
     ScreenRow{ScreenId::LevelFail, Layer::Panels, &LevelFail::Build},
+    ScreenRow{ScreenId::Habitat, Layer::Panels, &HabitatScreen::Build},
+    ScreenRow{ScreenId::OutOfStars, Layer::Panels, &OutOfStars::Build},
     ScreenRow{ScreenId::MoreLives, Layer::Panels, &MoreLives::Build},
     ScreenRow{ScreenId::InfoPopup, Layer::Hint, &InfoPopup::Build},
     ScreenRow{ScreenId::Settings, Layer::Hint, &Settings::Build},  // over the top bar: its buttons stay out of reach
