@@ -41,6 +41,7 @@
 #include "ui/screens/loading_manager.h"
 #include "ui/screens/habitat_screen.h"
 #include "ui/screens/main_menu_ui.h"
+#include "ui/screens/rate_us.h"
 #include "meta/habitats/habitat_manager.h"
 #include "ui/screens/settings.h"
 #include "ui/screens/top_bar.h"
@@ -203,6 +204,8 @@ bool AutoPlayer::Play(int levels, const std::function<void(const std::string&)>&
     if (world_.StopRequested()) return fail("asked to stop");
     // The menu comes up (a new player is taken into level 1 without pressing anything).
     const bool ready = StepUntil([&] {
+      // A player asked to rate the game says "Later".
+      if (RateUs& rate = Screen<RateUs>(world_); rate.popupView->ActiveSelf() && Reachable(rate.laterButton)) Press(rate.laterButton);
       return world_.Require<LevelManager>().isInGamePlay ||
              (world_.Require<UiManager>().GetCurrentPanel() == &Screen<MainMenuUI>(world_) && !Screen<MainMenuUI>(world_).isLevelButtonPressed && Reachable(Screen<MainMenuUI>(world_).playButton) &&
               !Screen<MainMenuUI>(world_).bottomUi->IsPlaying());
@@ -368,6 +371,14 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
                                      !Screen<LevelComplete>(world).coinReward->IsFlying(); }, 30))
     return stuck("level 2's complete panel never settled");
   player.Press(Screen<LevelComplete>(world).continueButton);
+  // Level 2 is a rate level: the menu asks for stars; three stars are thanked.
+  RateUs& rate = Screen<RateUs>(world);
+  if (!player.StepUntil([&] { return player.Reachable(rate.buttons[2].btn) && !Screen<MainMenuUI>(world).bottomUi->IsPlaying(); }, 10))
+    return stuck("the rate prompt never came");
+  player.Wait(0.4);
+  ok &= picture("rate");
+  player.Press(rate.buttons[2].btn);
+  player.Wait(0.4);
   player.StepUntil([&] { return player.Reachable(Screen<MainMenuUI>(world).playButton) && !Screen<MainMenuUI>(world).bottomUi->IsPlaying(); }, 10);
   if (const int why = HabitatTour(world, player, picture, ok)) return stuck(why == 1 ? "the habitat screen did not open" : "the habitat never finished");
   // The next levels are too easy to lose; the player skips ahead to level 12 for a careless

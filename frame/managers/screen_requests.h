@@ -20,6 +20,7 @@ enum class ScreenId {
   Boosters,
   Habitat,
   OutOfStars,
+  RateUs,
 };
 
 class ScreenRequests {
