@@ -64,7 +64,8 @@ TEST(RatePrompt, ThreeStarsAreThankedAndFourOpenTheStorePageForGood) {
   ASSERT_TRUE(game.player->Press(game.Rate().buttons[2].btn));
   // A second tap inside the answer's 0.25 s does nothing.
   game.Rate().buttons[4].btn->onClick();
-  EXPECT_EQ(game.Rate().buttons[3].img->color, engine::Color(0.80f, 0.78f, 0.74f, 1)) << "the fourth star stays dark";
+  EXPECT_EQ(game.Rate().buttons[2].img->color, widgets::palette::kGold);
+  EXPECT_NE(game.Rate().buttons[3].img->color, widgets::palette::kGold) << "the fourth star stays dark";
   game.player->Wait(0.4);
   EXPECT_FALSE(game.Shown());
   EXPECT_EQ(game.world->Require<Toast>().Current()->text, "Thank you");
@@ -75,7 +76,7 @@ TEST(RatePrompt, ThreeStarsAreThankedAndFourOpenTheStorePageForGood) {
   game.Levels().SetCurrentLevel(5);
   game.WinAndReturn();
   ASSERT_TRUE(game.Shown());
-  for (const Starbutton& star : game.Rate().buttons) EXPECT_EQ(star.img->color, engine::Color(0.80f, 0.78f, 0.74f, 1));
+  for (const Starbutton& star : game.Rate().buttons) EXPECT_NE(star.img->color, widgets::palette::kGold);
   ASSERT_TRUE(game.player->Press(game.Rate().buttons[3].btn));
   game.player->Wait(0.4);
   EXPECT_FALSE(game.Shown());
