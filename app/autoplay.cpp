@@ -41,7 +41,9 @@
 #include "ui/screens/loading_manager.h"
 #include "ui/screens/habitat_screen.h"
 #include "ui/screens/main_menu_ui.h"
+#include "ui/screens/profile_panel.h"
 #include "ui/screens/rate_us.h"
+#include "engine/input/text_input.h"
 #include "meta/habitats/habitat_manager.h"
 #include "ui/screens/settings.h"
 #include "ui/screens/top_bar.h"
@@ -380,6 +382,18 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   player.Press(rate.buttons[2].btn);
   player.Wait(0.4);
   player.StepUntil([&] { return player.Reachable(Screen<MainMenuUI>(world).playButton) && !Screen<MainMenuUI>(world).bottomUi->IsPlaying(); }, 10);
+  // The profile: a name being typed, the third dragon chosen.
+  ProfilePanel& profile = Screen<ProfilePanel>(world);
+  player.Wait(1.6);  // the thanks for the rating have gone
+  if (!player.Press(profile.openButton)) return stuck("the profile could not be opened");
+  player.Wait(0.4);
+  player.Press(profile.avatarButtons()[2]);
+  player.Press(profile.nameField);
+  world.Service<engine::TextInput>().InjectText("Rider");
+  player.Wait(0.3);
+  ok &= picture("profile");
+  player.Press(profile.closeButton);
+  player.Wait(0.3);
   if (const int why = HabitatTour(world, player, picture, ok)) return stuck(why == 1 ? "the habitat screen did not open" : "the habitat never finished");
   // The next levels are too easy to lose; the player skips ahead to level 12 for a careless
   // game that runs out of space.

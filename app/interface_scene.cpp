@@ -11,6 +11,7 @@
 #include "engine/render/animator.h"
 #include "frame/level_progression/level_manager.h"
 #include "meta/habitats/habitat_manager.h"
+#include "meta/profile/profile_manager.h"
 #include "persistence/save_record/save_data.h"
 #include "ui/hud/level_hud.h"
 #include "ui/panels/screen_table.h"
@@ -59,6 +60,9 @@ void BuildInterface(engine::World& world, LevelMaker& maker, LevelHud& hud, engi
   habitats.starReward = world.Service<SceneAssets>().gameData.StarReward();
   habitats.pressLevelButton = [&ui] { ui.mainMenuUI->LevelButtonPressed(); };
   world.RegisterInstance(&habitats);
+  auto& profile = managers->CreateChild("ProfileManager")->AddComponent<ProfileManager>();
+  profile.profileData = ProfileData::Load(world);
+  world.RegisterInstance(&profile);
 
   BuildScreens(world, ui, hud, world.Service<SceneAssets>().gameData);
   startOrder.insert(startOrder.end(), {&levels, &currency, &ui});

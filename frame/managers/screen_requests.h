@@ -21,6 +21,7 @@ enum class ScreenId {
   Habitat,
   OutOfStars,
   RateUs,
+  Profile,
 };
 
 class ScreenRequests {

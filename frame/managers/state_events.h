@@ -17,6 +17,7 @@ struct StateEvents : engine::WorldPart {
   engine::Event<> StarsChanged;             // the star wallet
   engine::Event<> HabitatChanged;           // an item built, a habitat finished or moved on
   engine::Event<> HabitatCelebration;       // a finished habitat celebrates
+  engine::Event<> ProfileChanged;           // the avatar or the name
 };
 
 }  // namespace carpool

@@ -14,6 +14,7 @@
 #include "ui/screens/loading_manager.h"
 #include "ui/screens/main_menu_ui.h"
 #include "ui/screens/more_lives.h"
+#include "ui/screens/profile_panel.h"
 #include "ui/screens/rate_us.h"
 #include "ui/screens/settings.h"
 #include "ui/screens/top_bar.h"
@@ -33,6 +34,7 @@ constexpr std::array kScreens{
     ScreenRow{ScreenId::OutOfStars, Layer::Panels, &OutOfStars::Build},
     ScreenRow{ScreenId::MoreLives, Layer::Panels, &MoreLives::Build},
     ScreenRow{ScreenId::RateUs, Layer::Panels, &RateUs::Build},
+    ScreenRow{ScreenId::Profile, Layer::Panels, &ProfilePanel::Build},
     ScreenRow{ScreenId::InfoPopup, Layer::Hint, &InfoPopup::Build},
     ScreenRow{ScreenId::Settings, Layer::Hint, &Settings::Build},  // over the top bar: its buttons stay out of reach
     ScreenRow{ScreenId::Loading, Layer::Loading, &LoadingManager::Build},
