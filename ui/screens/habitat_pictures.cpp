@@ -254,7 +254,10 @@ Theme ThemeOf(const std::string& background) {
 void DrawBackground(engine::World& world, Node* screen, Node* scene, const std::string& name) {
   const Theme theme = ThemeOf(name);
   // Sky above the scene's horizon and ground below it, whatever the screen's shape.
-  widgets::Shape(widgets::Fill(world, screen, "Sky"), theme.sky, 0);
+  // Each pixel of the screen is painted once: the sky down to the horizon, the ground below.
+  Node* sky = widgets::Fill(world, screen, "Sky");
+  sky->GetComponent<engine::UiRect>()->anchorMax = {1, 0.42f};
+  widgets::Shape(sky, theme.sky, 0);
   Node* ground = widgets::Box(world, screen, "Ground", {{0.5f, 1}, {0, 0}, {4000, 0}, {0.5f, 1}});
   auto* rect = ground->GetComponent<engine::UiRect>();
   rect->anchorMin = {0, 0.42f};
