@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <fmt/format.h>
 
@@ -43,7 +44,12 @@
 #include "ui/screens/daily_reward_screen.h"
 #include "ui/screens/dragon_challenge_screen.h"
 #include "ui/screens/loading_manager.h"
+#include "ui/screens/habitat_screen.h"
 #include "ui/screens/main_menu_ui.h"
+#include "ui/screens/profile_panel.h"
+#include "ui/screens/rate_us.h"
+#include "engine/input/text_input.h"
+#include "meta/habitats/habitat_manager.h"
 #include "ui/screens/settings.h"
 #include "ui/screens/top_bar.h"
 #include "ui/panels/ui_manager.h"
@@ -207,6 +213,8 @@ bool AutoPlayer::Play(int levels, const std::function<void(const std::string&)>&
     if (world_.StopRequested()) return fail("asked to stop");
     // The menu comes up (a new player is taken into level 1 without pressing anything).
     const bool ready = StepUntil([&] {
+      // A player asked to rate the game says "Later".
+      if (RateUs& rate = Screen<RateUs>(world_); rate.popupView->ActiveSelf() && Reachable(rate.laterButton)) Press(rate.laterButton);
       return world_.Require<LevelManager>().isInGamePlay ||
              (world_.Require<UiManager>().GetCurrentPanel() == &Screen<MainMenuUI>(world_) && !Screen<MainMenuUI>(world_).isLevelButtonPressed &&
               !Screen<MainMenuUI>(world_).bottomUi->IsPlaying() && Reachable(Screen<MainMenuUI>(world_).playButton));
@@ -316,6 +324,39 @@ bool TourDailyEvents(engine::World& world, AutoPlayer& player, const std::functi
   return ok;
 }
 
+// The habitat screen with the two stars of the first levels: fresh, a build the wallet cannot
+// pay for, several items built, and the first habitat finished and celebrating. 0 when done,
+// else what got stuck.
+int HabitatTour(engine::World& world, AutoPlayer& player, const std::function<bool(const std::string&)>& picture, bool& ok) {
+  HabitatScreen& screen = Screen<HabitatScreen>(world);
+  HabitatManager& habitats = world.Require<HabitatManager>();
+  if (!screen.menuEntry || !player.Press(screen.menuEntry->openButton)) return 1;
+  player.Wait(0.5);
+  ok &= picture("habitat");
+  auto build = [&](int itemID) {
+    player.Press(screen.ButtonFor(itemID));
+    player.Wait(0.5);
+  };
+  build(1);  // the path, for both stars
+  build(2);  // the tree costs more than is left
+  ok &= picture("out-of-stars");
+  player.Press(Screen<OutOfStars>(world).closeButton);
+  player.Wait(0.3);
+  habitats.AddStars(12);  // as the debug menu gives them
+  for (int itemID : {2, 4, 2, 3, 4}) build(itemID);
+  ok &= picture("habitat-built");
+  habitats.AddStars(40);
+  for (int guard = 0; guard < 40 && !habitats.Celebrating() && !habitats.CurrentActiveItems().empty(); ++guard)
+    build(habitats.CurrentActiveItems().front());
+  if (!habitats.Celebrating()) return 2;
+  player.Wait(3.6);  // the sparkles are gone, the chest is open, the rewards on their way
+  ok &= picture("habitat-complete");
+  if (!player.StepUntil([&] { return AutoPlayer::Pressable(screen.tapToContinueBtn); }, 10)) return 2;
+  player.Press(screen.tapToContinueBtn);
+  player.StepUntil([&] { return player.Reachable(Screen<MainMenuUI>(world).playButton) && !Screen<MainMenuUI>(world).bottomUi->IsPlaying(); }, 10);
+  return 0;
+}
+
 int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSetup& given) {
   const std::filesystem::path folder = options.screensDir;
   std::error_code made;
@@ -416,7 +457,28 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
                                      !Screen<LevelComplete>(world).coinReward->IsFlying(); }, 30))
     return stuck("level 2's complete panel never settled");
   player.Press(Screen<LevelComplete>(world).continueButton);
+  // Level 2 is a rate level: the menu asks for stars; three stars are thanked.
+  RateUs& rate = Screen<RateUs>(world);
+  if (!player.StepUntil([&] { return player.Reachable(rate.buttons[2].btn) && !Screen<MainMenuUI>(world).bottomUi->IsPlaying(); }, 10))
+    return stuck("the rate prompt never came");
+  player.Wait(0.4);
+  ok &= picture("rate");
+  player.Press(rate.buttons[2].btn);
+  player.Wait(0.4);
   player.StepUntil([&] { return player.Reachable(Screen<MainMenuUI>(world).playButton) && !Screen<MainMenuUI>(world).bottomUi->IsPlaying(); }, 10);
+  // The profile: a name being typed, the third dragon chosen.
+  ProfilePanel& profile = Screen<ProfilePanel>(world);
+  player.Wait(1.6);  // the thanks for the rating have gone
+  if (!player.Press(profile.openButton)) return stuck("the profile could not be opened");
+  player.Wait(0.4);
+  player.Press(profile.avatarButtons()[2]);
+  player.Press(profile.nameField);
+  world.Service<engine::TextInput>().InjectText("Rider");
+  player.Wait(0.3);
+  ok &= picture("profile");
+  player.Press(profile.closeButton);
+  player.Wait(0.3);
+  if (const int why = HabitatTour(world, player, picture, ok)) return stuck(why == 1 ? "the habitat screen did not open" : "the habitat never finished");
   // The next levels are too easy to lose; the player skips ahead to level 12 for a careless
   // game that runs out of space.
   world.Require<LevelManager>().SetCurrentLevel(kCarelessLevel);

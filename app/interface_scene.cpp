@@ -10,10 +10,13 @@
 #include "engine/core/world.h"
 #include "engine/render/animator.h"
 #include "frame/level_progression/level_manager.h"
+#include "meta/habitats/habitat_manager.h"
+#include "meta/profile/profile_manager.h"
 #include "persistence/save_record/save_data.h"
 #include "ui/hud/level_hud.h"
 #include "ui/panels/screen_table.h"
 #include "ui/panels/ui_manager.h"
+#include "ui/screens/main_menu_ui.h"
 
 namespace carpool {
 namespace {
@@ -50,6 +53,16 @@ void BuildInterface(engine::World& world, LevelMaker& maker, LevelHud& hud, engi
   levels.passengersSort = &sort;
   levels.lives = &lives;
   levels.screens = &ui;
+  // The habitats: stars won in levels build them.
+  auto& habitats = managers->CreateChild("HabitatManager")->AddComponent<HabitatManager>();
+  habitats.habitatData = LoadHabitats(world);
+  habitats.screens = &ui;
+  habitats.starReward = world.Service<SceneAssets>().gameData.StarReward();
+  habitats.pressLevelButton = [&ui] { ui.mainMenuUI->LevelButtonPressed(); };
+  world.RegisterInstance(&habitats);
+  auto& profile = managers->CreateChild("ProfileManager")->AddComponent<ProfileManager>();
+  profile.profileData = ProfileData::Load(world);
+  world.RegisterInstance(&profile);
 
   BuildScreens(world, ui, hud, world.Service<SceneAssets>().gameData);
   startOrder.insert(startOrder.end(), {&levels, &currency, &ui});

@@ -1,5 +1,8 @@
 #include "app/scene.h"
 
+#include "engine/platform/open_url.h"
+#include "services/store/link_opener.h"
+
 #include <cstdlib>
 
 #include "app/board_models.h"
@@ -289,6 +292,7 @@ void InstallServices(engine::World& world, const SceneSetup& setup) {
   } else {
     world.Provide<Store>(std::make_shared<NullStore>());
   }
+  world.Provide<LinkOpener>(std::make_shared<LoggedLinks>(world.GetLog(), setup.audioDevice ? std::function(&engine::OpenUrl) : nullptr));
   if (!endpoints.remoteConfigUrl.empty())
     world.Provide<RemoteConfig>(std::make_shared<HttpRemoteConfig>(world, endpoints.remoteConfigUrl));
   else

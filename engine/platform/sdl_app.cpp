@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/input/text_input.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
@@ -48,6 +49,15 @@ bool Translate(const SDL_Event& e, AppEvent& out) {
       out.type = e.type == SDL_FINGERDOWN ? AppEvent::Type::FingerDown : AppEvent::Type::FingerUp;
       out.position = Vec2(e.tfinger.x, e.tfinger.y);
       out.finger = static_cast<int64_t>(e.tfinger.fingerId);
+      return true;
+    case SDL_TEXTINPUT:
+      out.type = AppEvent::Type::Text;
+      out.text = e.text.text;
+      return true;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_BACKSPACE) out.type = AppEvent::Type::Backspace;
+      else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) out.type = AppEvent::Type::Return;
+      else return false;
       return true;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
@@ -241,6 +251,15 @@ void SdlApp::HandleEvent(const AppEvent& event) {
       if (!fingerDown_ || event.finger != finger_) break;
       fingerDown_ = false;
       pointer.InjectPointerUp();
+      break;
+    case AppEvent::Type::Text:
+      world_.Service<TextInput>().InjectText(event.text);
+      break;
+    case AppEvent::Type::Backspace:
+      world_.Service<TextInput>().InjectBackspace();
+      break;
+    case AppEvent::Type::Return:
+      world_.Service<TextInput>().InjectReturn();
       break;
     case AppEvent::Type::FocusLost:
       setFocused(false);

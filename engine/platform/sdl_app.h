@@ -31,11 +31,15 @@ struct AppEvent {
     Restored,
     WillEnterBackground,
     DidEnterForeground,
+    Text,       // typed text in `text`
+    Backspace,
+    Return,
     Quit,
   };
   Type type = Type::Quit;
   Vec2 position{0, 0};
   int64_t finger = 0;
+  std::string text;
 };
 
 // Where the logical framebuffer lands in a window: scaled to fit, centred, black bars.

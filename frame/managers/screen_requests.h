@@ -23,6 +23,10 @@ enum class ScreenId {
   Advertisement,
   PurchaseSheet,
   Shop,
+  Habitat,
+  OutOfStars,
+  RateUs,
+  Profile,
 };
 
 class ScreenRequests {

@@ -14,6 +14,10 @@ struct StateEvents : engine::WorldPart {
   engine::Event<> CoinsChanged;             // the balance shown
   engine::Event<std::string> CoinsGranted;  // a grant that flies to the counter ("45")
   engine::Event<> CoinsCounted;             // a granted amount has finished counting up
+  engine::Event<> StarsChanged;             // the star wallet
+  engine::Event<> HabitatChanged;           // an item built, a habitat finished or moved on
+  engine::Event<> HabitatCelebration;       // a finished habitat celebrates
+  engine::Event<> ProfileChanged;           // the avatar or the name
 };
 
 }  // namespace carpool

@@ -10,6 +10,7 @@
 #include "economy/timers/time_manager.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "meta/rewards/reward_type.h"
 
 namespace engine {
 class Random;
@@ -17,8 +18,7 @@ class Random;
 
 namespace carpool {
 
-// The kinds hidden in the eggs, in the order they are placed.
-enum class RewardType : int { Coins = 0, Undo = 1, ExtraSpace = 2, Shuffle = 3 };
+// The kinds hidden in the eggs, in the order they are placed (RewardType).
 inline constexpr int kRewardTypeCount = 4;
 const char* RewardTypeName(RewardType type);
 

@@ -11,12 +11,15 @@
 #include "ui/screens/daily_reward_screen.h"
 #include "ui/screens/dragon_challenge_screen.h"
 #include "ui/screens/purchase_sheet.h"
+#include "ui/screens/habitat_screen.h"
 #include "ui/screens/info_popup.h"
 #include "ui/screens/level_complete.h"
 #include "ui/screens/level_fail.h"
 #include "ui/screens/loading_manager.h"
 #include "ui/screens/main_menu_ui.h"
 #include "ui/screens/more_lives.h"
+#include "ui/screens/profile_panel.h"
+#include "ui/screens/rate_us.h"
 #include "ui/screens/settings.h"
 #include "ui/screens/shop.h"
 #include "ui/screens/top_bar.h"
@@ -34,8 +37,12 @@ constexpr std::array kScreens{
     ScreenRow{ScreenId::DailyReward, Layer::Panels, &DailyRewardScreen::Build},
     ScreenRow{ScreenId::LevelComplete, Layer::Panels, &LevelComplete::Build},
     ScreenRow{ScreenId::LevelFail, Layer::Panels, &LevelFail::Build},
+    ScreenRow{ScreenId::Habitat, Layer::Panels, &HabitatScreen::Build},
+    ScreenRow{ScreenId::OutOfStars, Layer::Panels, &OutOfStars::Build},
     ScreenRow{ScreenId::MoreLives, Layer::Panels, &MoreLives::Build},
     ScreenRow{ScreenId::Shop, Layer::Hint, &Shop::Build},  // over the top bar, whose coins open it
+    ScreenRow{ScreenId::RateUs, Layer::Panels, &RateUs::Build},
+    ScreenRow{ScreenId::Profile, Layer::Panels, &ProfilePanel::Build},
     ScreenRow{ScreenId::InfoPopup, Layer::Hint, &InfoPopup::Build},
     ScreenRow{ScreenId::Settings, Layer::Hint, &Settings::Build},  // over the top bar: its buttons stay out of reach
     ScreenRow{ScreenId::Loading, Layer::Loading, &LoadingManager::Build},

@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "frame/managers/actions.h"
 #include "frame/managers/game_manager.h"
+#include "meta/habitats/habitat_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -143,6 +144,9 @@ void LevelComplete::PayReward() {
   engine::World& world = GetWorld();
   auto& wallet = world.Require<CurrencyManager>();
   wallet.GiveCoinsWithAnimation(world.Require<GameManager>().GetGameData()->levelCompleteReward);
+  // The won level's star enters the wallet with the coins, once per win.
+  auto& habitats = world.Require<HabitatManager>();
+  habitats.AddStars(habitats.starReward);
   // The won level is on disk already; its reward joins it now, before the coins have landed.
   wallet.SaveDataLocal();
 }

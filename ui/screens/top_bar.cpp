@@ -88,7 +88,7 @@ void TopBar::Build(const ScreenContext& context) {
   widgets::Shape(stars, kCounter, kStars.size.y / 2);
   engine::Image& star = widgets::Glyph(world, stars, "Icon", U'\u2605', palette::kGold, kStarIcon);
   bar.starIcon = star.GetNode().GetComponent<engine::UiRect>();
-  widgets::Text(world, stars, "Amount", std::to_string(SaveData::Instance(world).TotalStars), 52, palette::kWhite, 0, 90, 14);
+  bar.starsText = &widgets::Text(world, stars, "Amount", std::to_string(SaveData::Instance(world).TotalStars), 52, palette::kWhite, 0, 90, 14);
   // Level mode shows the level number where the lives are, and the passengers below the stars.
   hud.topLevelUi->SetActive(false);
 }
@@ -97,18 +97,21 @@ void TopBar::Build(const ScreenContext& context) {
 void TopBar::OnStarted() {
   RefreshLives();
   RefreshCoins();
+  RefreshStars();
 }
 
 void TopBar::OnEnabled() {
   auto& events = GetWorld().Service<StateEvents>();
   events.LivesChanged.Subscribe(this, &TopBar::RefreshLives);
   events.CoinsChanged.Subscribe(this, &TopBar::RefreshCoins);
+  events.StarsChanged.Subscribe(this, &TopBar::RefreshStars);
 }
 
 void TopBar::OnDisabled() {
   auto& events = GetWorld().Service<StateEvents>();
   events.LivesChanged.Unsubscribe(this, &TopBar::RefreshLives);
   events.CoinsChanged.Unsubscribe(this, &TopBar::RefreshCoins);
+  events.StarsChanged.Unsubscribe(this, &TopBar::RefreshStars);
 }
 
 void TopBar::RefreshLives() {
@@ -120,6 +123,8 @@ void TopBar::RefreshLives() {
   plusIconLivesButton->SetActive(!lives.IsFull());
   heart->color = lives.infinityLook ? palette::kInfinityHeart : palette::kHeart;
 }
+
+void TopBar::RefreshStars() { starsText->SetText(std::to_string(SaveData::Instance(GetWorld()).TotalStars)); }
 
 void TopBar::RefreshCoins() { coinsText->SetText(GetWorld().Require<CurrencyManager>().Coins()); }
 

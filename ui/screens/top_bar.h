@@ -31,6 +31,7 @@ class TopBar : public BasePanel {
   engine::Node* plusIconLivesButton = nullptr;
   engine::Image* heart = nullptr;
   engine::Label* coinsText = nullptr;
+  engine::Label* starsText = nullptr;
   engine::UiRect* coinIcon = nullptr;  // where granted coins fly
   engine::UiRect* starIcon = nullptr;  // where the won level's star flies
   engine::Button* settingsButton = nullptr;  // in the menu and in a level: opens the settings
@@ -51,6 +52,7 @@ class TopBar : public BasePanel {
  private:
   void RefreshLives();
   void RefreshCoins();
+  void RefreshStars();
 
   engine::UiAnimation* coinPop_ = nullptr;
 };

@@ -1,0 +1,31 @@
+#pragma once
+// The habitats' pictures, drawn from rounded shapes and glyphs: each background by its name
+// and each item level by its picture name ("tree 2": a tree with two levels built). An item
+// not yet built shows its finished shape as a faint silhouette on its plot.
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace engine {
+class Node;
+class World;
+}  // namespace engine
+
+namespace carpool::habitat_pictures {
+
+// The size in canvas units of the square a habitat's item places are given in.
+inline constexpr float kSceneSide = 1000;
+
+struct Theme {
+  engine::Color sky, ground, accent;
+};
+Theme ThemeOf(const std::string& background);
+
+// The background `name` under `scene` (a kSceneSide square), with sky and ground filling
+// `screen` behind it so any screen shape is covered.
+void DrawBackground(engine::World& world, engine::Node* screen, engine::Node* scene, const std::string& name);
+// The picture `picture` filling `parent`, of size `size`; as a silhouette when asked.
+void DrawItem(engine::World& world, engine::Node* parent, engine::Vec2 size, const std::string& picture, const Theme& theme,
+              bool silhouette);
+
+}  // namespace carpool::habitat_pictures
