@@ -60,7 +60,7 @@ void DailyRewardScreen::Build(const ScreenContext& context) {
   widgets::Shape(locked, {0.55f, 0.57f, 0.62f, 0.92f}, 50);
   DrawnGift(world, locked, {{0.5f, 0.5f}, {0, -26}, {120, 110}}, {0.80f, 0.80f, 0.82f, 1});
   Node* lockText = widgets::Box(world, locked, "Text", {{0.5f, 1}, {0, -14}, {200, 56}, {0.5f, 1}});
-  screen.dailyUnlockText = &widgets::Text(world, lockText, "Text", "Unlock  Level 7", 30, palette::kWhite);
+  screen.dailyUnlockText = &widgets::Text(world, lockText, "Text", "Unlock  Level 7", 26, palette::kWhite);
   screen.dailyRewardLockState = locked;
   screen.dailyRewardUnlockState = &widgets::MakeButton(world, entry, "Claim", {{0.5f, 0.5f}, {0, 0}, {210, 210}}, palette::kGold, "", 0,
                                                        [&world] { if (auto* r = DailyReward::Instance(world)) r->OpenDailyRewardPanel(); });

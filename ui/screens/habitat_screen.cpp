@@ -189,7 +189,8 @@ void HabitatScreen::Build(const ScreenContext& context) {
 
   // The menu's own progress panel, above its play button: it opens this screen.
   if (MainMenuUI* menu = context.ui.mainMenuUI; menu && menu->bottomUi) {
-    Node* entry = widgets::Box(world, &menu->bottomUi->GetNode(), "Habitat", {{0.5f, 1}, {0, -420}, {640, 140}, {0.5f, 1}});
+    // Above the play button and its hard-level tag.
+    Node* entry = widgets::Box(world, &menu->bottomUi->GetNode(), "Habitat", {{0.5f, 1}, {0, -495}, {640, 140}, {0.5f, 1}});
     screen.menuEntry = &BuildProgressPanel(world, entry, {640, 140}, true);
   }
 }
