@@ -14,16 +14,6 @@
 
 namespace carpool {
 
-const char* RewardTypeName(RewardType type) {
-  switch (type) {
-    case RewardType::Coins: return "Coins";
-    case RewardType::Undo: return "Undo";
-    case RewardType::ExtraSpace: return "ExtraSpace";
-    case RewardType::Shuffle: return "Shuffle";
-  }
-  return "";
-}
-
 MiniGameEggs::MiniGameEggs(engine::Random& random, int eggCount)
     : layout(static_cast<size_t>(std::max(0, eggCount))), revealed(layout.size(), false) {
   std::vector<int> free;
@@ -31,7 +21,7 @@ MiniGameEggs::MiniGameEggs(engine::Random& random, int eggCount)
   for (int kind = 0; kind < kRewardTypeCount; ++kind) {
     for (int copy = 0; copy < kCopies; ++copy) {
       if (free.empty()) {
-        shortages.push_back(std::string("No available eggs to spawn reward: ") + RewardTypeName(static_cast<RewardType>(kind)));
+        shortages.push_back(std::string("No available eggs to spawn reward: ") + RewardName(static_cast<RewardType>(kind)));
         break;
       }
       const int pick = random.Range(0, static_cast<int>(free.size()));
@@ -66,7 +56,7 @@ bool MiniGameEggs::EggIsPressed(int egg) {
 
 std::string MiniGameEggs::LayoutText() const {
   std::string text;
-  for (const auto& reward : layout) text += reward ? RewardTypeName(*reward)[0] : '-';
+  for (const auto& reward : layout) text += reward ? RewardName(*reward)[0] : '-';
   return text;
 }
 

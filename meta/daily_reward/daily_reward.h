@@ -20,7 +20,6 @@ namespace carpool {
 
 // The kinds hidden in the eggs, in the order they are placed (RewardType).
 inline constexpr int kRewardTypeCount = 4;
-const char* RewardTypeName(RewardType type);
 
 // The egg game's rules: twelve eggs hide three of each kind; taps reveal eggs until three
 // of a kind show, and that kind is won.

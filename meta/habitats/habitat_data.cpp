@@ -19,16 +19,6 @@ const char* KeyName(KeysValidator key) {
   return "";
 }
 
-const char* RewardName(RewardType type) {
-  switch (type) {
-    case RewardType::Coins: return "Coins";
-    case RewardType::Undo: return "Undo";
-    case RewardType::ExtraSpace: return "ExtraSpace";
-    case RewardType::Shuffle: return "Shuffle";
-  }
-  return "";
-}
-
 const Item* HabitatData::FindItem(int itemID) const {
   auto it = std::find_if(items.begin(), items.end(), [itemID](const Item& item) { return item.itemID == itemID; });
   return it == items.end() ? nullptr : &*it;

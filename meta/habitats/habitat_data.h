@@ -22,7 +22,6 @@ enum class ItemMaxLevel { Level1 = 0, Level2 = 1, Level3 = 2 };
 enum class KeysValidator { Completed = 0, CurrentLevel = 1, AllHabitatCompleted = 2 };
 
 const char* KeyName(KeysValidator key);
-const char* RewardName(RewardType type);
 
 struct HabitatReward {
   RewardType rewardType = RewardType::Coins;

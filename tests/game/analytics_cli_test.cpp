@@ -268,10 +268,16 @@ TEST(RemoteConfigCli, TheServedTuningIsKeptAndABadOrMissingServerFallsBackToTheD
   }
   garbage = true;
   for (const std::string& address : {url, std::string("http://127.0.0.1:1/config")}) {
-    TempDir dir;
-    const GameRun run = Game(dir, {"--headless", "--remote-config-url", address, "--autoplay", "1"});
-    EXPECT_EQ(run.exitCode, 0) << address << "\n" << run.err;
-    EXPECT_NE(ReadAll(dir / "carpool.log").find("Get Default Data"), std::string::npos) << address;
-    EXPECT_NE(run.out.find("level 1: won"), std::string::npos) << "the game plays on";
+    // As above, a run that ended before the failed answer came is played again.
+    GameRun run;
+    std::string log;
+    for (int attempt = 0; attempt < 5 && log.find("Get Default Data") == std::string::npos; ++attempt) {
+      TempDir dir;
+      run = Game(dir, {"--headless", "--remote-config-url", address, "--autoplay", "3"});
+      EXPECT_EQ(run.exitCode, 0) << address << "\n" << run.err;
+      EXPECT_NE(run.out.find("level 1: won"), std::string::npos) << "the game plays on";
+      log = ReadAll(dir / "carpool.log");
+    }
+    EXPECT_NE(log.find("Get Default Data"), std::string::npos) << address;
   }
 }

@@ -200,7 +200,7 @@ void DailyRewardScreen::EggPressed(int egg) {
   Node* eggNode = eggs[static_cast<size_t>(egg)]->GetNode().Parent();
   eggNode->SetActive(false);
   const engine::Vec2 at = eggNode->GetComponent<engine::UiRect>()->anchoredPosition;
-  Node* shown = KindIcon(world, rewardsParent, RewardTypeName(*game->Hidden(egg)), {{0, 0}, {at.x, at.y + kRevealOffset}, {120, 120}},
+  Node* shown = KindIcon(world, rewardsParent, RewardName(*game->Hidden(egg)), {{0, 0}, {at.x, at.y + kRevealOffset}, {120, 120}},
                          *game->Hidden(egg));
   shown->SetLocalScale({0.2f, 0.2f, 1});
   world.Tweens().Scale(shown, {1, 1, 1}, 0.25f).SetEase(engine::Ease::OutBack).SetOwner(this);
@@ -239,7 +239,7 @@ void DailyRewardScreen::MiniGameIsComplete() {
   });
   // The claim shows before the merge ends and takes a tap from the moment it shows.
   world.Routines().Delay(this, kClaimAfter, [this] {
-    claimText->SetText(fmt::format("You found {}!", RewardTypeName(*game_->Won())));
+    claimText->SetText(fmt::format("You found {}!", RewardName(*game_->Won())));
     claimText->GetNode().Parent()->SetActive(true);
     tapToClaimButton->GetNode().Parent()->SetActive(true);
   });
@@ -248,7 +248,7 @@ void DailyRewardScreen::MiniGameIsComplete() {
 void DailyRewardScreen::ClaimReward() {
   DailyReward* reward = Reward();
   if (!reward || !game_ || !game_->IsComplete()) return;
-  const std::string name = RewardTypeName(*game_->Won());
+  const std::string name = RewardName(*game_->Won());
   GetWorld().Require<UiManager>().PlayButtonSound();
   reward->DailyRewardIsClaimed(name);
 }
