@@ -47,7 +47,7 @@ std::string DrawHeadless(const TempDir& dir, const std::string& level, double se
 
 }  // namespace
 
-TEST(ReferenceFrame, TheLargeBoardLooksAsItsReferencePicture) {
+TEST(ReferenceFramePictures, TheLargeBoardLooksAsItsReferencePicture) {
   TempDir dir;
   const std::string picture = DrawHeadless(dir, (FixturesFolder() / "large_board.json").string(), 2);
   ASSERT_FALSE(picture.empty()) << "the game drew no picture";
