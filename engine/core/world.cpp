@@ -180,13 +180,16 @@ void World::FlushDestroyed() {
 
 // Disabled for the whole subtree first, then destroyed, then freed.
 void World::DestroyNow(Node* node) {
+  // The subtree in depth-first order, parents before their children, without recursion.
   std::vector<Node*> subtree;
-  std::function<void(Node*)> collect = [&](Node* n) {
+  std::vector<Node*> pending{node};
+  while (!pending.empty()) {
+    Node* n = pending.back();
+    pending.pop_back();
     n->pendingDestroy_ = true;
     subtree.push_back(n);
-    for (auto& child : n->children_) collect(child.get());
-  };
-  collect(node);
+    for (auto child = n->children_.rbegin(); child != n->children_.rend(); ++child) pending.push_back(child->get());
+  }
   for (Node* n : subtree)
     for (auto& c : n->components_) c->NotifyDisabledIfNeeded();
   for (Node* n : subtree)
