@@ -17,33 +17,16 @@
 #include "frame/managers/screen_requests.h"
 #include "persistence/save_record/save_data.h"
 #include "support/board_fixture.h"
+#include "support/level_manager_fixture.h"
 #include "support/shell_fixture.h"
 #include "tools/level_model.h"
 #include "tools/solver.h"
 
 using namespace carpool;
+using testing_support::AddLevelManager;
 using testing_support::BoardWorld;
 
 namespace {
-
-struct AskedScreens : ScreenRequests {
-  void ShowScreen(ScreenId, bool) override {}
-  void ClosePopup() override {}
-  void OpenMainMenuFromExit() override {}
-};
-
-LevelManager& AddLevelManager(BoardWorld& b) {
-  auto& screens = b.world->Provide(std::make_shared<AskedScreens>());
-  b.world->ProvideShared<ScreenRequests>(screens);
-  engine::Node* node = b.world->CreateNode("LevelManager");
-  auto& manager = node->AddComponent<LevelManager>();
-  manager.levelBoard = &b.Maker();
-  manager.passengersSort = &node->AddComponent<PassengersSort>();
-  manager.lives = &node->AddComponent<LivesManager>();
-  manager.screens = &screens;
-  manager.Init();
-  return manager;
-}
 
 std::string ShippedText(int level) {
   return testing_support::ReadAll(testing_support::ShippedAssets() / kLevelsFolder / (LevelPartialName(level) + ".json"));

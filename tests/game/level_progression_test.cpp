@@ -10,36 +10,12 @@
 #include "persistence/save_record/preference_keys.h"
 #include "persistence/save_record/save_data.h"
 #include "support/board_fixture.h"
+#include "support/level_manager_fixture.h"
 
 using namespace carpool;
+using testing_support::AddLevelManager;
+using testing_support::AskedScreens;
 using testing_support::BoardWorld;
-
-namespace {
-
-// The screens the level manager asks for, as the panel stack would be asked.
-struct AskedScreens : ScreenRequests {
-  std::vector<std::pair<ScreenId, bool>> shown;
-  int menuFromExit = 0;
-  void ShowScreen(ScreenId id, bool show) override { shown.push_back({id, show}); }
-  void ClosePopup() override {}
-  void OpenMainMenuFromExit() override { ++menuFromExit; }
-};
-
-// A level manager on the board's scene with the board's own sort and lives.
-LevelManager& AddLevelManager(BoardWorld& b) {
-  auto& screens = b.world->Provide(std::make_shared<AskedScreens>());
-  b.world->ProvideShared<ScreenRequests>(screens);
-  engine::Node* node = b.world->CreateNode("LevelManager");
-  auto& manager = node->AddComponent<LevelManager>();
-  manager.levelBoard = &b.Maker();
-  manager.passengersSort = &node->AddComponent<PassengersSort>();
-  manager.lives = &node->AddComponent<LivesManager>();
-  manager.screens = &screens;
-  manager.Init();
-  return manager;
-}
-
-}  // namespace
 
 TEST(LevelProgression, HardAndRatingLevels) {
   BoardWorld b;
