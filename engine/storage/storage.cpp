@@ -43,4 +43,19 @@ void Storage::Configure(const std::filesystem::path& assets, const std::filesyst
   configured_ = true;
 }
 
+std::optional<Json> ReadDataAsset(World& world, const std::string& path, std::string_view whenMissing) {
+  const auto text = world.Service<Storage>().Assets().ReadText(path);
+  if (!text) {
+    if (!whenMissing.empty()) world.GetLog().Warning("The data asset " + path + " is missing; " + std::string(whenMissing) + ".");
+    return std::nullopt;
+  }
+  std::string error;
+  auto json = ParseJson(*text, &error);
+  if (!json || !json->is_object()) {
+    world.GetLog().Error("The data asset " + path + " could not be read: " + error);
+    return std::nullopt;
+  }
+  return json;
+}
+
 }  // namespace engine

@@ -2,8 +2,12 @@
 // The world's storage: the shipped data folder, the persistent data folder, the
 // preferences store kept there, and the log file beside it.
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "engine/storage/data_folder.h"
+#include "engine/storage/json.h"
 #include "engine/storage/preferences.h"
 #include "engine/core/world_part.h"
 
@@ -46,5 +50,10 @@ class Storage : public WorldPart {
   std::filesystem::path persistent_;
   Preferences prefs_;
 };
+
+// A data asset of the shipped data (a JSON object). Missing: empty, with the warning "The data
+// asset PATH is missing; WHENMISSING." unless `whenMissing` is empty; not a JSON object:
+// empty, with the error "The data asset PATH could not be read: why".
+std::optional<Json> ReadDataAsset(World& world, const std::string& path, std::string_view whenMissing = {});
 
 }  // namespace engine

@@ -7,19 +7,6 @@
 namespace carpool {
 namespace {
 
-std::optional<engine::Json> ReadAsset(engine::World& world, const std::string& path) {
-  auto& assets = world.Service<engine::Storage>().Assets();
-  const auto text = assets.ReadText(path);
-  if (!text) return std::nullopt;
-  std::string error;
-  auto json = engine::ParseJson(*text, &error);
-  if (!json || !json->is_object()) {
-    world.GetLog().Error("The data asset " + path + " could not be read: " + error);
-    return std::nullopt;
-  }
-  return json;
-}
-
 struct GameSettingHolder : engine::WorldPart {
   bool loaded = false;
   std::optional<GameSetting> setting;
@@ -36,11 +23,8 @@ std::string GameData::GetTargetDragonName(int identity) { return ColorName(Color
 
 GameData GameData::Load(engine::World& world, const std::string& assetPath) {
   GameData data;
-  const auto json = ReadAsset(world, assetPath);
-  if (!json) {
-    world.GetLog().Warning("The data asset " + assetPath + " is missing; default prices and rewards are used.");
-    return data;
-  }
+  const auto json = engine::ReadDataAsset(world, assetPath, "default prices and rewards are used");
+  if (!json) return data;
   engine::ReadMember(*json, "playOnCost", data.playOnCost);
   engine::ReadMember(*json, "undoCost", data.undoCost);
   engine::ReadMember(*json, "extraSpaceCost", data.extraSpaceCost);
@@ -60,7 +44,7 @@ const GameSetting* GameSetting::Instance(engine::World& world) {
   auto& holder = world.Service<GameSettingHolder>();
   if (!holder.loaded) {
     holder.loaded = true;
-    if (const auto json = ReadAsset(world, "data/GameSetting.json")) {
+    if (const auto json = engine::ReadDataAsset(world, "data/GameSetting.json")) {
       GameSetting s;
       engine::ReadMember(*json, "developmentMode", s.developmentMode);
       engine::ReadMember(*json, "orginizationName", s.orginizationName);

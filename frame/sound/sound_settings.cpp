@@ -67,17 +67,8 @@ float SoundSettings::Sound::volume() const { return std::clamp(m_volume, 0.0f, 1
 SoundSettings SoundSettings::Load(engine::World& world, const std::string& assetPath) {
   SoundSettings settings;
   engine::Log& log = world.GetLog();
-  const auto text = world.Service<engine::Storage>().Assets().ReadText(assetPath);
-  if (!text) {
-    log.Warning("The data asset " + assetPath + " is missing; the game plays no sounds.");
-    return settings;
-  }
-  std::string error;
-  const auto json = engine::ParseJson(*text, &error);
-  if (!json || !json->is_object()) {
-    log.Error("The data asset " + assetPath + " could not be read: " + error);
-    return settings;
-  }
+  const auto json = engine::ReadDataAsset(world, assetPath, "the game plays no sounds");
+  if (!json) return settings;
   engine::ReadMember(*json, "masterVolume", settings.masterVolume);
   engine::ReadMember(*json, "sfxVolume", settings.sfxVolume);
   engine::ReadMember(*json, "uiVolume", settings.uiVolume);

@@ -30,17 +30,8 @@ std::unique_ptr<VariableAsset> MakeVariable(const std::string& type, const Json&
 }  // namespace
 
 SharedAssets::SharedAssets(engine::World& world) {
-  const auto text = world.Service<engine::Storage>().Assets().ReadText(kAssetPath);
-  if (!text) {
-    world.GetLog().Warning(std::string("The data asset ") + kAssetPath + " is missing; no shared variables or events.");
-    return;
-  }
-  std::string error;
-  const auto json = engine::ParseJson(*text, &error);
-  if (!json || !json->is_object()) {
-    world.GetLog().Error(std::string("The data asset ") + kAssetPath + " could not be read: " + error);
-    return;
-  }
+  const auto json = engine::ReadDataAsset(world, kAssetPath, "no shared variables or events");
+  if (!json) return;
   if (auto it = json->find("variables"); it != json->end() && it->is_object())
     for (const auto& [name, asset] : it->items()) {
       const std::string type = asset.is_object() ? asset.value("type", "") : "";
