@@ -46,6 +46,15 @@ int LargestShippedLevel() {
 // The two frame sizes: a small phone's and a tall one's.
 engine::Vec2 FrameSize(int64_t which) { return which ? engine::Vec2{1080, 2340} : engine::Vec2{540, 960}; }
 
+// Opens the hidden window the frame is drawn into; says why in the benchmark's report when it cannot.
+bool OpenOffscreen(benchmark::State& state, carpool::FrontEnd& frontEnd, int samples, engine::Vec2 size) {
+  frontEnd.SetSamples(samples);
+  std::string error;
+  if (frontEnd.Open(size, true, &error)) return true;
+  state.SkipWithError(error.c_str());
+  return false;
+}
+
 // Meshes the largest shipped level draws at rest, for the yardstick to draw as many.
 size_t g_levelDraws = 0;
 
@@ -60,12 +69,7 @@ void BM_WholeFrame(benchmark::State& state) {
     engine::World world(engine::WorldOptions{.seed = 1, .logToStderr = false});
     carpool::BuildGameScene(world, {CARPOOL_SOURCE_ASSETS, dir});
     carpool::FrontEnd frontEnd(world);
-    frontEnd.SetSamples(samples);
-    std::string error;
-    if (!frontEnd.Open(size, true, &error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
+    if (!OpenOffscreen(state, frontEnd, samples, size)) return;
     carpool::BoardSession session(world);
     session.Build(carpool::LoadLevelText(world, LargestShippedLevel()));
     session.StepUntilIdle();
@@ -141,12 +145,7 @@ void BM_SavePicture(benchmark::State& state) {
     engine::World world(engine::WorldOptions{.seed = 1, .logToStderr = false});
     carpool::BuildGameScene(world, {CARPOOL_SOURCE_ASSETS, dir});
     carpool::FrontEnd frontEnd(world);
-    frontEnd.SetSamples(0);
-    std::string error;
-    if (!frontEnd.Open(size, true, &error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
+    if (!OpenOffscreen(state, frontEnd, 0, size)) return;
     carpool::BoardSession session(world);
     session.Build(carpool::LoadLevelText(world, LargestShippedLevel()));
     session.StepUntilIdle();
@@ -181,12 +180,7 @@ void BM_WholeFrameWithBoosters(benchmark::State& state) {
     engine::World world(engine::WorldOptions{.seed = 1, .logToStderr = false});
     carpool::BuildGameScene(world, {CARPOOL_SOURCE_ASSETS, dir, true});
     carpool::FrontEnd frontEnd(world);
-    frontEnd.SetSamples(samples);
-    std::string error;
-    if (!frontEnd.Open({540, 960}, true, &error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
+    if (!OpenOffscreen(state, frontEnd, samples, {540, 960})) return;
     world.StepUntil([&] { return world.Require<carpool::LevelMaker>().IsBoardIdle() && world.Time().time > 3; }, 600);
     world.Require<carpool::LevelMaker>().ResetAll();
     world.FlushDestroyed();
