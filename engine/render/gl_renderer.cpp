@@ -18,6 +18,15 @@ namespace engine {
 
 namespace {
 
+// Binds `texture` and makes it sample smoothly, clamped at its edges.
+void BindSmoothTexture(GLuint texture) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 // The shader sources, written once for both GLSL 3.30 core and GLSL ES 3.00: only the
 // header below differs.
 constexpr const char* kDesktopHeader = "#version 330 core\n";
@@ -392,11 +401,7 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
 
   // A white texel stands in until an atlas arrives.
   glGenTextures(1, &atlasTexture_);
-  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  BindSmoothTexture(atlasTexture_);
   const uint8_t white = 255;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
@@ -431,11 +436,7 @@ bool GlRenderer::MakeFramebuffers(std::string* error) {
   if (edgeFilter_) {
     // The scene goes to a texture the filter reads; the filtered frame to the resolve buffer.
     glGenTextures(1, &sceneTexture_);
-    glBindTexture(GL_TEXTURE_2D, sceneTexture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    BindSmoothTexture(sceneTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTexture_, 0);
   } else {
