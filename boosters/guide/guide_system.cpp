@@ -57,6 +57,10 @@ std::vector<BusMovement*> GuideSystem::RemainingOrder() const {
   return order;
 }
 
+bool GuideSystem::Guides(int level) const {
+  return std::any_of(listOfGuides.begin(), listOfGuides.end(), [level](const GuideGetInfo& g) { return g.levelNo == level; });
+}
+
 void GuideSystem::OnLevelLoad() {
   // A board built over a guided one starts from nothing.
   OnExitLevel();

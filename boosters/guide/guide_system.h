@@ -36,6 +36,8 @@ class GuideSystem : public engine::Component {
   bool Locks(const BusMovement* bus) const;
   // Is the current level guided (set when it is announced, cleared when it is left).
   bool IsGuidedLevel() const { return guided_; }
+  // Whether level `level` is taught tap by tap (its guide data, whether or not it is on the board).
+  bool Guides(int level) const;
   // The pointed vehicle, then those still to come: the order the guide asks for.
   std::vector<BusMovement*> RemainingOrder() const;
   // The guide was switched off for good: no texts and the player is past its levels.

@@ -43,13 +43,14 @@ struct BarGame : ShellWorld {
 }  // namespace
 
 // Level 1 keeps the bar out of the way; from level 2 it rises in with the level.
-TEST(BoosterBar, ComesWithTheLevelButNotInLevelOne) {
-  for (const int level : {1, 2}) {
+// Level 1 and the taught level 2 keep the bottom of the screen for the guide's bubble.
+TEST(BoosterBar, ComesWithTheLevelButNotInLevelOneNorATaughtLevel) {
+  for (const int level : {1, 2, 3}) {
     SCOPED_TRACE("level " + std::to_string(level));
     TempDir dir;
     BarGame game(dir, level, {1, 0, 0}, 0);
     game.StartLevel(level);
-    const bool shown = level != 1;
+    const bool shown = level > 2;
     EXPECT_EQ(game.Bar().bottomBoosters->PlayCount("BoostersAppear"), shown ? 1 : 0);
     EXPECT_EQ(game.Bar().popupView->ActiveInHierarchy(), shown);
     EXPECT_EQ(game.player->Reachable(game.View(BoosterType::BusShuffle).boosterButton), shown);
@@ -62,8 +63,8 @@ TEST(BoosterBar, ComesWithTheLevelButNotInLevelOne) {
 // takes one off the record; an empty stock opens the offer, which the coins pay for.
 TEST(BoosterBar, BadgesShowTheRecordsStockAndTheOfferSellsForTheWalletsCoins) {
   TempDir dir;
-  BarGame game(dir, 2, {2, 0, 0}, 100);
-  game.StartLevel(2);
+  BarGame game(dir, 3, {2, 0, 0}, 100);
+  game.StartLevel(3);
   BoostersUiView& shuffle = game.View(BoosterType::BusShuffle);
   BoostersUiView& vip = game.View(BoosterType::VipSpace);
   BoostersUiView& sort = game.View(BoosterType::PassengerSort);

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "boosters/boosters_system.h"
+#include "boosters/guide/guide_system.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -140,13 +141,20 @@ void BottomBoostersUi::Build(const ScreenContext& context) {
   view.Refresh();
 }
 
+// Level 1 and the taught levels keep the bottom of the screen for the guide's bubble.
+bool BottomBoostersUi::LevelHasNoBar() const {
+  const int level = SaveData::Instance(GetWorld()).CurrentMajorLevel;
+  const GuideSystem* guide = GetWorld().Instance<GuideSystem>();
+  return level == 1 || (guide && guide->Guides(level));
+}
+
 void BottomBoostersUi::ShowBottomBoosters() {
-  if (SaveData::Instance(GetWorld()).CurrentMajorLevel == 1) return;
+  if (LevelHasNoBar()) return;
   bottomBoosters->Play("BoostersAppear");
 }
 
 void BottomBoostersUi::HideBottomBoosters() {
-  if (SaveData::Instance(GetWorld()).CurrentMajorLevel == 1) return;
+  if (LevelHasNoBar()) return;
   // An offer left open goes with the bar.
   if (BoostersSystem* system = GetWorld().Instance<BoostersSystem>(); system && system->OpenOffer()) system->CloseView();
   if (popupView->ActiveSelf()) bottomBoosters->Play("BoostersDisappear");

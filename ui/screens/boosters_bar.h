@@ -54,10 +54,14 @@ class BottomBoostersUi : public BasePanel {
   engine::UiAnimation* popAnimation = nullptr;
   BoostersView* view = nullptr;
 
-  // The bar comes in with a level and goes with it; level 1 keeps the bar as it is (hidden).
+  // The bar comes in with a level and goes with it; level 1 and the taught levels keep the
+  // bar as it is (hidden).
   void ShowBottomBoosters();
   void HideBottomBoosters();
   void PlayGuidePopUpAnimation();
+
+ private:
+  bool LevelHasNoBar() const;
 };
 
 }  // namespace carpool
