@@ -36,11 +36,10 @@ void LevelMaker::GenerateLevel(std::string_view jsonStringData) {
   // A text that breaks a level rule is refused before anything of the old board is touched.
   const LevelLayout layout = ReadLevelText(jsonStringData);
   // Without a difficulty record the tuning of the last build stays.
-  try {
-    remapLevel.InitData(world, world.Require<RemoteConfigManager>().gameDifficulty);
-  } catch (const std::exception& e) {
-    world.GetLog().Warning(std::string("The difficulty tuning stays as it was: ") + e.what());
-  }
+  if (const auto* remote = world.Instance<RemoteConfigManager>())
+    remapLevel.InitData(world, remote->gameDifficulty);
+  else
+    world.GetLog().Warning("The difficulty tuning stays as it was: the scene has no RemoteConfigManager");
   const int level = SaveData::Instance(world).CurrentMajorLevel;
   GenerateLevel(layout);
   if (level > 1) RemapAndUpdateVehicleColors(remapLevel.OnLevelLoad(world));
