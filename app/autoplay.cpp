@@ -531,8 +531,8 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   ok &= picture("more-lives");
   // Lives again, the level again, and this time the helicopter lifts a vehicle out of the lot.
   player.Press(Screen<MoreLives>(world).closeButton);
-  SaveData::Instance(world).CurrentLives = 5;
-  world.Require<LivesManager>().currentLives = 5;
+  // Given back as the game gives lives, so the countdown stops and the bar reads "Full" again.
+  world.Require<LivesManager>().AddLives(5);
   player.Wait(0.3);
   player.Press(Screen<LevelFail>(world).tryAgainButton);
   if (!player.WaitForBoard()) return stuck("the lost level never came back");
