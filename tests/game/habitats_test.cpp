@@ -85,7 +85,7 @@ HabitatData OneItemHabitat(int habitatID, std::vector<int> itemIDs) {
 
 }  // namespace
 
-TEST(HabitatData, TheShippedHabitatsPassTheCheckAndTakeTwentyToFortyFiveWonLevelsEach) {
+TEST(HabitatData, TheShippedHabitatsPassTheCheckAndTakeTwentyToFortyWonLevelsEach) {
   TempDir dir;
   auto world = testing_support::MakeWorld(dir.Path());
   const std::vector<HabitatData> habitats = LoadHabitats(*world);
@@ -98,7 +98,7 @@ TEST(HabitatData, TheShippedHabitatsPassTheCheckAndTakeTwentyToFortyFiveWonLevel
     for (const Item& item : h.items)
       for (int cost : item.starCost) stars += cost;
     EXPECT_GE(stars, 20) << h.habitat.habitatName;
-    EXPECT_LE(stars, 45) << h.habitat.habitatName;
+    EXPECT_LE(stars, 40) << h.habitat.habitatName;
     EXPECT_FALSE(h.habitat.habitatRewards.empty()) << h.habitat.habitatName;
   }
   // The data reads back as it was written.

@@ -251,18 +251,15 @@ Theme ThemeOf(const std::string& background) {
   return {{0.56f, 0.80f, 0.98f, 1}, {0.45f, 0.74f, 0.38f, 1}, {0.95f, 0.55f, 0.20f, 1}};
 }
 
-void DrawBackground(engine::World& world, Node* screen, Node* scene, const std::string& name) {
+void DrawBackground(engine::World& world, Node* scene, const std::string& name) {
   const Theme theme = ThemeOf(name);
-  // Sky above the scene's horizon and ground below it, whatever the screen's shape.
-  // Each pixel of the screen is painted once: the sky down to the horizon, the ground below.
-  Node* sky = widgets::Fill(world, screen, "Sky");
-  sky->GetComponent<engine::UiRect>()->anchorMax = {1, 0.42f};
+  // Sky above the horizon, ground below it: the top and bottom rows are the colours the
+  // screen extends the picture with.
+  Node* sky = widgets::Fill(world, scene, "Sky");
+  sky->GetComponent<engine::UiRect>()->anchorMax = {1, kHorizon};
   widgets::Shape(sky, theme.sky, 0);
-  Node* ground = widgets::Box(world, screen, "Ground", {{0.5f, 1}, {0, 0}, {4000, 0}, {0.5f, 1}});
-  auto* rect = ground->GetComponent<engine::UiRect>();
-  rect->anchorMin = {0, 0.42f};
-  rect->anchorMax = {1, 1};
-  rect->sizeDelta = {0, 0};
+  Node* ground = widgets::Fill(world, scene, "Ground");
+  ground->GetComponent<engine::UiRect>()->anchorMin = {0, kHorizon};
   widgets::Shape(ground, theme.ground, 0);
   const Pen p{world, scene, {kSceneSide, kSceneSide}, false};
   p.Ball(0.85f, 0.06f, 0.14f, {1, 0.93f, 0.55f, 1});
@@ -322,6 +319,18 @@ void DrawItem(engine::World& world, Node* parent, Vec2 size, const std::string& 
   else if (kind == "pier") Pier(p, level);
   else if (kind == "statue") Statue(p, level);
   else p.Rect(0.5f, 0.5f, 0.8f, 0.8f, theme.accent);  // a name no drawing knows: a plain block
+}
+
+void DrawPlot(engine::World& world, Node* parent, Vec2 size, const std::string& finished, const Theme& theme) {
+  // A patch of turned earth marked out with stakes, under the faint shape of what will stand there.
+  const Pen p{world, parent, size, false};
+  const Color earth{theme.ground.r * 0.78f, theme.ground.g * 0.72f, theme.ground.b * 0.66f, 0.85f};
+  p.Rect(0.5f, 0.93f, 0.92f, 0.12f, earth, 0.5f);
+  for (float x : {0.08f, 0.92f}) {
+    p.Rect(x, 0.88f, 0.035f, 0.14f, kWoodDark, 0.3f);
+    p.Rect(x, 0.82f, 0.06f, 0.03f, kRed, 0.3f);
+  }
+  DrawItem(world, parent, size, finished, theme, true);
 }
 
 }  // namespace carpool::habitat_pictures
