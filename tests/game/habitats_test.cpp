@@ -12,6 +12,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/picture.h"
+#include "engine/ui/ui_animation.h"
 #include "meta/habitats/habitat_manager.h"
 #include "persistence/save_record/preference_keys.h"
 #include "support/shell_fixture.h"
@@ -186,6 +188,50 @@ TEST(HabitatBuilding, StarsBuyLevelsAndTooFewOpenTheOutOfStarsPanel) {
   ASSERT_TRUE(game.player->Press(game.NoStars().playButton));
   EXPECT_FALSE(game.NoStars().popupView->ActiveSelf());
   EXPECT_TRUE(game.player->WaitForBoard());
+  EXPECT_FALSE(game.Screen().popupView->ActiveSelf());
+}
+
+TEST(HabitatScreenItems, AnItemShowsItsPlotUntilBuiltThenEachLevelsPictureWithItsClip) {
+  TempDir dir;
+  HabitatGame game(dir, 10);
+  game.Open();
+  auto& library = game.world->Service<engine::PictureLibrary>();
+  auto shown = [&](int itemID) -> const engine::Picture* {
+    engine::Node* spot = game.Screen().scene->Find("Items/Item" + std::to_string(itemID));
+    if (!spot) return nullptr;
+    const auto* image = spot->GetComponent<engine::PictureImage>();
+    return image ? image->picture : nullptr;
+  };
+  auto picture = [&](int itemID, int level) { return library.Get(HabitatPicturePath(HabitatItemPictureName(1, itemID, level))); };
+  auto clip = [&](int itemID) {
+    const auto* animation = game.Screen().scene->Find("Items/Item" + std::to_string(itemID))->GetComponent<engine::UiAnimation>();
+    return animation ? animation->CurrentClip() : std::string("none");
+  };
+  const engine::Node* background = game.Screen().scene->Find("Background");
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->GetComponent<engine::PictureImage>()->picture, library.Get(HabitatPicturePath(HabitatBackgroundName(1))));
+  EXPECT_EQ(game.Screen().slide->CurrentClip(), "MoveDown");
+  // Nothing built: every item is its plot, the tree's too.
+  ASSERT_NE(picture(2, 0), nullptr);
+  EXPECT_EQ(shown(2), picture(2, 0));
+  EXPECT_EQ(clip(2), "none");
+  // Its first level springs up about the middle of what can be seen of it; the next one grows.
+  game.Build(2);
+  EXPECT_EQ(shown(2), picture(2, 1));
+  EXPECT_EQ(clip(2), "PopUp");
+  const engine::Vec2 pivot = game.Screen().scene->Find("Items/Item2")->GetComponent<engine::UiRect>()->pivot;
+  EXPECT_EQ(pivot, engine::VisibleCentrePivot(*picture(2, 1)));
+  EXPECT_NE(pivot, engine::Vec2(0.5f, 0.5f)) << "the tree stands on the foot of its place, not in its middle";
+  game.Build(2);
+  EXPECT_EQ(shown(2), picture(2, 2));
+  EXPECT_EQ(clip(2), "Grow");
+  EXPECT_EQ(shown(4), picture(4, 0)) << "the flowers, not built, are still a plot";
+  // Back slides the screen up and away; it is hidden once gone.
+  ASSERT_TRUE(game.player->Press(game.Screen().exitButton));
+  game.player->Wait(0.1);
+  EXPECT_EQ(game.Screen().slide->CurrentClip(), "MoveUp");
+  EXPECT_TRUE(game.Screen().popupView->ActiveSelf()) << "still on its way out";
+  game.player->Wait(0.4);
   EXPECT_FALSE(game.Screen().popupView->ActiveSelf());
 }
 
