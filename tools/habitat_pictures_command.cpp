@@ -112,6 +112,23 @@ std::vector<uint8_t> DrawPicture(engine::World& world, engine::Vec2 size, int& w
   return rgba;
 }
 
+// The shape of `shape` in one flat colour at `ghost`'s alpha, laid over `picture`: where parts of
+// the shape overlap it stays one even shade.
+void GhostOver(std::vector<uint8_t>& picture, const std::vector<uint8_t>& shape, engine::Color ghost) {
+  for (size_t i = 0; i + 3 < picture.size() && i + 3 < shape.size(); i += 4) {
+    const float a = ghost.a * static_cast<float>(shape[i + 3]) / 255.0f;
+    if (a <= 0) continue;
+    const float below = static_cast<float>(picture[i + 3]) / 255.0f;
+    const float out = a + below * (1 - a);
+    const float src[3] = {ghost.r, ghost.g, ghost.b};
+    for (int c = 0; c < 3; ++c) {
+      const float mixed = (src[c] * a + static_cast<float>(picture[i + static_cast<size_t>(c)]) / 255.0f * below * (1 - a)) / out;
+      picture[i + static_cast<size_t>(c)] = static_cast<uint8_t>(std::lround(std::clamp(mixed, 0.0f, 1.0f) * 255.0f));
+    }
+    picture[i + 3] = static_cast<uint8_t>(std::lround(std::clamp(out, 0.0f, 1.0f) * 255.0f));
+  }
+}
+
 }  // namespace
 
 bool WriteHabitatPictures(const std::filesystem::path& assets, const std::filesystem::path& folder,
@@ -143,9 +160,11 @@ bool WriteHabitatPictures(const std::filesystem::path& assets, const std::filesy
     for (const Item& item : data.items) {
       if (item.itemFile.empty()) continue;
       const engine::Vec2 size{kSide - item.left - item.right, kSide - item.top - item.bottom};
-      rgba = DrawPicture(world, size, width, height, [&](engine::Node* face) {
-        habitat_pictures::DrawPlot(world, face, size, item.itemFile.back(), theme);
+      rgba = DrawPicture(world, size, width, height, [&](engine::Node* face) { habitat_pictures::DrawPlot(world, face, size, theme); });
+      const std::vector<uint8_t> finished = DrawPicture(world, size, width, height, [&](engine::Node* face) {
+        habitat_pictures::DrawItem(world, face, size, item.itemFile.back(), theme, false);
       });
+      GhostOver(rgba, finished, habitat_pictures::GhostOf(theme));
       if (!save(HabitatItemPictureName(h.habitatID, item.itemID, 0), rgba, width, height)) return false;
       for (size_t k = 0; k < item.itemFile.size(); ++k) {
         rgba = DrawPicture(world, size, width, height, [&](engine::Node* face) {

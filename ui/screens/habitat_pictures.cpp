@@ -355,8 +355,8 @@ void DrawItem(engine::World& world, Node* parent, Vec2 size, const std::string& 
   else p.Rect(0.5f, 0.5f, 0.8f, 0.8f, theme.accent);  // a name no drawing knows: a plain block
 }
 
-void DrawPlot(engine::World& world, Node* parent, Vec2 size, const std::string& finished, const Theme& theme) {
-  // A patch of turned earth marked out with stakes, under the faint shape of what will stand there.
+void DrawPlot(engine::World& world, Node* parent, Vec2 size, const Theme& theme) {
+  // A patch of turned earth marked out with stakes.
   const Pen p{world, parent, size, false};
   const Color earth{theme.ground.r * 0.78f, theme.ground.g * 0.72f, theme.ground.b * 0.66f, 0.85f};
   p.Rect(0.5f, 0.93f, 0.92f, 0.12f, earth, 0.5f);
@@ -364,7 +364,12 @@ void DrawPlot(engine::World& world, Node* parent, Vec2 size, const std::string& 
     p.Rect(x, 0.88f, 0.035f, 0.14f, kWoodDark, 0.3f);
     p.Rect(x, 0.82f, 0.06f, 0.03f, kRed, 0.3f);
   }
-  DrawItem(world, parent, size, finished, theme, true);
+}
+
+Color GhostOf(const Theme& theme) {
+  // Light on grass and sand, a cool blue on snow, where light would not show.
+  const bool snowy = theme.ground.b > 0.99f;
+  return snowy ? Color{0.36f, 0.48f, 0.70f, 0.42f} : Color{1, 1, 1, 0.48f};
 }
 
 }  // namespace carpool::habitat_pictures

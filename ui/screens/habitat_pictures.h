@@ -30,7 +30,9 @@ void DrawBackground(engine::World& world, engine::Node* scene, const std::string
 // The picture `picture` filling `parent`, of size `size`; as a silhouette when asked.
 void DrawItem(engine::World& world, engine::Node* parent, engine::Vec2 size, const std::string& picture, const Theme& theme,
               bool silhouette);
-// The plot of an item not yet built: marked-out earth under the faint shape of `finished`.
-void DrawPlot(engine::World& world, engine::Node* parent, engine::Vec2 size, const std::string& finished, const Theme& theme);
+// The plot of an item not yet built: marked-out earth, which the picture tool overlays with
+// the finished item's shape in one flat colour, GhostOf(theme) (its alpha the ghost's strength).
+void DrawPlot(engine::World& world, engine::Node* parent, engine::Vec2 size, const Theme& theme);
+engine::Color GhostOf(const Theme& theme);
 
 }  // namespace carpool::habitat_pictures
