@@ -37,12 +37,19 @@ float SampleAtlas(const engine::GlyphAtlas& atlas, float u, float v) {
   return top + (bottom - top) * ty;
 }
 
+// `value` on a grid of 1/`steps`. The layout that places a quad rounds its last bit one way
+// with one compiler and the other way with another; on the grid both give the same picture.
+float Snap(float value, float steps) { return std::round(value * steps) / steps; }
+
 }  // namespace
 
 std::vector<uint8_t> RasterizeDrawList(const engine::UiDrawList& list, int width, int height) {
   const size_t count = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
   std::vector<float> premultiplied(count * 4, 0.0f);
-  for (const engine::UiQuad& q : list.quads) {
+  for (engine::UiQuad q : list.quads) {
+    for (float* v : {&q.x0, &q.y0, &q.x1, &q.y1, &q.cornerRadius}) *v = Snap(*v, 256);
+    for (float* v : {&q.u0, &q.v0, &q.u1, &q.v1}) *v = Snap(*v, 65536);
+    for (float* v : {&q.color.r, &q.color.g, &q.color.b, &q.color.a}) *v = Snap(*v, 4096);
     if (q.picture || q.color.a <= 0) continue;
     const bool textured = q.textured && list.atlas && list.atlas->width > 0 && !list.atlas->coverage.empty();
     if (q.textured && !textured) continue;

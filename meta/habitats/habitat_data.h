@@ -82,6 +82,9 @@ inline constexpr const char* kHabitatFolder = "data/habitats";
 // one folder per habitat id with its background and, per item, one picture for each level
 // built, level 0 being the unbuilt plot. The names are relative to this folder of the assets.
 inline constexpr const char* kHabitatPictureFolder = "habitats";
+// The side of the square a habitat's background covers and its items' places are given in:
+// canvas units on the screen, pixels in the pictures.
+inline constexpr float kHabitatSceneSide = 1000;
 std::string HabitatBackgroundName(int habitatID);                  // "3/background.png"
 std::string HabitatItemPictureName(int habitatID, int itemID, int level);  // "3/item4-2.png"
 // The same, as a path in the assets folder.

@@ -233,6 +233,17 @@ TEST(HabitatScreenItems, AnItemShowsItsPlotUntilBuiltThenEachLevelsPictureWithIt
   EXPECT_TRUE(game.Screen().popupView->ActiveSelf()) << "still on its way out";
   game.player->Wait(0.4);
   EXPECT_FALSE(game.Screen().popupView->ActiveSelf());
+  // Opened again while it is still sliding out, it comes back whole, Back and all.
+  game.Open();
+  ASSERT_TRUE(game.player->Press(game.Screen().exitButton));
+  game.player->Wait(0.1);
+  game.Habitats().OpenHabitatPanel();
+  game.player->Wait(0.6);
+  EXPECT_TRUE(game.Screen().popupView->ActiveSelf());
+  EXPECT_EQ(game.Screen().slide->CurrentClip(), "MoveDown");
+  EXPECT_TRUE(carpool::AutoPlayer::Pressable(game.Screen().exitButton));
+  EXPECT_NE(game.Screen().ButtonFor(4), nullptr);
+  EXPECT_TRUE(carpool::AutoPlayer::Pressable(game.Screen().ButtonFor(4)));
 }
 
 TEST(HabitatBuilding, FinishingAnItemOffersWhatWaitedOnItInTheSameClickAndItsLastLevelIsRefused) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "meta/habitats/habitat_data.h"
 
 namespace engine {
 class Node;
@@ -14,8 +15,8 @@ class World;
 
 namespace carpool::habitat_pictures {
 
-// The size in canvas units of the square a habitat's item places are given in.
-inline constexpr float kSceneSide = 1000;
+// The square a habitat's item places are given in.
+inline constexpr float kSceneSide = kHabitatSceneSide;
 
 struct Theme {
   engine::Color sky, ground, accent;

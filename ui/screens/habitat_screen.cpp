@@ -33,7 +33,7 @@ using widgets::kCentre;
 using widgets::Place;
 namespace palette = widgets::palette;
 
-constexpr float kSceneSide = 1000;    // the square, in canvas units, a habitat's item places are given in
+constexpr float kSceneSide = kHabitatSceneSide;
 constexpr float kSceneScale = 1.08f;  // the habitat's square across the canvas's width
 constexpr float kSceneCentre = 0.58f; // the square's centre, down the screen
 constexpr Vec2 kCelebrationCard{960, 1100};
@@ -226,6 +226,7 @@ void HabitatScreen::OpenView() {
   BasePanel::OpenView();
   bg->SetActive(false);  // the habitat covers the screen itself
   screenBg->SetActive(true);
+  exitButton->interactable = true;  // it may be back before it had slid all the way out
   drawnHabitat_ = -1;
   Refresh();
   slide->Play("MoveDown");
