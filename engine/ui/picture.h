@@ -39,7 +39,8 @@ class PictureLibrary : public WorldPart {
   // The picture at `path` (relative to the assets folder); null, logged once, when it is
   // missing or not a picture.
   const Picture* Get(const std::string& path);
-  // Drops every kept picture (their textures go with the renderer's next frame that misses them).
+  // Drops every kept picture (the renderer lets their textures go once no frame uses them);
+  // only while nothing shows one, since a PictureImage holds its picture by address.
   void Forget();
   size_t Count() const { return pictures_.size(); }
 
