@@ -1,5 +1,7 @@
 // The habitat screen: whole frames with it open (several items built, their buttons and the
-// progress panel on show), and drawing its pictures afresh, as each build and each opening do.
+// progress panel on show), laying its pictures out afresh, as each build and each opening do,
+// and reading a habitat's pictures from their PNG files: all of them, and the first opening
+// of the screen with nothing read yet (its pictures read and sent to the GPU, one frame drawn).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "engine/platform/sdl_app.h"
 #include "engine/render/render_system.h"
 #include "engine/storage/storage.h"
+#include "engine/ui/picture.h"
 #include "meta/habitats/habitat_manager.h"
 #include "persistence/save_record/save_data.h"
 #include "ui/panels/ui_manager.h"
@@ -83,6 +86,66 @@ void BM_HabitatPicturesDrawn(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_HabitatPicturesDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every picture of habitat `range(0)` (its background, each item's plot and levels) read from
+// its file, with none kept from before.
+void BM_HabitatPicturesLoaded(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / "carpool-bench-habitat-loaded";
+  std::filesystem::remove_all(dir);
+  {
+    engine::World world(engine::WorldOptions{.seed = 1, .logToStderr = false});
+    world.Service<engine::Storage>().Configure(CARPOOL_SOURCE_ASSETS, dir, engine::Durability::Scratch);
+    const std::vector<carpool::HabitatData> habitats = carpool::LoadHabitats(world);
+    const auto index = static_cast<size_t>(state.range(0));
+    if (index >= habitats.size()) {
+      state.SkipWithError("no such habitat");
+      return;
+    }
+    const carpool::HabitatData& habitat = habitats[index];
+    std::vector<std::string> paths{carpool::HabitatPicturePath(carpool::HabitatBackgroundName(habitat.habitat.habitatID))};
+    for (const carpool::Item& item : habitat.items)
+      for (int level = 0; level <= item.maxLevel; ++level)
+        paths.push_back(carpool::HabitatPicturePath(carpool::HabitatItemPictureName(habitat.habitat.habitatID, item.itemID, level)));
+    auto& library = world.Service<engine::PictureLibrary>();
+    size_t pixels = 0;
+    for (auto _ : state) {
+      library.Forget();
+      pixels = 0;
+      for (const std::string& path : paths)
+        if (const engine::Picture* picture = library.Get(path)) pixels += picture->rgba.size() / 4;
+      benchmark::DoNotOptimize(pixels);
+    }
+    state.counters["pictures"] = static_cast<double>(paths.size());
+    state.counters["megapixels"] = static_cast<double>(pixels) / 1e6;
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_HabitatPicturesLoaded)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opening the screen with no picture read yet: what it shows is read, laid out, sent to the
+// GPU and drawn once.
+void BM_HabitatScreenOpenedCold(benchmark::State& state) {
+  engine::SdlApp::UseOffscreenDriver();
+  const auto dir = std::filesystem::temp_directory_path() / "carpool-bench-habitat-cold";
+  std::filesystem::remove_all(dir);
+  {
+    HabitatBench bench(dir, 0);
+    if (!bench.opened) {
+      state.SkipWithError(bench.error.c_str());
+      return;
+    }
+    auto& screen = carpool::Screen<carpool::HabitatScreen>(bench.world);
+    auto& library = bench.world.Service<engine::PictureLibrary>();
+    for (auto _ : state) {
+      library.Forget();
+      screen.OpenView();
+      bench.world.FlushDestroyed();
+      bench.frontEnd.Render();
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_HabitatScreenOpenedCold)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "board/level_file/level_rules.h"
 #include "tools/generate_command.h"
+#include "tools/habitat_pictures_command.h"
 #include "tools/habitat_sheet.h"
 #include "tools/picture_commands.h"
 #include "tools/level_check.h"
@@ -26,7 +27,8 @@ int Usage() {
                "       carpool-levels report DIR -o curve.png\n"
                "       carpool-levels soak --games N --seed S\n"
                "       carpool-levels import-habitats SHEET.xlsx -o DIR\n"
-               "       carpool-levels export-habitats DIR -o SHEET.xlsx\n");
+               "       carpool-levels export-habitats DIR -o SHEET.xlsx\n"
+               "       carpool-levels habitat-pictures [--assets DIR] -o DIR\n");
   return 2;
 }
 
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
   if (command == "report") return carpool::tools::RunReport(argc, argv);
   if (command == "soak") return carpool::tools::RunSoak(argc, argv);
   if (command == "import-habitats") return carpool::tools::RunImportHabitats(argc, argv);
+  if (command == "habitat-pictures") return carpool::tools::RunHabitatPictures(argc, argv);
   if (command == "export-habitats") return carpool::tools::RunExportHabitats(argc, argv);
   return carpool::tools::Usage();
 }

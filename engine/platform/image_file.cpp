@@ -7,21 +7,34 @@
 
 namespace engine {
 
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, std::string* error) {
+namespace {
+
+bool Write(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, int level, int filter,
+           std::string* error) {
   if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
     if (error) *error = "the pixels do not match the picture size";
     return false;
   }
-  // stb's default (level 8, every filter tried on every row) spends most of a screenshot's
-  // time compressing; a light level with the one "up" filter stays a valid PNG at a few
-  // percent more bytes.
-  stbi_write_png_compression_level = 2;
-  stbi_write_force_png_filter = 2;
+  stbi_write_png_compression_level = level;
+  stbi_write_force_png_filter = filter;
   if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
     if (error) *error = "cannot write " + path;
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+// stb's default (level 8, every filter tried on every row) spends most of a screenshot's
+// time compressing; a light level with the one "up" filter stays a valid PNG at a few
+// percent more bytes.
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, std::string* error) {
+  return Write(path, rgba, width, height, 2, 2, error);
+}
+
+bool WriteSmallPng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, std::string* error) {
+  return Write(path, rgba, width, height, 9, -1, error);
 }
 
 bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -13,6 +13,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/picture.h"
 
 namespace engine {
 
@@ -83,7 +84,7 @@ constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec4 aPixelUv;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec4 aBox;    // pixel from the quad's centre, half size
-layout(location = 3) in vec2 aShape;  // corner radius, textured
+layout(location = 3) in vec2 aShape;  // corner radius, source (0 solid, 1 atlas, 2 picture)
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
@@ -104,8 +105,15 @@ in vec4 vColor;
 in vec4 vBox;
 in vec2 vShape;
 uniform sampler2D uAtlas;
+uniform sampler2D uPicture;  // premultiplied, so its edges filter without dark fringes
 layout(location = 0) out vec4 fragColor;
 void main() {
+  if (vShape.y > 1.5) {
+    vec4 texel = texture(uPicture, vUv);
+    vec3 straight = texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0);
+    fragColor = vec4(straight, texel.a) * vColor;
+    return;
+  }
   float cover = vShape.y > 0.5 ? texture(uAtlas, vUv).r : 1.0;
   float radius = min(vShape.x, min(vBox.z, vBox.w));
   if (radius > 0.0) {
@@ -299,6 +307,9 @@ class GlRenderer final : public RenderBackend {
   void DrawRuns(const std::vector<Run>& runs, size_t begin, size_t end);
   void DrawUi(const UiDrawList& ui);
   void UpdateAtlas(const GlyphAtlas* atlas);
+  // The texture of a picture, uploaded on its first frame; drops those no frame used lately.
+  GLuint PictureTexture(const Picture& picture);
+  void ForgetUnusedPictures();
   // The framebuffer holding the finished frame.
   GLuint FinalFramebuffer() const { return resolveFbo_ ? resolveFbo_ : fbo_; }
 
@@ -328,6 +339,13 @@ class GlRenderer final : public RenderBackend {
   const GlyphAtlas* atlas_ = nullptr;
   uint64_t atlasVersion_ = 0;
   int atlasWidth_ = 0, atlasHeight_ = 0;
+  struct KeptPicture {
+    GLuint texture = 0;
+    int64_t lastFrame = 0;
+  };
+  std::unordered_map<uint64_t, KeptPicture> pictures_;  // by the picture's serial
+  int64_t uiFrame_ = 0;
+  std::vector<uint8_t> premultiplied_;
 
   std::unordered_map<std::string, GpuMesh> meshes_;
   uint64_t meshRevision_ = 0;
@@ -374,6 +392,7 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   uScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
   glUseProgram(uiProgram_);
   glUniform1i(glGetUniformLocation(uiProgram_, "uAtlas"), 0);
+  glUniform1i(glGetUniformLocation(uiProgram_, "uPicture"), 1);
 
   glGenBuffers(1, &instanceVbo_);
   glUseProgram(filterProgram_);
@@ -503,6 +522,8 @@ void GlRenderer::Release() {
   glDeleteBuffers(1, &uiVbo_);
   glDeleteBuffers(1, &uiEbo_);
   glDeleteTextures(1, &atlasTexture_);
+  for (auto& [serial, kept] : pictures_) glDeleteTextures(1, &kept.texture);
+  pictures_.clear();
   sceneProgram_ = uiProgram_ = instanceVbo_ = uiVao_ = uiVbo_ = uiEbo_ = atlasTexture_ = 0;
 }
 
@@ -710,16 +731,56 @@ void GlRenderer::UpdateAtlas(const GlyphAtlas* atlas) {
                atlas->coverage.data());
 }
 
+GLuint GlRenderer::PictureTexture(const Picture& picture) {
+  KeptPicture& kept = pictures_[picture.serial];
+  kept.lastFrame = uiFrame_;
+  if (kept.texture) return kept.texture;
+  const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+  premultiplied_.resize(count * 4);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* from = picture.rgba.data() + i * 4;
+    uint8_t* to = premultiplied_.data() + i * 4;
+    const unsigned a = from[3];
+    for (int c = 0; c < 3; ++c) to[c] = static_cast<uint8_t>((from[c] * a + 127) / 255);
+    to[3] = static_cast<uint8_t>(a);
+  }
+  glGenTextures(1, &kept.texture);
+  glBindTexture(GL_TEXTURE_2D, kept.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied_.data());
+  // Mipmaps: a picture is often drawn at half its size on a small screen.
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return kept.texture;
+}
+
+void GlRenderer::ForgetUnusedPictures() {
+  // A picture unseen for a few seconds of frames (its screen closed, its library cleared) goes.
+  constexpr int64_t kKeepFrames = 600;
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    if (uiFrame_ - it->second.lastFrame > kKeepFrames) {
+      glDeleteTextures(1, &it->second.texture);
+      it = pictures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void GlRenderer::DrawUi(const UiDrawList& ui) {
+  ++uiFrame_;
   UpdateAtlas(ui.atlas);
   uiVertices_.clear();
   for (const UiQuad& q : ui.quads) {
     const float cx = (q.x0 + q.x1) * 0.5f, cy = (q.y0 + q.y1) * 0.5f;
     const float hw = std::abs(q.x1 - q.x0) * 0.5f, hh = std::abs(q.y1 - q.y0) * 0.5f;
-    const float textured = q.textured ? 1.0f : 0.0f;
+    const float source = q.picture ? 2.0f : q.textured ? 1.0f : 0.0f;
     auto corner = [&](float x, float y, float u, float v) {
       uiVertices_.push_back(
-          {x, y, u, v, q.color.r, q.color.g, q.color.b, q.color.a, x - cx, y - cy, hw, hh, q.cornerRadius, textured});
+          {x, y, u, v, q.color.r, q.color.g, q.color.b, q.color.a, x - cx, y - cy, hw, hh, q.cornerRadius, source});
     };
     corner(q.x0, q.y0, q.u0, q.v0);
     corner(q.x1, q.y0, q.u1, q.v0);
@@ -748,9 +809,29 @@ void GlRenderer::DrawUi(const UiDrawList& ui) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  // One draw for each run of quads that needs no other picture bound; solid and atlas
+  // quads join whatever run they fall in.
+  size_t begin = 0;
+  const Picture* bound = nullptr;
+  auto flush = [&](size_t end) {
+    if (end > begin)
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - begin) * 6), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(begin * 6 * sizeof(uint32_t)));
+    begin = end;
+  };
+  for (size_t i = 0; i < quads; ++i) {
+    const Picture* picture = ui.quads[i].picture;
+    if (!picture || picture == bound) continue;
+    if (bound) flush(i);
+    bound = picture;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, PictureTexture(*picture));
+    glActiveTexture(GL_TEXTURE0);
+  }
+  flush(quads);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
+  ForgetUnusedPictures();
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

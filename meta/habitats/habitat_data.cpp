@@ -124,6 +124,14 @@ void from_json(const engine::Json& j, HabitatData& data) {
   data.itemCount = static_cast<int>(data.items.size());
 }
 
+std::string HabitatBackgroundName(int habitatID) { return std::to_string(habitatID) + "/background.png"; }
+
+std::string HabitatItemPictureName(int habitatID, int itemID, int level) {
+  return std::to_string(habitatID) + "/item" + std::to_string(itemID) + "-" + std::to_string(level) + ".png";
+}
+
+std::string HabitatPicturePath(const std::string& name) { return std::string(kHabitatPictureFolder) + "/" + name; }
+
 std::string HabitatAssetName(int number) { return fmt::format("Habitat {}.json", number); }
 
 std::vector<HabitatData> LoadHabitats(engine::World& world) {

@@ -78,6 +78,17 @@ void to_json(engine::Json& j, const HabitatData& data);
 void from_json(const engine::Json& j, HabitatData& data);
 
 inline constexpr const char* kHabitatFolder = "data/habitats";
+// The habitats' pictures, made by `carpool-levels habitat-pictures -o assets/habitats`:
+// one folder per habitat id with its background and, per item, one picture for each level
+// built, level 0 being the unbuilt plot. The names are relative to this folder of the assets.
+inline constexpr const char* kHabitatPictureFolder = "habitats";
+// The side of the square a habitat's background covers and its items' places are given in:
+// canvas units on the screen, pixels in the pictures.
+inline constexpr float kHabitatSceneSide = 1000;
+std::string HabitatBackgroundName(int habitatID);                  // "3/background.png"
+std::string HabitatItemPictureName(int habitatID, int itemID, int level);  // "3/item4-2.png"
+// The same, as a path in the assets folder.
+std::string HabitatPicturePath(const std::string& name);
 std::string HabitatAssetName(int number);  // "Habitat 3.json"
 
 // Every shipped habitat in building order; a refused list is logged and none is played.

@@ -15,6 +15,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/picture.h"
 
 using engine::Camera;
 using engine::Color;
@@ -481,6 +482,50 @@ TEST_F(RenderGl, ResizeChangesTheFrameSize) {
   EXPECT_EQ(w, 90);
   EXPECT_EQ(h, 60);
   EXPECT_EQ(pixels_.size(), 90u * 60u * 4u);
+}
+
+// A picture of two halves: its left half `left`, its right half clear.
+engine::Picture HalfPicture(uint8_t r, uint8_t g, uint8_t b, uint64_t serial) {
+  engine::Picture picture;
+  picture.width = 8;
+  picture.height = 8;
+  picture.serial = serial;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      for (uint8_t v : {r, g, b, static_cast<uint8_t>(x < 4 ? 255 : 0)}) picture.rgba.push_back(x < 4 ? v : 0);
+  return picture;
+}
+
+TEST_F(RenderGl, PicturesShowTheirOwnPixelsTintedWithTheClearPartsSeeThrough) {
+  const engine::Picture red = HalfPicture(255, 0, 0, 1), blue = HalfPicture(0, 0, 255, 2);
+  UiDrawList ui;
+  UiQuad under;  // white behind the first picture's clear half
+  under.x0 = 0, under.y0 = 0, under.x1 = kWidth, under.y1 = 100;
+  ui.quads.push_back(under);
+  // Two pictures, then the first again: each run of the list binds its own.
+  float x = 10;
+  for (const engine::Picture* picture : {&red, &blue, &red}) {
+    UiQuad q;
+    q.x0 = x, q.y0 = 20, q.x1 = x + 40, q.y1 = 100;
+    q.u1 = q.v1 = 1;
+    q.picture = picture;
+    ui.quads.push_back(q);
+    x += 50;
+  }
+  UiQuad tinted;  // the red picture tinted green: nothing of it is left
+  tinted.x0 = 10, tinted.y0 = 120, tinted.x1 = 50, tinted.y1 = 200;
+  tinted.u1 = tinted.v1 = 1;
+  tinted.picture = &red;
+  tinted.color = {0, 1, 0, 1};
+  ui.quads.push_back(tinted);
+  Draw(&ui);
+  EXPECT_TRUE(IsRed(At(18, 60)));
+  EXPECT_TRUE(IsWhite(At(43, 60))) << "the clear half shows what is behind it";
+  EXPECT_TRUE(IsBlue(At(68, 60)));
+  EXPECT_TRUE(IsRed(At(118, 60)));
+  const Rgb dark = At(18, 160);
+  EXPECT_LT(dark.r, 40);
+  EXPECT_LT(dark.g, 40);
 }
 
 }  // namespace

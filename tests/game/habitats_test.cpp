@@ -12,6 +12,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/picture.h"
+#include "engine/ui/ui_animation.h"
 #include "meta/habitats/habitat_manager.h"
 #include "persistence/save_record/preference_keys.h"
 #include "support/shell_fixture.h"
@@ -85,7 +87,7 @@ HabitatData OneItemHabitat(int habitatID, std::vector<int> itemIDs) {
 
 }  // namespace
 
-TEST(HabitatData, TheShippedHabitatsPassTheCheckAndTakeTwentyToFortyFiveWonLevelsEach) {
+TEST(HabitatData, TheShippedHabitatsPassTheCheckAndTakeTwentyToFortyWonLevelsEach) {
   TempDir dir;
   auto world = testing_support::MakeWorld(dir.Path());
   const std::vector<HabitatData> habitats = LoadHabitats(*world);
@@ -98,7 +100,7 @@ TEST(HabitatData, TheShippedHabitatsPassTheCheckAndTakeTwentyToFortyFiveWonLevel
     for (const Item& item : h.items)
       for (int cost : item.starCost) stars += cost;
     EXPECT_GE(stars, 20) << h.habitat.habitatName;
-    EXPECT_LE(stars, 45) << h.habitat.habitatName;
+    EXPECT_LE(stars, 40) << h.habitat.habitatName;
     EXPECT_FALSE(h.habitat.habitatRewards.empty()) << h.habitat.habitatName;
   }
   // The data reads back as it was written.
@@ -187,6 +189,61 @@ TEST(HabitatBuilding, StarsBuyLevelsAndTooFewOpenTheOutOfStarsPanel) {
   EXPECT_FALSE(game.NoStars().popupView->ActiveSelf());
   EXPECT_TRUE(game.player->WaitForBoard());
   EXPECT_FALSE(game.Screen().popupView->ActiveSelf());
+}
+
+TEST(HabitatScreenItems, AnItemShowsItsPlotUntilBuiltThenEachLevelsPictureWithItsClip) {
+  TempDir dir;
+  HabitatGame game(dir, 10);
+  game.Open();
+  auto& library = game.world->Service<engine::PictureLibrary>();
+  auto shown = [&](int itemID) -> const engine::Picture* {
+    engine::Node* spot = game.Screen().scene->Find("Items/Item" + std::to_string(itemID));
+    if (!spot) return nullptr;
+    const auto* image = spot->GetComponent<engine::PictureImage>();
+    return image ? image->picture : nullptr;
+  };
+  auto picture = [&](int itemID, int level) { return library.Get(HabitatPicturePath(HabitatItemPictureName(1, itemID, level))); };
+  auto clip = [&](int itemID) {
+    const auto* animation = game.Screen().scene->Find("Items/Item" + std::to_string(itemID))->GetComponent<engine::UiAnimation>();
+    return animation ? animation->CurrentClip() : std::string("none");
+  };
+  const engine::Node* background = game.Screen().scene->Find("Background");
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->GetComponent<engine::PictureImage>()->picture, library.Get(HabitatPicturePath(HabitatBackgroundName(1))));
+  EXPECT_EQ(game.Screen().slide->CurrentClip(), "MoveDown");
+  // Nothing built: every item is its plot, the tree's too.
+  ASSERT_NE(picture(2, 0), nullptr);
+  EXPECT_EQ(shown(2), picture(2, 0));
+  EXPECT_EQ(clip(2), "none");
+  // Its first level springs up about the middle of what can be seen of it; the next one grows.
+  game.Build(2);
+  EXPECT_EQ(shown(2), picture(2, 1));
+  EXPECT_EQ(clip(2), "PopUp");
+  const engine::Vec2 pivot = game.Screen().scene->Find("Items/Item2")->GetComponent<engine::UiRect>()->pivot;
+  EXPECT_EQ(pivot, engine::VisibleCentrePivot(*picture(2, 1)));
+  EXPECT_NE(pivot, engine::Vec2(0.5f, 0.5f)) << "the tree stands on the foot of its place, not in its middle";
+  game.Build(2);
+  EXPECT_EQ(shown(2), picture(2, 2));
+  EXPECT_EQ(clip(2), "Grow");
+  EXPECT_EQ(shown(4), picture(4, 0)) << "the flowers, not built, are still a plot";
+  // Back slides the screen up and away; it is hidden once gone.
+  ASSERT_TRUE(game.player->Press(game.Screen().exitButton));
+  game.player->Wait(0.1);
+  EXPECT_EQ(game.Screen().slide->CurrentClip(), "MoveUp");
+  EXPECT_TRUE(game.Screen().popupView->ActiveSelf()) << "still on its way out";
+  game.player->Wait(0.4);
+  EXPECT_FALSE(game.Screen().popupView->ActiveSelf());
+  // Opened again while it is still sliding out, it comes back whole, Back and all.
+  game.Open();
+  ASSERT_TRUE(game.player->Press(game.Screen().exitButton));
+  game.player->Wait(0.1);
+  game.Habitats().OpenHabitatPanel();
+  game.player->Wait(0.6);
+  EXPECT_TRUE(game.Screen().popupView->ActiveSelf());
+  EXPECT_EQ(game.Screen().slide->CurrentClip(), "MoveDown");
+  EXPECT_TRUE(carpool::AutoPlayer::Pressable(game.Screen().exitButton));
+  EXPECT_NE(game.Screen().ButtonFor(4), nullptr);
+  EXPECT_TRUE(carpool::AutoPlayer::Pressable(game.Screen().ButtonFor(4)));
 }
 
 TEST(HabitatBuilding, FinishingAnItemOffersWhatWaitedOnItInTheSameClickAndItsLastLevelIsRefused) {

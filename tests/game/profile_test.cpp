@@ -90,6 +90,45 @@ TEST(Profile, AnEmptyOrOverLongNameIsRefusedWithAReason) {
   EXPECT_EQ(game.Profile().AvatarName(), "ÄÖÜäöüÄÖÜäöüÄÖÜä");
 }
 
+TEST(Profile, TheKeyboardOnTheScreenTypesCapitalsAfterSpacesRubsOutAndKeepsTheNameOnDone) {
+  TempDir dir;
+  ProfileGame game(dir);
+  ProfilePanel& panel = game.Panel();
+  ASSERT_TRUE(game.player->Press(panel.openButton));
+  game.player->Wait(0.4);
+  EXPECT_FALSE(panel.keyboard->ActiveSelf()) << "no keyboard until the name is edited";
+  ASSERT_TRUE(game.player->Press(panel.nameField));
+  ASSERT_TRUE(panel.keyboard->ActiveSelf());
+  ASSERT_EQ(panel.letterKeys.size(), 26u);
+  auto key = [&](char letter) {
+    for (engine::Button* b : panel.letterKeys)
+      if (b->GetNode().Parent()->Name() == std::string("Key") + letter) return b;
+    return static_cast<engine::Button*>(nullptr);
+  };
+  auto press = [&](engine::Button* b) {
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(game.player->Press(b)) << b->GetNode().Parent()->Name() << " is not where a player can press it";
+  };
+  for (int i = 0; i < 4; ++i) press(panel.backspaceKey);  // "User" rubbed out
+  for (char c : std::string("SKYY")) press(key(c));
+  press(panel.backspaceKey);
+  press(panel.spaceKey);
+  for (char c : std::string("RIDER")) press(key(c));
+  EXPECT_EQ(panel.nameText->Text(), "Sky Rider|");
+  // The real keyboard types into the same name.
+  game.Type("s");
+  press(panel.doneKey);
+  EXPECT_EQ(game.Profile().AvatarName(), "Sky Riders");
+  EXPECT_FALSE(panel.keyboard->ActiveSelf()) << "done puts it away";
+  // A refused name keeps the keyboard up with the reason.
+  ASSERT_TRUE(game.player->Press(panel.nameField));
+  for (int i = 0; i < 12; ++i) press(panel.backspaceKey);
+  press(panel.doneKey);
+  EXPECT_EQ(panel.message->Text(), "Please enter a name");
+  EXPECT_TRUE(panel.keyboard->ActiveSelf());
+  EXPECT_EQ(game.Profile().AvatarName(), "Sky Riders");
+}
+
 TEST(Profile, AStoredAvatarOutsideTheListReadsAsTheFirst) {
   TempDir dir;
   ProfileGame game(dir);

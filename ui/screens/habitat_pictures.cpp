@@ -251,22 +251,50 @@ Theme ThemeOf(const std::string& background) {
   return {{0.56f, 0.80f, 0.98f, 1}, {0.45f, 0.74f, 0.38f, 1}, {0.95f, 0.55f, 0.20f, 1}};
 }
 
-void DrawBackground(engine::World& world, Node* screen, Node* scene, const std::string& name) {
+void DrawBackground(engine::World& world, Node* scene, const std::string& name) {
   const Theme theme = ThemeOf(name);
-  // Sky above the scene's horizon and ground below it, whatever the screen's shape.
-  // Each pixel of the screen is painted once: the sky down to the horizon, the ground below.
-  Node* sky = widgets::Fill(world, screen, "Sky");
-  sky->GetComponent<engine::UiRect>()->anchorMax = {1, 0.42f};
+  // Sky above the horizon, ground below it: the top and bottom rows are the colours the
+  // screen extends the picture with.
+  Node* sky = widgets::Fill(world, scene, "Sky");
+  sky->GetComponent<engine::UiRect>()->anchorMax = {1, kHorizon};
   widgets::Shape(sky, theme.sky, 0);
-  Node* ground = widgets::Box(world, screen, "Ground", {{0.5f, 1}, {0, 0}, {4000, 0}, {0.5f, 1}});
-  auto* rect = ground->GetComponent<engine::UiRect>();
-  rect->anchorMin = {0, 0.42f};
-  rect->anchorMax = {1, 1};
-  rect->sizeDelta = {0, 0};
+  Node* ground = widgets::Fill(world, scene, "Ground");
+  ground->GetComponent<engine::UiRect>()->anchorMin = {0, kHorizon};
   widgets::Shape(ground, theme.ground, 0);
   const Pen p{world, scene, {kSceneSide, kSceneSide}, false};
-  p.Ball(0.85f, 0.06f, 0.14f, {1, 0.93f, 0.55f, 1});
-  for (auto [x, y, w] : {std::tuple{0.18f, 0.08f, 0.20f}, {0.55f, 0.04f, 0.16f}}) p.Rect(x, y, w, 0.06f, {1, 1, 1, 0.9f}, 0.5f);
+  p.Ball(0.85f, 0.09f, 0.13f, {1, 0.93f, 0.55f, 1});
+  p.Ball(0.85f, 0.09f, 0.18f, {1, 0.95f, 0.70f, 0.35f});
+  for (auto [x, y, w] : {std::tuple{0.18f, 0.09f, 0.20f}, {0.55f, 0.06f, 0.16f}, {0.36f, 0.15f, 0.12f}}) {
+    p.Rect(x, y, w, 0.05f, {1, 1, 1, 0.92f}, 0.5f);
+    p.Ball(x - w * 0.12f, y - 0.02f, 0.06f, {1, 1, 1, 0.92f});
+    p.Ball(x + w * 0.15f, y - 0.025f, 0.075f, {1, 1, 1, 0.92f});
+  }
+  // Low hills along the horizon, then the ground's own little things scattered by a fixed rule,
+  // so every drawing of a background is the same.
+  const Color hill{theme.ground.r * 0.86f, theme.ground.g * 0.90f, theme.ground.b * 0.88f, 1};
+  if (name == "Park")
+    for (auto [x, d] : {std::pair{0.12f, 0.34f}, {0.42f, 0.26f}, {0.70f, 0.38f}, {0.98f, 0.28f}}) p.Ball(x, kHorizon + d * 0.36f, d, hill);
+  const Color tuft = name == "Snow" ? Color{0.82f, 0.90f, 0.98f, 1}
+                     : name == "Beach" ? Color{0.88f, 0.74f, 0.48f, 1}
+                     : name == "Square" || name == "Harbour" ? Color{theme.ground.r * 0.90f, theme.ground.g * 0.90f, theme.ground.b * 0.90f, 1}
+                                         : Color{0.36f, 0.62f, 0.30f, 1};
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<float>((seed >> 8) & 0xffff) / 65535.0f;
+  };
+  for (int i = 0; i < 46; ++i) {
+    const float x = next(), y = kHorizon + 0.06f + next() * (0.98f - kHorizon - 0.06f);
+    const float w = 0.018f + 0.02f * y;
+    if (name == "Square" || name == "Harbour") {
+      p.Rect(x, y, w * 2.2f, w * 0.7f, tuft, 0.3f);  // a loose cobble
+    } else {
+      p.Ball(x - w * 0.4f, y, w, tuft);
+      p.Ball(x + w * 0.4f, y - w * 0.1f, w * 1.1f, tuft);
+    }
+    if (name == "Park" && i % 5 == 0) p.Ball(x, y - w * 0.6f, w * 0.5f, i % 10 ? kYellow : kWhite);  // a flower in the grass
+    if (name == "Beach" && i % 7 == 0) p.Ball(x + 0.03f, y, w * 0.6f, kPink);                         // a shell
+  }
   if (name == "Beach" || name == "Harbour") {
     const float top = name == "Beach" ? 0.18f : 0.14f;
     const float height = name == "Beach" ? 0.26f : 0.40f;
@@ -275,7 +303,10 @@ void DrawBackground(engine::World& world, Node* screen, Node* scene, const std::
     for (int i = 0; i < 8; ++i) p.Rect(0.06f + 0.13f * static_cast<float>(i), top + 0.05f + 0.08f * static_cast<float>(i % 3), 0.08f, 0.012f, {1, 1, 1, 0.7f}, 0.5f);
     if (name == "Harbour") p.Rect(0.5f, top + height + 0.02f, 1.6f, 0.04f, {0.50f, 0.50f, 0.54f, 1}, 0);
   } else if (name == "Snow") {
-    for (auto [x, w] : {std::pair{0.2f, 0.5f}, {0.55f, 0.6f}, {0.9f, 0.45f}}) p.Glyph(x, 0.20f, w, 0.26f, U'\u25B2', {0.80f, 0.86f, 0.95f, 1});
+    for (auto [x, w] : {std::pair{0.2f, 0.5f}, {0.55f, 0.6f}, {0.9f, 0.45f}}) {
+      p.Glyph(x, 0.125f, w, 0.22f, U'\u25B2', {0.74f, 0.80f, 0.92f, 1});
+      p.Glyph(x, 0.06f, w * 0.36f, 0.08f, U'\u25B2', kWhite);  // its snowy top
+    }
     for (int i = 0; i < 14; ++i) p.Ball(0.04f + 0.07f * static_cast<float>(i), 0.05f + 0.03f * static_cast<float>((i * 7) % 5), 0.012f, kWhite);
   } else if (name == "Square") {
     const Color walls[] = {{0.95f, 0.75f, 0.55f, 1}, {0.80f, 0.60f, 0.70f, 1}, {0.65f, 0.75f, 0.85f, 1}, {0.95f, 0.88f, 0.60f, 1}};
@@ -287,8 +318,8 @@ void DrawBackground(engine::World& world, Node* screen, Node* scene, const std::
     }
     for (int i = 0; i < 10; ++i) p.Rect(0.05f + 0.1f * static_cast<float>(i), 0.60f, 0.004f, 0.55f, {0.78f, 0.72f, 0.62f, 1}, 0);
   } else {
-    p.Rect(0.25f, 0.40f, 0.9f, 0.14f, {0.40f, 0.68f, 0.34f, 1}, 0.5f);
-    p.Rect(0.85f, 0.42f, 0.8f, 0.12f, {0.36f, 0.64f, 0.32f, 1}, 0.5f);
+    // A hedge along the far side of the park.
+    for (int i = 0; i < 12; ++i) p.Ball(0.04f + 0.085f * static_cast<float>(i), kHorizon + 0.075f + 0.01f * static_cast<float>(i % 2), 0.09f, kLeafDark);
   }
 }
 
@@ -322,6 +353,23 @@ void DrawItem(engine::World& world, Node* parent, Vec2 size, const std::string& 
   else if (kind == "pier") Pier(p, level);
   else if (kind == "statue") Statue(p, level);
   else p.Rect(0.5f, 0.5f, 0.8f, 0.8f, theme.accent);  // a name no drawing knows: a plain block
+}
+
+void DrawPlot(engine::World& world, Node* parent, Vec2 size, const Theme& theme) {
+  // A patch of turned earth marked out with stakes.
+  const Pen p{world, parent, size, false};
+  const Color earth{theme.ground.r * 0.78f, theme.ground.g * 0.72f, theme.ground.b * 0.66f, 0.85f};
+  p.Rect(0.5f, 0.93f, 0.92f, 0.12f, earth, 0.5f);
+  for (float x : {0.08f, 0.92f}) {
+    p.Rect(x, 0.88f, 0.035f, 0.14f, kWoodDark, 0.3f);
+    p.Rect(x, 0.82f, 0.06f, 0.03f, kRed, 0.3f);
+  }
+}
+
+Color GhostOf(const Theme& theme) {
+  // Light on grass and sand, a cool blue on snow, where light would not show.
+  const bool snowy = theme.ground.b > 0.99f;
+  return snowy ? Color{0.36f, 0.48f, 0.70f, 0.42f} : Color{1, 1, 1, 0.48f};
 }
 
 }  // namespace carpool::habitat_pictures

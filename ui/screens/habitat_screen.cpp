@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/picture.h"
 #include "engine/ui/ui_animation.h"
 #include "engine/ui/ui_particles.h"
 #include "engine/ui/ui_rect.h"
@@ -19,7 +20,6 @@
 #include "ui/panels/make_panel.h"
 #include "ui/panels/screen_table.h"
 #include "ui/panels/ui_manager.h"
-#include "ui/screens/habitat_pictures.h"
 #include "ui/screens/interface_clips.h"
 #include "ui/screens/main_menu_ui.h"
 #include "ui/widgets/widgets.h"
@@ -33,7 +33,9 @@ using widgets::kCentre;
 using widgets::Place;
 namespace palette = widgets::palette;
 
+constexpr float kSceneSide = kHabitatSceneSide;
 constexpr float kSceneScale = 1.08f;  // the habitat's square across the canvas's width
+constexpr float kSceneCentre = 0.58f; // the square's centre, down the screen
 constexpr Vec2 kCelebrationCard{960, 1100};
 constexpr engine::Color kMarkOff{0.80f, 0.78f, 0.74f, 1};
 
@@ -43,6 +45,13 @@ std::string AmountText(float amount) {
   while (!text.empty() && text.back() == '0') text.pop_back();
   if (!text.empty() && text.back() == '.') text.pop_back();
   return text;
+}
+
+// The colour of a picture's top row (its sky) or bottom row (its ground), read at the left edge.
+engine::Color EdgeColour(const engine::Picture& picture, bool top) {
+  const size_t row = top ? 0 : static_cast<size_t>(picture.height - 1);
+  const uint8_t* p = picture.rgba.data() + row * static_cast<size_t>(picture.width) * 4;
+  return {static_cast<float>(p[0]) / 255.0f, static_cast<float>(p[1]) / 255.0f, static_cast<float>(p[2]) / 255.0f, 1};
 }
 
 // The look of one reward: a coin, or a booster's badge with its glyph.
@@ -141,13 +150,15 @@ void HabitatScreen::Build(const ScreenContext& context) {
   HabitatScreen& screen = MakePanel<HabitatScreen>(world, context.layer, "Habitat");
   context.ui.Register(ScreenId::Habitat, screen);
   Node* view = screen.popupView;
+  // The screen slides down into view and back up out of it.
+  screen.slide = &widgets::Animated(&screen.GetNode(), {clips::MoveDown(), clips::MoveUp([&screen] { screen.Hide(); })});
   // The background fills the whole screen, notch and all.
   screen.screenBg = widgets::Fill(world, screen.bg->Parent(), "ScreenBg");
   screen.screenBg->SetSiblingIndex(1);
   screen.screenBg->SetActive(false);
-  screen.scene = widgets::Box(world, screen.screenBg, "Scene", {{0.5f, 0.58f}, {0, 0}, {habitat_pictures::kSceneSide, habitat_pictures::kSceneSide}});
+  screen.scene = widgets::Box(world, screen.screenBg, "Scene", {{0.5f, kSceneCentre}, {0, 0}, {kSceneSide, kSceneSide}});
   screen.scene->SetLocalScale({kSceneScale, kSceneScale, 1});
-  screen.buttonsParent = widgets::Box(world, view, "Buttons", {{0.5f, 0.58f}, {0, 0}, {habitat_pictures::kSceneSide, habitat_pictures::kSceneSide}});
+  screen.buttonsParent = widgets::Box(world, view, "Buttons", {{0.5f, kSceneCentre}, {0, 0}, {kSceneSide, kSceneSide}});
   screen.buttonsParent->SetLocalScale({kSceneScale, kSceneScale, 1});
 
   // The progress panel under the top bar.
@@ -215,15 +226,28 @@ void HabitatScreen::OpenView() {
   BasePanel::OpenView();
   bg->SetActive(false);  // the habitat covers the screen itself
   screenBg->SetActive(true);
+  exitButton->interactable = true;  // it may be back before it had slid all the way out
   drawnHabitat_ = -1;
   Refresh();
+  slide->Play("MoveDown");
 }
 
 void HabitatScreen::CloseView() {
-  BasePanel::CloseView();
-  screenBg->SetActive(false);
   GetWorld().Routines().CancelOwner(this);
   ResetData();
+  // Nothing on it can be pressed while it slides away.
+  for (const BuildButton& b : _generatedbuttons) b.btn->interactable = false;
+  exitButton->interactable = false;
+  if (popupView->ActiveSelf())
+    slide->Play("MoveUp");
+  else
+    Hide();
+}
+
+void HabitatScreen::Hide() {
+  BasePanel::CloseView();
+  screenBg->SetActive(false);
+  exitButton->interactable = true;
 }
 
 engine::Button* HabitatScreen::ButtonFor(int itemID) const {
@@ -238,17 +262,25 @@ void HabitatScreen::Refresh() {
   // While a finished habitat celebrates, it stays on show.
   const HabitatData* habitat = manager.CelebratedHabitat() ? manager.CelebratedHabitat() : manager.CarCollectionData();
   if (!habitat) return;
-  const habitat_pictures::Theme theme = habitat_pictures::ThemeOf(habitat->habitat.habitatBg);
+  auto& pictures = world.Service<engine::PictureLibrary>();
+  const int habitatID = habitat->habitat.habitatID;
   // The background is redrawn only when the habitat changes.
-  if (drawnHabitat_ != habitat->habitat.habitatID) {
-    drawnHabitat_ = habitat->habitat.habitatID;
+  if (drawnHabitat_ != habitatID) {
+    drawnHabitat_ = habitatID;
     for (size_t i = screenBg->ChildCount(); i-- > 0;)
       if (Node* child = screenBg->Child(i); child != scene) child->Destroy();
     for (size_t i = scene->ChildCount(); i-- > 0;) scene->Child(i)->Destroy();
-    Node* back = widgets::Fill(world, screenBg, "Background");
-    back->SetSiblingIndex(0);
-    Node* sceneBack = widgets::Fill(world, scene, "Background");
-    habitat_pictures::DrawBackground(world, back, sceneBack, habitat->habitat.habitatBg);
+    const engine::Picture* back = pictures.Get(HabitatPicturePath(HabitatBackgroundName(habitatID)));
+    // Beyond the square the screen goes on with the picture's own sky and ground.
+    Node* sky = widgets::Fill(world, screenBg, "Sky");
+    sky->GetComponent<engine::UiRect>()->anchorMax = {1, kSceneCentre};
+    widgets::Shape(sky, back ? EdgeColour(*back, true) : palette::kCard, 0);
+    sky->SetSiblingIndex(0);
+    Node* ground = widgets::Fill(world, screenBg, "Ground");
+    ground->GetComponent<engine::UiRect>()->anchorMin = {0, kSceneCentre};
+    widgets::Shape(ground, back ? EdgeColour(*back, false) : palette::kCard, 0);
+    ground->SetSiblingIndex(1);
+    widgets::Fill(world, scene, "Background")->AddComponent<engine::PictureImage>(back);
   }
   for (size_t i = scene->ChildCount(); i-- > 0;)
     if (Node* child = scene->Child(i); child->Name() == "Items") child->Destroy();
@@ -257,23 +289,28 @@ void HabitatScreen::Refresh() {
   Node* items = widgets::Fill(world, scene, "Items");
   const auto& offer = manager.CurrentActiveItems();
   for (const Item& item : habitat->items) {
-    const Vec2 size{habitat_pictures::kSceneSide - item.left - item.right, habitat_pictures::kSceneSide - item.top - item.bottom};
+    const Vec2 size{kSceneSide - item.left - item.right, kSceneSide - item.top - item.bottom};
     const Place place{{0, 0}, {item.left, item.top}, size, {0, 0}};
     const int level = std::min(manager.ItemLevel(item), item.maxLevel);
     Node* spot = widgets::Box(world, items, "Item" + std::to_string(item.itemID), place);
-    if (level > 0 && level <= static_cast<int>(item.itemFile.size())) {
-      habitat_pictures::DrawItem(world, spot, size, item.itemFile[static_cast<size_t>(level - 1)], theme, false);
-      if (item.itemID == justBuilt_) {
-        // The new level pops up from the centre of the picture.
-        spot->GetComponent<engine::UiRect>()->pivot = {0.5f, 0.5f};
-        spot->GetComponent<engine::UiRect>()->anchoredPosition = {item.left + size.x / 2, item.top + size.y / 2};
-        spot->SetLocalScale({0.4f, 0.4f, 1});
-        world.Tweens().Scale(spot, {1, 1, 1}, 0.35f).SetEase(engine::Ease::OutBack).SetOwner(this);
-        Node* burst = widgets::Box(world, items, "Build", {{0, 0}, {item.left + size.x / 2, item.top + size.y / 2}, size});
-        burst->AddComponent<engine::UiParticles>(engine::Color{1, 0.95f, 0.5f, 1}).Play();
-      }
-    } else if (!item.itemFile.empty()) {
-      habitat_pictures::DrawItem(world, spot, size, item.itemFile.back(), theme, true);
+    // Level 0 is the plot; a level with no picture of its own shows none.
+    const engine::Picture* picture =
+        level <= static_cast<int>(item.itemFile.size()) ? pictures.Get(HabitatPicturePath(HabitatItemPictureName(habitatID, item.itemID, level))) : nullptr;
+    if (picture) spot->AddComponent<engine::PictureImage>(picture);
+    if (picture && level > 0 && item.itemID == justBuilt_) {
+      // The new level plays its clip about the centre of what can be seen of it.
+      auto* rect = spot->GetComponent<engine::UiRect>();
+      rect->pivot = engine::VisibleCentrePivot(*picture);
+      rect->anchoredPosition = Vec2{item.left, item.top} + rect->pivot * size;
+      const auto& clipNames = item.itemAnimationFile;
+      const std::string clip = static_cast<int>(clipNames.size()) >= level ? clipNames[static_cast<size_t>(level - 1)]
+                               : clipNames.empty()                        ? std::string("PopUp")
+                                                                           : clipNames.front();
+      engine::UiClip built = clips::ItemBuild(clip);
+      const std::string playing = built.name;
+      widgets::Animated(spot, {std::move(built)}).Play(playing);
+      Node* burst = widgets::Box(world, items, "Build", {{0, 0}, rect->anchoredPosition, size});
+      burst->AddComponent<engine::UiParticles>(engine::Color{1, 0.95f, 0.5f, 1}).Play();
     }
     if (std::find(offer.begin(), offer.end(), item.itemID) == offer.end() || manager.Celebrating()) continue;
     // Its build button, at the foot of its place, with the marks of the levels above the price.

@@ -16,6 +16,7 @@ class Button;
 class Image;
 class Label;
 class Node;
+class UiAnimation;
 }  // namespace engine
 
 namespace carpool {
@@ -59,6 +60,7 @@ class HabitatScreen : public BasePanel {
   engine::Node* scene = nullptr;        // the habitat's square, scaled to the screen's width
   engine::Node* buttonsParent = nullptr;
   engine::Button* exitButton = nullptr;
+  engine::UiAnimation* slide = nullptr;  // "MoveDown" in, "MoveUp" out
   HabitatNameProperties* progress = nullptr;
   HabitatNameProperties* menuEntry = nullptr;  // the menu's panel that opens this screen
   std::vector<BuildButton> _generatedbuttons;
@@ -87,6 +89,8 @@ class HabitatScreen : public BasePanel {
  private:
   HabitatManager& Manager() const;
   void OnItemClick(int itemID);
+  // Hides the screen once it has slid away.
+  void Hide();
   void StartCelebration();
   void StepTwo();
   void OpenChest();

@@ -114,4 +114,29 @@ UiClip Pop(const char* name) {
   return clip;
 }
 
+UiClip MoveDown() {
+  UiClip clip = Clip("MoveDown", 0.35f);
+  clip.tracks.push_back(Track(UiTrackKind::Offset, {At(0, {0, -2600}), At(0.35f, {0, 0}, Ease::OutCubic)}));
+  return clip;
+}
+
+UiClip MoveUp(std::function<void()> gone) {
+  UiClip clip = Clip("MoveUp", 0.3f, false, false);
+  clip.tracks.push_back(Track(UiTrackKind::Offset, {At(0, {0, 0}), At(0.3f, {0, -2600}, Ease::InCubic)}));
+  clip.events.push_back({0.3f, std::move(gone)});
+  return clip;
+}
+
+UiClip ItemBuild(const std::string& name) {
+  if (name == "Grow") {
+    UiClip clip = Clip("Grow", 0.45f);
+    clip.tracks.push_back(Track(UiTrackKind::Scale, {K(0, 0.82f), K(0.18f, 1.14f, Ease::OutQuad), K(0.32f, 0.96f, Ease::InOutQuad), K(0.45f, 1, Ease::OutQuad)}));
+    return clip;
+  }
+  UiClip clip = Clip("PopUp", 0.4f);
+  clip.tracks.push_back(Track(UiTrackKind::Scale, {K(0, 0.2f), K(0.24f, 1.12f, Ease::OutQuad), K(0.4f, 1, Ease::InOutQuad)}));
+  clip.tracks.push_back(Track(UiTrackKind::Alpha, {K(0, 0.3f), K(0.12f, 1)}));
+  return clip;
+}
+
 }  // namespace carpool::clips

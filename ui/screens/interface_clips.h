@@ -3,6 +3,7 @@
 // and come back, the hard-level banner, the out-of-space flash, the star's pop-up, and
 // the coin counter's pop.
 #include <functional>
+#include <string>
 
 #include "engine/ui/ui_animation.h"
 
@@ -30,5 +31,13 @@ engine::UiClip StarPopup(std::function<void()> whenUp);
 engine::UiClip SlideFromBottom();
 // A counter pops when something lands in it.
 engine::UiClip Pop(const char* name);
+// The habitat screen slides down into view ("MoveDown"), and back up out of it ("MoveUp"),
+// where `gone` runs once it has left.
+engine::UiClip MoveDown();
+engine::UiClip MoveUp(std::function<void()> gone);
+// A level of a habitat item being built, by the clip name its data gives: "PopUp" springs
+// the new picture up from small, "Grow" swells the bigger one out of the old and settles;
+// a name it does not know plays "PopUp".
+engine::UiClip ItemBuild(const std::string& name);
 
 }  // namespace carpool::clips

@@ -1,5 +1,7 @@
 #include "ui/screens/profile_panel.h"
 
+#include <cctype>
+
 #include "engine/core/world.h"
 #include "engine/input/text_input.h"
 #include "engine/ui/button.h"
@@ -60,6 +62,49 @@ void DrawDragon(engine::World& world, Node* parent, float side, const DragonAvat
   }
 }
 
+// The keyboard over the dragons while the name is edited: three rows of letters, then a space,
+// rubbing out and done. Its backing takes the taps that miss a key.
+void BuildKeyboard(engine::World& world, Node* card, ProfilePanel& panel) {
+  panel.keyboard = widgets::Box(world, card, "Keyboard", {{0.5f, 0}, {0, 660}, {900, 460}, {0.5f, 0}});
+  widgets::Shape(panel.keyboard, {0.90f, 0.87f, 0.80f, 1}, 30, true);
+  constexpr float kKey = 80, kGap = 8, kRow = 106, kTop = 24, kBackspace = 168;
+  const Color keyFace{0.99f, 0.98f, 0.95f, 1};
+  const char* rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+  for (int r = 0; r < 3; ++r) {
+    const std::string keys = rows[r];
+    const float width = static_cast<float>(keys.size()) * (kKey + kGap) - kGap + (r == 2 ? kGap + kBackspace : 0);
+    float x = -width / 2 + kKey / 2;
+    const float y = kTop + static_cast<float>(r) * kRow;
+    for (char c : keys) {
+      const std::string letter(1, c);
+      panel.letterKeys.push_back(&widgets::MakeButton(world, panel.keyboard, "Key" + letter, {{0.5f, 0}, {x, y}, {kKey, 94}, {0.5f, 0}}, keyFace, letter,
+                                                      46, [&panel, c] { panel.TypeLetter(c); }));
+      x += kKey + kGap;
+    }
+    if (r == 2) {
+      x += (kBackspace - kKey) / 2;
+      panel.backspaceKey = &widgets::MakeButton(world, panel.keyboard, "Backspace", {{0.5f, 0}, {x, y}, {kBackspace, 94}, {0.5f, 0}}, palette::kOrange,
+                                                "\u2190", 56, [&panel] {
+                                                  panel.EraseLast();
+                                                  panel.Refresh();
+                                                });
+    }
+  }
+  const float y = kTop + 3 * kRow;
+  panel.spaceKey = &widgets::MakeButton(world, panel.keyboard, "Space", {{0.5f, 0}, {-140, y}, {520, 94}, {0.5f, 0}}, keyFace, "space", 42, [&panel] {
+    panel.draft += ' ';
+    panel.Refresh();
+  });
+  panel.doneKey = &widgets::MakeButton(world, panel.keyboard, "Done", {{0.5f, 0}, {270, y}, {260, 94}, {0.5f, 0}}, palette::kGreen, "Done", 46,
+                                       [&panel] { panel.SubmitName(); });
+  // Dark letters on the light keys.
+  std::vector<engine::Button*> light = panel.letterKeys;
+  light.push_back(panel.spaceKey);
+  for (engine::Button* key : light)
+    if (auto* label = key->GetNode().GetComponentInChildren<engine::Label>(true)) label->color = palette::kInk;
+  panel.keyboard->SetActive(false);
+}
+
 }  // namespace
 
 void ProfilePanel::Build(const ScreenContext& context) {
@@ -95,6 +140,7 @@ void ProfilePanel::Build(const ScreenContext& context) {
     widgets::Glyph(world, tick, "Check", U'\u2714', palette::kWhite, {kCentre, {0, 0}, {40, 40}});
     panel._avatarPropertiesList.push_back({tick, &button, index});
   }
+  BuildKeyboard(world, card, panel);  // over the dragons
   // The menu's avatar, under the star counter.
   if (MainMenuUI* menu = context.ui.mainMenuUI) {
     engine::Button& open = widgets::MakeButton(world, menu->popupView, "Avatar", {{1, 0}, {-80, 300}, {130, 130}}, {1, 1, 1, 0.9f}, "", 0,
@@ -139,6 +185,21 @@ void ProfilePanel::SubmitName() {
   Refresh();
 }
 
+void ProfilePanel::TypeLetter(char letter) {
+  const bool capital = draft.empty() || draft.back() == ' ';
+  draft += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))
+                   : static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  Refresh();
+}
+
+void ProfilePanel::EraseLast() {
+  if (draft.empty()) return;
+  // Back one character, not one byte.
+  size_t cut = draft.size() - 1;
+  while (cut > 0 && (static_cast<unsigned char>(draft[cut]) & 0xC0) == 0x80) --cut;
+  draft.erase(cut);
+}
+
 void ProfilePanel::Update(float) {
   if (menuAvatar && menuAvatar->ChildCount() == 0) Refresh();  // the menu's dragon, once the profile is up
   if (!popupView || !popupView->ActiveSelf() || !editing) {
@@ -147,12 +208,7 @@ void ProfilePanel::Update(float) {
   }
   auto typed = GetWorld().Service<engine::TextInput>().Take();
   if (typed.text.empty() && typed.backspaces == 0 && !typed.returned) return;
-  for (int i = 0; i < typed.backspaces && !draft.empty(); ++i) {
-    // Back one character, not one byte.
-    size_t cut = draft.size() - 1;
-    while (cut > 0 && (static_cast<unsigned char>(draft[cut]) & 0xC0) == 0x80) --cut;
-    draft.erase(cut);
-  }
+  for (int i = 0; i < typed.backspaces; ++i) EraseLast();
   draft += typed.text;
   if (typed.returned) SubmitName();
   Refresh();
@@ -165,6 +221,7 @@ void ProfilePanel::Refresh() {
   const int chosen = manager->AvatarIndex();
   for (AvatarProperties& a : _avatarPropertiesList) a.tickImg->SetActive(a.index == chosen);
   nameText->SetText(editing ? draft + "|" : manager->AvatarName());
+  if (keyboard) keyboard->SetActive(editing);
   const DragonAvatarProp* avatar = manager->Chosen();
   for (Node* holder : {preview, menuAvatar}) {
     if (!holder) continue;

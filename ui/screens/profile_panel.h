@@ -1,6 +1,7 @@
 #pragma once
 // The profile panel from the menu: the chosen dragon large, the name field (typed on the
-// keyboard; a refused name says why), and the grid of dragons to choose from. The menu's
+// keyboard, or on the keyboard the panel shows while the name is edited; a refused name says
+// why), and the grid of dragons to choose from. The menu's
 // avatar button shows the chosen dragon and opens it.
 #include <string>
 #include <vector>
@@ -36,6 +37,13 @@ class ProfilePanel : public BasePanel {
   engine::Label* message = nullptr;
   engine::Node* preview = nullptr;
   engine::Node* menuAvatar = nullptr;
+  // The keyboard on the screen, shown while the name is edited: letters, a space, rubbing
+  // out one character, and done (which keeps the name, as return does).
+  engine::Node* keyboard = nullptr;
+  std::vector<engine::Button*> letterKeys;  // A to Z in keyboard order
+  engine::Button* spaceKey = nullptr;
+  engine::Button* backspaceKey = nullptr;
+  engine::Button* doneKey = nullptr;
   std::string draft;  // the name being typed
   bool editing = false;
 
@@ -46,6 +54,10 @@ class ProfilePanel : public BasePanel {
   }
   void OpenCloseProfilePanel(bool isActive);
   void SubmitName();
+  // A letter key: a capital at the start of the name and after a space, else a small letter.
+  void TypeLetter(char letter);
+  // Rubs out the last character (not the last byte).
+  void EraseLast();
   void Refresh();
   void Update(float deltaTime) override;
 
