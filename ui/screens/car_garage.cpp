@@ -153,9 +153,12 @@ engine::UiAnimation* CarGarage::CarAnimation(int index) const {
 }
 
 void CarGarage::ChangeGarage() {
+  if (CarCollectionManager* cars = Cars()) ShowGarage(cars->CurrentGarageIndex());
+}
+
+void CarGarage::ShowGarage(int garage) {
   CarCollectionManager* cars = Cars();
   if (!cars) return;
-  const int garage = cars->CurrentGarageIndex();
   SetBg(garage);
   for (int i = 0; i < cars->ShownCars(garage); ++i) SwapItemImage(i, garage, false);
   UpdateButtons();
@@ -222,6 +225,13 @@ void CarGarage::ReorderImages() {
 void CarGarage::Celebrate(int full, int next) {
   engine::World& world = GetWorld();
   auto& routines = world.Routines();
+  // A garage filled while another still celebrates: that one is cut short, and this one
+  // starts from its own full garage.
+  if (celebrating_) {
+    routines.CancelOwner(this);
+    for (engine::UiParticles* sparks : finishPS) sparks->Stop();
+    ShowGarage(full);
+  }
   celebrating_ = true;
   for (Node* node : hideableUI) node->SetActive(false);
   const bool last = full == next;

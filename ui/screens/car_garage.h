@@ -56,6 +56,7 @@ class CarGarage : public BasePanel {
 
  private:
   CarCollectionManager* Cars() const;
+  void ShowGarage(int garage);
   void SetBg(int garage);
   void SwapItemImage(int car, int garage, bool isAnimation);
   void ReorderImages();
