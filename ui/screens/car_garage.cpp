@@ -29,8 +29,9 @@ namespace palette = widgets::palette;
 
 // The garage stands on the far side of the menu's road, below the Dragon Challenge's bar and
 // clear of the daily gift on its left.
-constexpr Vec2 kGarageSize{740, 310};
-const Place kArea{{0.5f, 0.68f}, {80, -75}, kGarageSize, {0.5f, 1}};
+// (The canvas is 978 units wide on the tallest phones.)
+constexpr Vec2 kGarageSize{700, 310};
+const Place kArea{{0.5f, 0.68f}, {118, -75}, kGarageSize, {0.5f, 1}};
 constexpr int kDecks = 2;
 constexpr engine::Vec2 kFloors{kGarageSize.x - 2 * car_pictures::kFloorsSide,
                                kGarageSize.y - car_pictures::kFloorsTop - car_pictures::kFloorsBottom};

@@ -310,8 +310,8 @@ Node* DrawGarage(engine::World& world, Node* parent, const std::string& backgrou
   // The roof with the garage's name on its sign.
   Node* roof = widgets::Box(world, building, "Roof", {{0.5f, 0}, {0, 0}, {0, 70}, {0.5f, 0}});
   auto* roofRect = roof->GetComponent<engine::UiRect>();
-  roofRect->anchorMin = {-0.015f, 0};
-  roofRect->anchorMax = {1.015f, 0};
+  roofRect->anchorMin = {-0.01f, 0};
+  roofRect->anchorMax = {1.01f, 0};
   widgets::Shape(roof, look.roof, 30);
   Node* sign = widgets::Box(world, roof, "Sign", {{0.5f, 0.5f}, {0, 0}, {360, 54}});
   widgets::Shape(sign, look.sign, 20);
