@@ -19,6 +19,9 @@
 #include "boosters/vip_space/vip_space.h"
 #include "boosters/guide/guide_system.h"
 #include "boosters/boosters_system.h"
+#include "collection_shop/cars/car_collection_manager.h"
+#include "ui/hud/car_progress.h"
+#include "ui/screens/car_garage.h"
 #include "ui/screens/boosters_bar.h"
 #include "ui/screens/coin_reward.h"
 #include "economy/coins/currency_manager.h"
@@ -324,6 +327,27 @@ bool TourDailyEvents(engine::World& world, AutoPlayer& player, const std::functi
   return ok;
 }
 
+// The menu's car garage, last: two more won cars (the fourth entering), then the garage's
+// last two and its celebration. False when a picture could not be written.
+bool TourCarGarage(engine::World& world, AutoPlayer& player, const std::function<bool(const std::string&)>& picture) {
+  bool ok = true;
+  world.Require<LevelManager>().ExitGameFromLevel();
+  player.StepUntil([&] { return player.Reachable(Screen<MainMenuUI>(world).playButton) && !Screen<MainMenuUI>(world).bottomUi->IsPlaying(); }, 10);
+  auto& cars = world.Require<CarCollectionManager>();
+  // As the won panel does when it closes.
+  cars.LevelComplete();
+  player.Wait(0.6);
+  cars.LevelComplete();
+  player.Wait(0.22);
+  ok &= picture("car-garage");
+  player.Wait(0.6);
+  while (cars.GarageInProgress() == 0 && cars.CurrentVehicle() < 99) cars.LevelComplete();
+  player.Wait(1.6);  // the sparks and the banner
+  ok &= picture("garage-full");
+  player.StepUntil([&] { return !Screen<CarGarage>(world).Celebrating(); }, 10);
+  return ok;
+}
+
 // The habitat screen with the two stars of the first levels: fresh, a build the wallet cannot
 // pay for, several items built, and the first habitat finished and celebrating. 0 when done,
 // else what got stuck.
@@ -391,7 +415,9 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   ok &= picture("guide");
   // Mid-play: half the taps made, vehicles on their way.
   const bool won = player.PlayLevelToTheEnd(&error, [&] {
-    player.Wait(0.7);
+    // The first riders have boarded: the car to win has begun to fill.
+    player.StepUntil([&] { return world.Require<LevelHud>().carProgress->ShownFill() > 0; }, 8);
+    player.Wait(0.3);
     ok &= picture("level");
   });
   if (!won) return stuck(error);
@@ -546,6 +572,7 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   player.StepUntil([&] { return !vip.heli->IsCarrying(); }, 10);
   player.Wait(1);
   ok &= TourDailyEvents(world, player, picture);
+  ok &= TourCarGarage(world, player, picture);
   world.Quit();
   return ok ? 0 : 4;
 }

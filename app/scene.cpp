@@ -382,6 +382,8 @@ void BuildGameScene(engine::World& world, const SceneSetup& given) {
   gameManager.boostersSystem = &BuildBoosters(world, managers);
   // The daily events belong to the whole game, not to a level played on its own.
   if (setup.withShell) {
+    // A level played on its own wins no car: without the shell there is no collection.
+    board.cars.collectionData = CarCollectionData::Load(world);
     managers->CreateChild("DragonChallenge")->AddComponent<DragonChallengeUI>(DragonEventDatabase::Load(world));
     playerEvents.SetDailyReward(&managers->CreateChild("DailyReward")->AddComponent<DailyReward>());
     startOrder.push_back(&managers->CreateChild("AdsManager")->AddComponent<AdsManager>());

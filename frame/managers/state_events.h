@@ -18,6 +18,11 @@ struct StateEvents : engine::WorldPart {
   engine::Event<> HabitatChanged;           // an item built, a habitat finished or moved on
   engine::Event<> HabitatCelebration;       // a finished habitat celebrates
   engine::Event<> ProfileChanged;           // the avatar or the name
+  // The car collection: another garage is shown; a car enters (garage, car); a garage is full
+  // (the full one, the one in progress now: the same twice when the last garage filled).
+  engine::Event<> GarageShown;
+  engine::Event<int, int> CarUnlocked;
+  engine::Event<int, int> GarageFilled;
 };
 
 }  // namespace carpool

@@ -253,11 +253,8 @@ void HabitatManager::TapToContinueComplete() {
   DoReward();
   celebrating_ = false;
   celebrated_ = nullptr;
-  // The board around the lot changes with the habitat.
-  if (auto* maker = world.Instance<LevelMaker>()) {
-    maker->environmentIndex = currentHabitatIndex;
-    maker->SetEnvironment();
-  }
+  // The board around the lot is built again (the car garage in progress picks it).
+  if (auto* maker = world.Instance<LevelMaker>()) maker->SetEnvironment();
   _carCollection = nullptr;
   world.Routines().Delay(this, 0.2f, [this] { CheckNextHabitatData(); });
   world.Routines().Delay(this, 1.0f, [this, &actions] {

@@ -8,6 +8,7 @@
 
 #include "board/construction/level_maker.h"
 #include "boosters/boosters_system.h"
+#include "collection_shop/cars/car_collection_manager.h"
 #include "engine/storage/storage.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -290,7 +291,8 @@ TEST(HabitatCompletion, TheLastItemPaysEveryRewardOnceAndTheNextHabitatOpens) {
   EXPECT_EQ(boosters.Amount(BoosterType::BusShuffle), shuffles + 1) << "Undo grants the shuffle";
   EXPECT_EQ(boosters.Amount(BoosterType::PassengerSort), sorts + 1) << "Shuffle grants the sort";
   EXPECT_EQ(game.Prefs().GetInt(PrefKeys::IsHabitatCompeted), 0);
-  EXPECT_EQ(game.world->Require<LevelMaker>().environmentIndex, 1) << "the board's surroundings follow the habitat";
+  EXPECT_EQ(game.world->Require<LevelMaker>().environmentIndex, game.world->Require<CarCollectionManager>().CurrentGarageIndex())
+      << "the car garage, not the habitat, picks the board's surroundings";
   ASSERT_NE(game.Habitats().CarCollectionData(), nullptr);
   EXPECT_EQ(game.Habitats().CarCollectionData()->habitat.habitatName, "Breezy Beach");
   EXPECT_FALSE(game.Screen().popupView->ActiveSelf());

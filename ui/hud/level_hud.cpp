@@ -14,6 +14,7 @@
 #include "engine/ui/ui_rect.h"
 #include "frame/managers/actions.h"
 #include "persistence/save_record/save_data.h"
+#include "ui/hud/car_progress.h"
 #include "ui/screens/save_failure_notice.h"
 #include "ui/screens/toast.h"
 #include "ui/widgets/widgets.h"
@@ -84,6 +85,8 @@ LevelHud& LevelHud::Build(engine::World& world) {
   bodyRect->sizeDelta = {50, 30};
   widgets::Shape(body, widgets::palette::kInk, 14);
   hud.counterLabel = &widgets::Text(world, pill, "Count", "", 58, widgets::palette::kInk, 1, 90, 28);
+
+  hud.carProgress = &CarProgress::Build(world, hud);
 
   hud.toast = &Toast::Build(world, root).GetNode();
   hud.toast->AddComponent<SaveFailureNotice>();

@@ -20,6 +20,7 @@ class UiRect;
 
 namespace carpool {
 
+class CarProgress;
 class GarageObstacle;
 
 class LevelHud : public engine::Component {
@@ -30,6 +31,7 @@ class LevelHud : public engine::Component {
   engine::Label* levelLabel = nullptr;
   engine::Label* counterLabel = nullptr;
   engine::Node* toast = nullptr;  // the toast's holder
+  CarProgress* carProgress = nullptr;  // the level's car to win, filling as the queue empties
   engine::Camera* camera = nullptr;
   int displayLevel = 0;  // the level shown; 0: the player's current level
   std::string displayTitle;  // shown instead of "Level N" when set (a level file with no number)

@@ -8,6 +8,7 @@
 #include "ui/panels/ui_manager.h"
 #include "ui/screens/advertisement.h"
 #include "ui/screens/boosters_bar.h"
+#include "ui/screens/car_garage.h"
 #include "ui/screens/daily_reward_screen.h"
 #include "ui/screens/dragon_challenge_screen.h"
 #include "ui/screens/purchase_sheet.h"
@@ -32,6 +33,7 @@ namespace {
 constexpr std::array kScreens{
     ScreenRow{ScreenId::TopBar, Layer::Top, &TopBar::Build},
     ScreenRow{ScreenId::MainMenu, Layer::Menu, &MainMenuUI::Build},
+    ScreenRow{ScreenId::CarGarage, Layer::Menu, &CarGarage::Build},  // its garage sits in the menu
     ScreenRow{ScreenId::Boosters, Layer::Overlay, &BottomBoostersUi::Build},
     ScreenRow{ScreenId::DragonChallenge, Layer::Panels, &DragonChallengeScreen::Build},  // its bar sits in the menu
     ScreenRow{ScreenId::DailyReward, Layer::Panels, &DailyRewardScreen::Build},

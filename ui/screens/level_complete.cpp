@@ -1,6 +1,7 @@
 #include "ui/screens/level_complete.h"
 
 #include "board/construction/level_maker.h"
+#include "collection_shop/cars/car_collection_manager.h"
 #include "economy/coins/currency_manager.h"
 #include "engine/core/world.h"
 #include "frame/managers/actions.h"
@@ -160,6 +161,8 @@ void LevelComplete::CloseLevelComplete() {
   // the menu's coin counter, and the star then finds nothing owed.
   PayReward();
   if (carShowImage) carShowImage->SetActive(false);
+  // The won level's car joins the menu's garage.
+  if (auto* cars = CarCollectionManager::Instance(world)) cars->LevelComplete();
 }
 
 }  // namespace carpool

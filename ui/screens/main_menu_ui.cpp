@@ -37,7 +37,7 @@ const Place kPlay{{0.5f, 1}, {0, -170}, {640, 210}, {0.5f, 1}};
 const Place kBanner{{0.5f, 0.38f}, {0, 0}, {900, 230}};
 constexpr float kPlayTextSize = 92;
 
-// The sky, hills and road behind the main menu, with a few vehicles and the title.
+// The sky, hills and road behind the main menu, and the title.
 Node* BuildBackdrop(engine::World& world, Node* parent) {
   Node* backdrop = widgets::Fill(world, parent, "HabitatBg");
   widgets::Shape(backdrop, {0.55f, 0.80f, 0.98f, 1}, 0, true);
@@ -57,9 +57,7 @@ Node* BuildBackdrop(engine::World& world, Node* parent) {
   widgets::Shape(road, {0.30f, 0.31f, 0.35f, 1}, 0);
   for (int i = -6; i <= 6; ++i)
     widgets::Shape(widgets::Box(world, road, "Mark", {{0.5f, 0.5f}, {i * 170.0f, 0}, {90, 12}}), {0.95f, 0.95f, 0.9f, 1}, 6);
-  widgets::DrawnVehicle(world, backdrop, "Bus", {{0.30f, 0.68f}, {0, -62}, {330, 150}}, {0.95f, 0.30f, 0.30f, 1});
-  widgets::DrawnVehicle(world, backdrop, "Van", {{0.72f, 0.68f}, {0, -52}, {230, 120}}, {0.25f, 0.55f, 0.95f, 1});
-  widgets::DrawnVehicle(world, backdrop, "Car", {{0.05f, 0.68f}, {0, -46}, {170, 100}}, {1.0f, 0.80f, 0.20f, 1});
+  // The vehicles of the menu are the car garage's (its screen stands it by the road).
 
   Node* title = widgets::Box(world, backdrop, "Title", {{0.5f, 0.24f}, {0, 0}, {900, 220}});
   Node* titleShadow = widgets::Box(world, title, "Shadow", {{0.5f, 0.5f}, {0, 10}, {900, 220}});
