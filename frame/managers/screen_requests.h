@@ -27,6 +27,8 @@ enum class ScreenId {
   OutOfStars,
   RateUs,
   Profile,
+  StarterPack,
+  Banner,
 };
 
 class ScreenRequests {
