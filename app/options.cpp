@@ -286,6 +286,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
     error = "--level and --level-file cannot be given together";
     return std::nullopt;
   }
+  if (options.loseLevel && !options.autoplay) {
+    error = "--lose-level goes with --autoplay";
+    return std::nullopt;
+  }
   if ((options.boostersGiven || options.coinsGiven) && !options.PlaysALevel()) {
     error = "--boosters and --coins go with --level or --level-file; the whole game takes them from the save";
     return std::nullopt;
