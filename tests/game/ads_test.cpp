@@ -25,6 +25,7 @@
 #include "ui/hud/level_hud.h"
 #include "ui/screens/ad_breaks.h"
 #include "ui/screens/advertisement.h"
+#include "ui/screens/starter_pack.h"
 #include "ui/screens/top_bar.h"
 #include "ui/screens/level_fail.h"
 #include "ui/screens/toast.h"
@@ -305,19 +306,30 @@ TEST(AdsFlow, TheMenuAfterALevelShowsAnInterstitialWhenOneIsDue) {
   }
 }
 
-TEST(AdsFlow, ANewTryOfALostLevelIsABreakToo) {
-  TempDir dir;
-  AdsGame game(dir, 12, AdNetworkMode::Available);
-  game.player->Wait(95);
-  ASSERT_NE(game.LoseToTheOffer(), nullptr);
-  ASSERT_TRUE(game.player->Press(game.Fail().OpenOffer()->decline));
-  ASSERT_TRUE(game.player->StepUntil([&] { return game.player->Reachable(game.Fail().giveUpButton); }, 5));
-  ASSERT_TRUE(game.player->Press(game.Fail().giveUpButton));
-  ASSERT_TRUE(game.player->StepUntil([&] { return game.player->Reachable(game.Fail().tryAgainButton); }, 5));
-  EXPECT_FALSE(game.Ad().Showing());
-  ASSERT_TRUE(game.player->Press(game.Fail().tryAgainButton));
-  EXPECT_TRUE(game.Ad().Showing());
-  EXPECT_TRUE(game.player->WaitForBoard()) << "the level is built behind the ad";
+// Leaving a lost level, by a new try or for the menu, is a break: an interstitial when one is
+// due, and the starter pack's offer when its timer has run out.
+TEST(AdsFlow, LeavingALostLevelIsABreakWithTheStarterPacksOffer) {
+  for (const bool tryAgain : {true, false}) {
+    SCOPED_TRACE(tryAgain ? "a new try" : "to the menu");
+    TempDir dir;
+    AdsGame game(dir, 12, AdNetworkMode::Available);
+    game.player->Wait(95);
+    ASSERT_NE(game.LoseToTheOffer(), nullptr);
+    ASSERT_TRUE(game.player->Press(game.Fail().OpenOffer()->decline));
+    ASSERT_TRUE(game.player->StepUntil([&] { return game.player->Reachable(game.Fail().giveUpButton); }, 5));
+    ASSERT_TRUE(game.player->Press(game.Fail().giveUpButton));
+    engine::Button* leave = tryAgain ? game.Fail().tryAgainButton : game.Fail().menuButton;
+    ASSERT_TRUE(game.player->StepUntil([&] { return game.player->Reachable(leave); }, 5));
+    EXPECT_FALSE(game.Ad().Showing());
+    game.world->Clock().Advance(engine::TimeSpan::FromSeconds(2));  // past the run's first second
+    ASSERT_TRUE(game.player->Press(leave));
+    EXPECT_TRUE(game.Ad().Showing());
+    game.player->Wait(0.5);
+    EXPECT_EQ(game.Ui().GetCurrentPanel(), &carpool::Screen<carpool::StarterPackPopup>(*game.world));
+    if (tryAgain) {
+      EXPECT_TRUE(game.player->WaitForBoard()) << "the level is built behind them";
+    }
+  }
 }
 
 // The banner runs along the bottom of the menu, clear of its buttons, on a short and a tall
