@@ -2,6 +2,7 @@
 #include "ui/screens/advertisement.h"
 #include "ui/screens/purchase_sheet.h"
 #include "ui/screens/shop.h"
+#include "ui/screens/starter_pack.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -207,6 +208,105 @@ bool AutoPlayer::LoseCurrentLevel() {
   return session_.FailCount() > failedBefore;
 }
 
+bool AutoPlayer::DismissInterruptions() {
+  if (RateUs& rate = Screen<RateUs>(world_); rate.popupView->ActiveSelf() && Reachable(rate.laterButton)) return Press(rate.laterButton);
+  if (StarterPackPopup& pack = Screen<StarterPackPopup>(world_); pack.popupView->ActiveSelf() && Reachable(pack.closeButton))
+    return Press(pack.closeButton);
+  Advertisement& ad = world_.Require<Advertisement>();
+  if (ad.Showing() && Reachable(ad.closeButton)) return Press(ad.closeButton);
+  return false;
+}
+
+bool AutoPlayer::PlayOnByTheQueue() {
+  LevelMaker* maker = &world_.Require<LevelMaker>();
+  PassengerController* queue = &world_.Require<PassengerController>();
+  const int failedBefore = session_.FailCount();
+  auto decided = [&, wonBefore = session_.CompleteCount()] { return DecidedSince(wonBefore, failedBefore); };
+  // The vehicles of the waiting rider's colour first, then any other.
+  for (int round = 0; round < 40 && !decided(); ++round) {
+    if (!StepUntil([&] { return decided() || maker->IsBoardIdle(); }, 30)) return false;
+    if (decided()) break;
+    const Passenger* head = queue->GetPeekPassenger();
+    BusMovement* pick = nullptr;
+    for (size_t n = 1; n <= maker->BoardOrder().size() && !pick; ++n) {
+      BusMovement* bus = session_.Vehicle(static_cast<int>(n));
+      if (bus && !bus->IsClicked && head && head->identity == bus->identity) pick = bus;
+    }
+    for (size_t n = 1; n <= maker->BoardOrder().size() && !pick; ++n) {
+      BusMovement* bus = session_.Vehicle(static_cast<int>(n));
+      if (bus && !bus->IsClicked) pick = bus;
+    }
+    if (!pick) break;
+    pick->Clicked();
+    world_.Step(kFrame);
+  }
+  return StepUntil(decided, 60);
+}
+
+bool AutoPlayer::GiveUpAndTryAgain(std::string* error) {
+  LevelFail& fail = Screen<LevelFail>(world_);
+  const int level = world_.Require<LevelManager>().currentMajorLevel;
+  auto stuck = [&](const char* what) {
+    if (error) *error = fmt::format("level {}: {}", level, what);
+    return false;
+  };
+  if (!StepUntil([&] { return fail.OpenOffer() && Reachable(fail.OpenOffer()->decline); }, 10)) return stuck("the continue offer never came");
+  Press(fail.OpenOffer()->decline);
+  if (!StepUntil([&] { return Reachable(fail.giveUpButton); }, 10)) return stuck("the give-up warning never came");
+  Press(fail.giveUpButton);
+  if (!StepUntil([&] { return Reachable(fail.tryAgainButton); }, 10)) return stuck("the failed panel never offered a new try");
+  Press(fail.tryAgainButton);
+  // What comes up at the new try goes first (the lives are not out: autoplay never runs out).
+  StepUntil([&] {
+    DismissInterruptions();
+    return world_.Require<LevelManager>().isInGamePlay && !Screen<StarterPackPopup>(world_).popupView->ActiveSelf();
+  }, 10);
+  if (!WaitForBoard()) return stuck("the new try never came to rest");
+  return true;
+}
+
+bool AutoPlayer::LoseAndContinueByVideo(const std::function<void(const std::string&)>& onLevel, bool& won, std::string* error) {
+  won = false;
+  const int level = world_.Require<LevelManager>().currentMajorLevel;
+  if (!LoseCurrentLevel()) {
+    if (error) *error = fmt::format("level {} could not be lost on purpose", level);
+    return false;
+  }
+  LevelFail& fail = Screen<LevelFail>(world_);
+  if (!StepUntil([&] { return fail.OpenOffer() && Reachable(fail.OpenOffer()->forVideo); }, 10)) {
+    if (error) *error = fmt::format("level {}: the continue offer never came", level);
+    return false;
+  }
+  Press(fail.OpenOffer()->forVideo);
+  Advertisement& ad = world_.Require<Advertisement>();
+  if (!ad.Showing()) {
+    // No video: the continue is paid in coins when the wallet has them, else the level is given up.
+    const Money price = fail.coinsForPlayOn;
+    Wait(0.1);
+    if (!world_.Require<CurrencyManager>().HasCash(price) || !fail.OpenOffer() || !Press(fail.OpenOffer()->forCoins)) {
+      onLevel(fmt::format("level {}: lost on purpose; no video to continue it", level));
+      return GiveUpAndTryAgain(error);
+    }
+    onLevel(fmt::format("level {}: lost on purpose; no video, continued for {} coins", level, price.ToInt()));
+  } else {
+    // The video plays to its reward; closed, the level goes on.
+    if (!StepUntil([&] { return Reachable(ad.closeButton); }, 30) || !Press(ad.closeButton)) {
+      if (error) *error = fmt::format("level {}: the continue's video could not be closed", level);
+      return false;
+    }
+    const bool continued = world_.Require<LevelManager>().isInGamePlay;
+    onLevel(fmt::format("level {}: lost on purpose; {}", level, continued ? "continued by video" : "the video did not pay"));
+    if (!continued) return GiveUpAndTryAgain(error);
+  }
+  const int failedBefore = session_.FailCount();
+  if (!PlayOnByTheQueue()) {
+    if (error) *error = fmt::format("level {}: the continued level came to rest undecided", level);
+    return false;
+  }
+  won = session_.FailCount() == failedBefore;
+  return won || GiveUpAndTryAgain(error);
+}
+
 bool AutoPlayer::Play(int levels, const std::function<void(const std::string&)>& onLevel, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
@@ -216,8 +316,8 @@ bool AutoPlayer::Play(int levels, const std::function<void(const std::string&)>&
     if (world_.StopRequested()) return fail("asked to stop");
     // The menu comes up (a new player is taken into level 1 without pressing anything).
     const bool ready = StepUntil([&] {
-      // A player asked to rate the game says "Later".
-      if (RateUs& rate = Screen<RateUs>(world_); rate.popupView->ActiveSelf() && Reachable(rate.laterButton)) Press(rate.laterButton);
+      // A player asked to rate the game says "Later", and closes an offer or an ad.
+      DismissInterruptions();
       return world_.Require<LevelManager>().isInGamePlay ||
              (world_.Require<UiManager>().GetCurrentPanel() == &Screen<MainMenuUI>(world_) && !Screen<MainMenuUI>(world_).isLevelButtonPressed &&
               !Screen<MainMenuUI>(world_).bottomUi->IsPlaying() && Reachable(Screen<MainMenuUI>(world_).playButton));
@@ -230,7 +330,12 @@ bool AutoPlayer::Play(int levels, const std::function<void(const std::string&)>&
     }
     if (!WaitForBoard()) return fail(fmt::format("level {} never came to rest", level));
     const double started = world_.Time().time;
-    if (!PlayLevelToTheEnd(error)) return false;
+    bool won = false;
+    if (loseLevel == level && !lostOnPurpose) {
+      lostOnPurpose = true;
+      if (!LoseAndContinueByVideo(onLevel, won, error)) return false;
+    }
+    if (!won && !PlayLevelToTheEnd(error)) return false;
     const double took = world_.Time().time - started;
     // The complete panel: the star pays on its way, the coins land, then continue.
     const bool landed = StepUntil([&] {
@@ -252,6 +357,7 @@ int RunAutoplay(engine::World& world, const AppOptions& options, const SceneSetu
   setup.withShell = true;
   BuildGameScene(world, setup);
   AutoPlayer player(world);
+  player.loseLevel = options.loseLevel;
   std::string error;
   // Each line goes out as it is made: a watcher may stop the run after any level.
   const bool ok = player.Play(*options.autoplay, [](const std::string& line) {
@@ -550,10 +656,15 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   player.Wait(0.5);
   ok &= picture("level-failed");
   // Out of lives: a new try opens the lives popup (the first life is already on its way back).
+  // The starter pack's offer comes up at a try after a loss (its first check of the run is due).
   SaveData::Instance(world).CurrentLives = 0;
   world.Require<LivesManager>().currentLives = 0;
+  world.Clock().Advance(engine::TimeSpan::FromSeconds(2));
   player.Press(Screen<LevelFail>(world).tryAgainButton);
-  player.Wait(1.2);
+  player.Wait(0.6);
+  ok &= picture("starter-pack");
+  player.Press(Screen<StarterPackPopup>(world).closeButton);
+  player.Wait(0.6);
   ok &= picture("more-lives");
   // Lives again, the level again, and this time the helicopter lifts a vehicle out of the lot.
   player.Press(Screen<MoreLives>(world).closeButton);

@@ -4,6 +4,7 @@
 // its continue button, and so on. Interface buttons are pressed by pointer taps on their
 // place on screen; vehicles are tapped through their tap handler in the game's numbering.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ class AutoPlayer {
   explicit AutoPlayer(engine::World& world);
 
   // Steps until `levels` levels were won and the menu has settled; false (with `error`) when
-  // play got stuck or a level was lost. `onLevel` gets one line per level won.
+  // play got stuck or a level was lost. `onLevel` gets one line per level won (and one for the
+  // level lost on purpose).
   bool Play(int levels, const std::function<void(const std::string&)>& onLevel, std::string* error);
 
   // The pieces Play is made of, for the picture tour.
@@ -46,6 +48,15 @@ class AutoPlayer {
   std::vector<int> SolveCurrentLevel(std::string* error);
   // On a taught level, the vehicles the guide still asks for in its order (numbers as taps).
   std::vector<int> GuidedOrder() const;
+  // Loses the level on the board on purpose, then asks for the continue's video: watched to
+  // its end, the level goes on and is played to its end (as the queue's head asks). Without a
+  // video the continue is paid in coins if the wallet has them; without either, or lost
+  // again, the level is given up and tried again from the start. False
+  // (with `error`) when play got stuck; `won` tells whether the continued level was won.
+  bool LoseAndContinueByVideo(const std::function<void(const std::string&)>& onLevel, bool& won, std::string* error);
+  // Closes what comes up over the game between levels: the rate prompt ("Later"), the
+  // starter pack's offer, an interstitial once it may be closed. True when it closed one.
+  bool DismissInterruptions();
   // A button that shows and takes taps now.
   static bool Pressable(engine::Button* button);
   // Pressable, and nothing drawn over its middle takes the tap first.
@@ -55,6 +66,17 @@ class AutoPlayer {
   // True once a level was won or lost after the counts `won` and `failed`.
   bool DecidedSince(int won, int failed) const;
 
+  // Plays the queue's head's colour first until the level is decided; false when it never is.
+  bool PlayOnByTheQueue();
+  // From a lost level's offer: declines it, gives up and tries again; false when stuck.
+  bool GiveUpAndTryAgain(std::string* error);
+
+ public:
+  // The level lost on purpose once (--lose-level), and whether that has happened.
+  std::optional<int> loseLevel;
+  bool lostOnPurpose = false;
+
+ private:
   engine::World& world_;
   BoardSession session_;  // counts the levels won and lost, finds vehicles by number
 };

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   if (options->printEvents) return carpool::PrintQueuedEvents(setup.persistent);
   setup.endpoints = {options->analyticsUrl, options->remoteConfigUrl};
   setup.ads.mode = carpool::ParseAdNetworkMode(options->ads).value_or(carpool::AdNetworkMode::Available);
+  setup.store.mode = carpool::ParseStoreMode(options->store).value_or(carpool::StoreMode::Available);
   // Autoplay plays fifty levels in a second: its saves are written as ever but not waited for.
   world.Service<engine::Storage>().Configure(setup.assets, setup.persistent,
                                              options->autoplay ? engine::Durability::Unflushed : engine::Durability::Flushed);

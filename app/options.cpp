@@ -7,6 +7,7 @@
 
 #include "engine/net/web_client.h"
 #include "services/ads/local_ad_network.h"
+#include "services/store/local_store.h"
 
 
 namespace carpool {
@@ -70,6 +71,9 @@ std::string AppUsage() {
          "  --remote-config-url URL  fetch the remote configuration from here (http or https)\n"
          "  --ads MODE      what the ad network does: available (default), none, failing or\n"
          "                  no-reward-close (each video closes before it pays)\n"
+         "  --store MODE    what our own store does with a confirmed purchase: success (default),\n"
+         "                  cancel, failure, or missing (it knows none of the game's products)\n"
+         "  --lose-level N  with --autoplay: lose level N once on purpose, then continue it by video\n"
          "  --events        print the analytics events waiting in the player's folder, one JSON\n"
          "                  object a line, and end\n"
          "  --verbose       also print the game's log lines here (they always go to carpool.log)\n"
@@ -242,6 +246,18 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         return std::nullopt;
       }
       options.ads = *v;
+    } else if (arg == "--store") {
+      const auto* v = value("--store");
+      if (!v) return std::nullopt;
+      if (!ParseStoreMode(*v)) {
+        error = "--store needs success, cancel, failure or missing, not '" + *v + "'";
+        return std::nullopt;
+      }
+      options.store = *v;
+    } else if (arg == "--lose-level") {
+      int level = 0;
+      if (!number("--lose-level", 1, "a level number from 1 on", level)) return std::nullopt;
+      options.loseLevel = level;
     } else if (arg == "--events") {
       options.printEvents = true;
     } else if (arg == "--verbose") {
@@ -268,6 +284,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
   }
   if (!options.levelFile.empty() && options.level) {
     error = "--level and --level-file cannot be given together";
+    return std::nullopt;
+  }
+  if (options.loseLevel && !options.autoplay) {
+    error = "--lose-level goes with --autoplay";
     return std::nullopt;
   }
   if ((options.boostersGiven || options.coinsGiven) && !options.PlaysALevel()) {

@@ -60,6 +60,10 @@ struct AppOptions {
   bool printEvents = false;
   // What our own ad network does: "available", "none", "failing" or "no-reward-close".
   std::string ads = "available";
+  // What our own store does with a confirmed purchase: "success", "cancel", "failure" or "missing".
+  std::string store = "success";
+  // Autoplay loses this level once on purpose and continues it by video.
+  std::optional<int> loseLevel;
   bool PlaysALevel() const { return !levelFile.empty() || level.has_value(); }
 };
 

@@ -57,6 +57,7 @@
 #include "services/sound/sound.h"
 #include "services/store/store.h"
 #include "services/vibration/vibration_modified.h"
+#include "ui/screens/purchase_sheet.h"
 #include "ui/hud/dragon_riders.h"
 #include "ui/hud/emoji_view.h"
 #include "ui/hud/guide_view.h"
@@ -390,6 +391,7 @@ void BuildGameScene(engine::World& world, const SceneSetup& given) {
     auto& inApp = managers->CreateChild("InAppManager")->AddComponent<InAppManager>();
     inApp.receiptKey = setup.store.receiptKey;
     inApp.message = [&world](const std::string& text) { world.Service<Notices>().Show(text, true); };
+    inApp.loadingPanel = [&world](bool shown) { world.Require<PurchaseSheet>().ShowWaiting(shown); };
     startOrder.push_back(&inApp);
     startOrder.push_back(&managers->CreateChild("ShopManager")->AddComponent<ShopManager>());
     BuildInterface(world, board.maker, hud, managers, startOrder);

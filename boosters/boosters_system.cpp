@@ -77,7 +77,7 @@ BoosterResult BoostersSystem::PurchaseWithCoins(BoosterType type) {
   if (Runs(type) && IsBoosterRunning()) return BoosterResult::Busy;
   const float price = Price(type);
   if (!purse || !purse->HasCash(price)) {
-    // The shop takes over here once the game has one; until then a notice, and the offer stays.
+    // A notice, and the offer stays; the booster bar opens the shop over it.
     if (auto* notices = GetWorld().FindService<Notices>()) notices->Show("Not enough coins!", true);
     return BoosterResult::NotEnoughCoins;
   }

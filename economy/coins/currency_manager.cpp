@@ -4,6 +4,7 @@
 #include "engine/routines/scheduler.h"
 #include "engine/storage/storage.h"
 #include "frame/level_progression/level_manager.h"
+#include "frame/managers/events_manager.h"
 #include "frame/managers/state_events.h"
 #include "persistence/save_record/preference_keys.h"
 #include "persistence/save_record/save_data.h"
@@ -22,6 +23,7 @@ void CurrencyManager::Changed() { GetWorld().Service<StateEvents>().CoinsChanged
 
 // Grants and spending during a count-up move its base along, so the count-up ends on the right balance.
 void CurrencyManager::GiveCoinsWithoutAnimation(Money coins) {
+  Report(coins, true);
   totalCoins = totalCoins + coins;
   countUpBase_ += coins.value;
   Changed();
@@ -29,6 +31,7 @@ void CurrencyManager::GiveCoinsWithoutAnimation(Money coins) {
 }
 
 void CurrencyManager::RemoveCash(Money amount) {
+  Report(amount, false);
   totalCoins = totalCoins - amount;
   countUpBase_ -= amount.value;
   SaveData::Instance(GetWorld()).Coins = Balance();
@@ -40,7 +43,18 @@ void CurrencyManager::Reset() {
   Changed();
 }
 
+// Every coin in and out is reported when it is decided, so the designers' sums meet the wallet.
+void CurrencyManager::Report(Money amount, bool earned) {
+  EventsManager* events = EventsManager::Instance(GetWorld());
+  if (!events || amount.value == 0) return;
+  if (earned)
+    events->CoinsEarned(amount.value);
+  else
+    events->CoinsSpent(amount.value);
+}
+
 void CurrencyManager::GiveCoinsWithAnimation(Money coins) {
+  Report(coins, true);
   GetWorld().Service<StateEvents>().CoinsGranted.Raise(coins.ConvertToString());
   ++pendingGrants_;
   pendingAmount_ += coins.value;

@@ -47,6 +47,7 @@ class CurrencyManager : public Singleton<CurrencyManager> {
 
  private:
   void Changed();
+  void Report(Money amount, bool earned);
 
   engine::TweenId countUp_{};
   double countUpBase_ = 0;   // the count-up runs from here ...

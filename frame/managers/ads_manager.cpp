@@ -40,6 +40,12 @@ void AdsManager::OnInit() {
             InitializeRewardedAds();
             _interLastPlayedTime = Now();
             ++count;
+            // The game brings the other two formats up with the network; the interface picks
+            // the moments they show.
+            if (interstitialsAndBannerAtStart) {
+              InitializeInterstitialAds();
+              InitializeBannerAds();
+            }
           },
       .loaded = [this](AdFormat f) { OnLoaded(f); },
       .loadFailed = [this](AdFormat f, const std::string& why) { OnLoadFailed(f, why); },
@@ -224,18 +230,24 @@ void AdsManager::CanShowInterstitial() {
   SaveSystem::SaveProgress(GetWorld());
 }
 
+// The starter pack and no-ads both take the banner away.
+bool AdsManager::BannerAllowed() const {
+  const SaveData& save = SaveData::Instance(GetWorld());
+  return !save.StartPackActive && !save.RemoveAds;
+}
+
 void AdsManager::InitializeBannerAds() {
-  if (SaveData::Instance(GetWorld()).StartPackActive) return;
+  if (!BannerAllowed()) return;
   bannerOn_ = true;
   LoadBannerAd();
 }
 
 void AdsManager::LoadBannerAd() {
-  if (!SaveData::Instance(GetWorld()).StartPackActive) Network().Load(AdFormat::Banner, bannerName);
+  if (BannerAllowed()) Network().Load(AdFormat::Banner, bannerName);
 }
 
 void AdsManager::ShowBannerAd() {
-  if (!SaveData::Instance(GetWorld()).StartPackActive) Network().Show(AdFormat::Banner, bannerName);
+  if (BannerAllowed()) Network().Show(AdFormat::Banner, bannerName);
 }
 
 void AdsManager::HideBannerAd() { Network().HideBanner(); }

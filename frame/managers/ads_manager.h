@@ -38,6 +38,8 @@ class AdsManager : public Singleton<AdsManager>, public RewardedVideos {
   void SetIsViews(int value);
 
   float interstitialFrequency = 90;
+  // Interstitials and the banner load as soon as the network is up.
+  bool interstitialsAndBannerAtStart = true;
   std::string bannerName = "BannerBottum";
   bool canShowInterstitial = false;
   bool _isRvIsShowing = false;
@@ -56,6 +58,7 @@ class AdsManager : public Singleton<AdsManager>, public RewardedVideos {
 
  private:
   Advertising& Network() const;
+  bool BannerAllowed() const;
   double Now() const;
   void InitializeRewardedAds();
   void OnLoaded(AdFormat format);

@@ -56,6 +56,10 @@ void EventsManager::AdImpression(std::string_view platform, std::string_view sou
                                                      {"value", fmt::format("{}", value)}});
 }
 
+void EventsManager::CoinsEarned(double amount) { Backend().SendResourceEvent("Source", "coins", amount); }
+
+void EventsManager::CoinsSpent(double amount) { Backend().SendResourceEvent("Sink", "coins", amount); }
+
 void EventsManager::SendAdEvent(std::string_view action, std::string_view type, std::string_view network, std::string_view placement) {
   Backend().SendAdEvent(action, type, network, placement);
 }

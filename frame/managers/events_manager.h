@@ -34,6 +34,9 @@ class EventsManager : public Singleton<EventsManager> {
   // An ad impression with its revenue, straight to the app analytics (no readiness wait).
   void AdImpression(std::string_view platform, std::string_view source, std::string_view unitName, std::string_view format, double value);
   // A rewarded-video or interstitial notification: action, ad type, network, placement.
+  // Coins that came into or went out of the player's wallet.
+  void CoinsEarned(double amount);
+  void CoinsSpent(double amount);
   void SendAdEvent(std::string_view action, std::string_view type, std::string_view network, std::string_view placement);
 
   // Scene-set, else looked up when the manager starts.

@@ -28,6 +28,8 @@ enum class ScreenId {
   RateUs,
   Profile,
   CarGarage,
+  StarterPack,
+  Banner,
 };
 
 class ScreenRequests {

@@ -43,6 +43,7 @@ void LocalAdNetwork::Load(AdFormat format, std::string_view) {
       return;
     }
     loaded_[slot] = true;
+    if (format == AdFormat::Banner) bannerReported_ = false;
     if (listener_.loaded) listener_.loaded(format);
   });
 }
@@ -53,8 +54,10 @@ bool LocalAdNetwork::Show(AdFormat format, std::string_view placement) {
   const int slot = Slot(format);
   if (!loaded_[slot]) return false;
   if (format == AdFormat::Banner) {
+    // One impression per banner loaded, however often the menu shows it again.
+    if (!bannerReported_) Report("banner", placement);
+    bannerReported_ = true;
     bannerShown_ = true;
-    Report("banner", placement);
     return true;
   }
   if (current_) return false;  // one full-screen ad at a time

@@ -77,6 +77,7 @@ class LocalAdNetwork final : public Advertising {
   bool loaded_[3] = {false, false, false};
   bool loading_[3] = {false, false, false};
   bool bannerShown_ = false;
+  bool bannerReported_ = false;  // the loaded banner's impression was reported
   std::optional<Showing> current_;
   int shown_ = 0;  // ads shown so far: each gets its own auction id
 };

@@ -32,6 +32,9 @@ class Analytics {
   // An ad event of the game analytics: what happened, the ad's kind, the network, the placement.
   virtual void SendAdEvent(std::string_view /*action*/, std::string_view /*type*/, std::string_view /*network*/,
                            std::string_view /*placement*/) {}
+  // A resource event of the game analytics: `amount` of `currency` came in ("Source") or went
+  // out ("Sink") of the player's hands.
+  virtual void SendResourceEvent(std::string_view /*flow*/, std::string_view /*currency*/, double /*amount*/) {}
   // Checks that the backend can take events. Called once, on a thread of its own: it must
   // not touch the world.
   virtual AnalyticsStatus CheckDependencies() { return AnalyticsStatus::Available; }

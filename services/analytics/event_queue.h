@@ -26,7 +26,7 @@ namespace carpool {
 // One event as it is kept and sent.
 struct AnalyticsEvent {
   int64_t id = 0;       // the queue's number: stable across resends, so a collector can drop repeats
-  std::string service;  // "app", "progression", "design", "attribution" or "ad"
+  std::string service;  // "app", "progression", "design", "attribution", "ad" or "resource"
   std::string name;     // the event's name, or the design event's id
   std::string status;   // progression only: "start", "complete", "fail" or "undefined"
   std::string value;    // attribution only: the event's text value

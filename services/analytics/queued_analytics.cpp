@@ -72,6 +72,12 @@ void QueuedAnalytics::SendAttributionEventWithValue(std::string_view name, std::
   Push(std::move(event));
 }
 
+void QueuedAnalytics::SendResourceEvent(std::string_view flow, std::string_view currency, double amount) {
+  AnalyticsEvent event = Event("resource", flow);
+  event.params = {{"currency", std::string(currency)}, {"amount", fmt::format("{}", amount)}};
+  Push(std::move(event));
+}
+
 void QueuedAnalytics::SendAdEvent(std::string_view action, std::string_view type, std::string_view network, std::string_view placement) {
   AnalyticsEvent event = Event("ad", action);
   event.params = {{"type", std::string(type)}, {"network", std::string(network)}, {"placement", std::string(placement)}};

@@ -43,6 +43,7 @@ class QueuedAnalytics final : public Analytics {
   void LogEventWithParameters(std::string_view name, const EventParams& params) override;
   void SendAttributionEventWithValue(std::string_view name, std::string_view value) override;
   void SendAdEvent(std::string_view action, std::string_view type, std::string_view network, std::string_view placement) override;
+  void SendResourceEvent(std::string_view flow, std::string_view currency, double amount) override;
   // The queue file opens and passes SQLite's quick check (an in-memory queue is available).
   AnalyticsStatus CheckDependencies() override;
   // Sends what is queued, waiting for answers and pauses, for at most `seconds`.

@@ -11,10 +11,21 @@
 namespace carpool {
 
 std::optional<StoreMode> ParseStoreMode(std::string_view text) {
-  if (text == "available") return StoreMode::Available;
-  if (text == "failing") return StoreMode::Failing;
+  if (text == "success" || text == "available") return StoreMode::Available;
+  if (text == "cancel") return StoreMode::Cancelling;
+  if (text == "failure" || text == "failing") return StoreMode::Failing;
   if (text == "missing") return StoreMode::Missing;
   return std::nullopt;
+}
+
+std::string_view StoreModeName(StoreMode mode) {
+  switch (mode) {
+    case StoreMode::Available: return "success";
+    case StoreMode::Cancelling: return "cancel";
+    case StoreMode::Failing: return "failure";
+    case StoreMode::Missing: return "missing";
+  }
+  return "";
 }
 
 LocalStore::LocalStore(engine::World& world, LocalStoreSettings settings) : world_(world), settings_(std::move(settings)) {}
@@ -50,6 +61,10 @@ void LocalStore::Confirm() {
   const std::string id = pending_->productId;
   if (settings_.mode == StoreMode::Failing) {
     Finish({false, id, "the payment was declined", PurchaseOutcome::Failed, {}});
+    return;
+  }
+  if (settings_.mode == StoreMode::Cancelling) {
+    Finish({false, id, "the player backed out of the payment", PurchaseOutcome::Cancelled, {}});
     return;
   }
   const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();

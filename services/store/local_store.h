@@ -18,10 +18,13 @@ class World;
 
 namespace carpool {
 
-enum class StoreMode { Available, Failing, Missing };
+// What our store does with a purchase the player confirms: completes it, reports that the
+// player backed out, declines the payment; or it knows none of the game's products.
+enum class StoreMode { Available, Cancelling, Failing, Missing };
 
-// "available", "failing", "missing"; empty when the text names none.
+// "success" (or "available"), "cancel", "failure" (or "failing"), "missing"; empty when the text names none.
 std::optional<StoreMode> ParseStoreMode(std::string_view text);
+std::string_view StoreModeName(StoreMode mode);
 
 struct LocalStoreSettings {
   StoreMode mode = StoreMode::Available;

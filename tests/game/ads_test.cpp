@@ -20,7 +20,13 @@
 #include "services/analytics/event_queue.h"
 #include "support/shell_fixture.h"
 #include "support/test_world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_rect.h"
+#include "ui/hud/level_hud.h"
+#include "ui/screens/ad_breaks.h"
 #include "ui/screens/advertisement.h"
+#include "ui/screens/starter_pack.h"
+#include "ui/screens/top_bar.h"
 #include "ui/screens/level_fail.h"
 #include "ui/screens/toast.h"
 
@@ -234,6 +240,123 @@ TEST(Ads, InterstitialsWaitForLevelThreeAndNinetySecondsAndEachOneIsCounted) {
     EXPECT_FALSE(game.Ad().Showing());
     const auto names = game.EventNames();
     EXPECT_TRUE(Holds(names, "app:interstitial_count_0"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The menu's play button, once the prompts over it (the rate prompt, an ad) are closed.
+bool BackToPlay(AdsGame& game) {
+  return game.player->StepUntil([&] {
+    game.player->DismissInterruptions();
+    return game.player->Reachable(game.Menu().playButton);
+  }, 10);
+}
+
+// Won from the menu (a new player's first level starts by itself), up to the menu again.
+void WinOneLevel(AdsGame& game) {
+  if (!game.Levels().isInGamePlay) {
+    ASSERT_TRUE(BackToPlay(game));
+    ASSERT_TRUE(game.player->Press(game.Menu().playButton));
+  }
+  ASSERT_TRUE(game.player->WaitForBoard());
+  std::string error;
+  ASSERT_TRUE(game.player->PlayLevelToTheEnd(&error)) << error;
+  ASSERT_TRUE(game.player->StepUntil([&] {
+    return game.Complete().RewardPaid() && game.player->Reachable(game.Complete().continueButton);
+  }, 30));
+  ASSERT_TRUE(game.player->Press(game.Complete().continueButton));
+  game.player->Wait(1.5);
+}
+
+// Back in the menu after a level is a break: an interstitial shows there when its level, the
+// player's no-ads and its pace allow, and each one shown is counted and reported.
+TEST(AdsFlow, TheMenuAfterALevelShowsAnInterstitialWhenOneIsDue) {
+  struct Case {
+    const char* name;
+    int level;
+    bool removeAds;
+    double waited;  // in the menu before the level
+    bool shown;
+  };
+  for (const Case c : {Case{"due", 5, false, 95, true}, Case{"no-ads", 5, true, 95, false}, Case{"too soon", 5, false, 0, false},
+                       Case{"level 1 won, on level 2", 1, false, 95, false}, Case{"level 2 won, on level 3", 2, false, 95, true}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    AdsGame game(dir, c.level, AdNetworkMode::Available);
+    SaveData::Instance(*game.world).RemoveAds = c.removeAds;
+    game.player->Wait(c.waited);
+    EXPECT_FALSE(game.Ad().Showing()) << "the run's start is no break";
+    WinOneLevel(game);
+    EXPECT_EQ(game.Ad().Showing(), c.shown);
+    if (!c.shown) continue;
+    EXPECT_FALSE(game.player->Reachable(game.Menu().playButton)) << "the ad covers the menu";
+    ASSERT_TRUE(game.player->StepUntil([&] { return game.player->Reachable(game.Ad().closeButton); }, 5));
+    ASSERT_TRUE(game.player->Press(game.Ad().closeButton));
+    EXPECT_TRUE(BackToPlay(game));
+    EXPECT_EQ(game.Pref(carpool::PrefKeys::IsWatch), 1);
+    // The next level at once: its break comes too soon for another.
+    WinOneLevel(game);
+    EXPECT_FALSE(game.Ad().Showing());
+    const auto names = game.EventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "app:interstitial_count_0"), 1);
+    EXPECT_TRUE(Holds(names, "attribution:interstitial_count_0"));
+  }
+}
+
+// Leaving a lost level, by a new try or for the menu, is a break: an interstitial when one is
+// due, and the starter pack's offer when its timer has run out.
+TEST(AdsFlow, LeavingALostLevelIsABreakWithTheStarterPacksOffer) {
+  for (const bool tryAgain : {true, false}) {
+    SCOPED_TRACE(tryAgain ? "a new try" : "to the menu");
+    TempDir dir;
+    AdsGame game(dir, 12, AdNetworkMode::Available);
+    game.player->Wait(95);
+    ASSERT_NE(game.LoseToTheOffer(), nullptr);
+    ASSERT_TRUE(game.player->Press(game.Fail().OpenOffer()->decline));
+    ASSERT_TRUE(game.player->StepUntil([&] { return game.player->Reachable(game.Fail().giveUpButton); }, 5));
+    ASSERT_TRUE(game.player->Press(game.Fail().giveUpButton));
+    engine::Button* leave = tryAgain ? game.Fail().tryAgainButton : game.Fail().menuButton;
+    ASSERT_TRUE(game.player->StepUntil([&] { return game.player->Reachable(leave); }, 5));
+    EXPECT_FALSE(game.Ad().Showing());
+    game.world->Clock().Advance(engine::TimeSpan::FromSeconds(2));  // past the run's first second
+    ASSERT_TRUE(game.player->Press(leave));
+    EXPECT_TRUE(game.Ad().Showing());
+    game.player->Wait(0.5);
+    EXPECT_EQ(game.Ui().GetCurrentPanel(), &carpool::Screen<carpool::StarterPackPopup>(*game.world));
+    if (tryAgain) {
+      EXPECT_TRUE(game.player->WaitForBoard()) << "the level is built behind them";
+    }
+  }
+}
+
+// The banner runs along the bottom of the menu, clear of its buttons, on a short and a tall
+// screen; a level keeps the bottom for its booster bar, so the banner goes while one is played.
+TEST(AdsFlow, TheBannerRunsUnderTheMenusButtonsAndGoesForALevel) {
+  for (const engine::Vec2 size : {engine::Vec2{540, 960}, engine::Vec2{1080, 2340}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)));
+    TempDir dir;
+    testing_support::ShellWorld game(dir, AtLevel(12), size);
+    carpool::AdBreaks& breaks = game.world->Require<carpool::AdBreaks>();
+    ASSERT_TRUE(game.player->StepUntil([&] { return breaks.BannerVisible() && game.player->Reachable(game.Menu().playButton); }, 5));
+    engine::Canvas& canvas = *game.world->Require<carpool::LevelHud>().canvas;
+    canvas.Layout();
+    auto rect = [](const engine::Node* node) { return node->GetComponent<engine::UiRect>()->ScreenRect(); };
+    const engine::Rect banner = rect(breaks.banner);
+    const engine::Vec2 screen = canvas.Screen();
+    EXPECT_NEAR(banner.x + banner.w, screen.x, 1) << "across the width";
+    EXPECT_NEAR(banner.x, 0, 1);
+    EXPECT_NEAR(banner.y + banner.h, screen.y, 1) << "on the bottom edge";
+    EXPECT_GT(banner.h, 20);
+    for (engine::Button* button : {game.Menu().playButton, game.Bar().coinsButton, game.Bar().settingsButton}) {
+      const engine::Rect r = rect(&button->GetNode());
+      EXPECT_LE(r.y + r.h, banner.y) << button->GetNode().Name() << " stays above the banner";
+    }
+    ASSERT_TRUE(game.player->Press(game.Menu().playButton));
+    ASSERT_TRUE(game.player->WaitForBoard());
+    EXPECT_FALSE(breaks.BannerVisible()) << "not over a level";
   }
 }
 

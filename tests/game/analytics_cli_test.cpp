@@ -16,7 +16,11 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/storage/json.h"
+#include "engine/storage/storage.h"
+#include "persistence/save_record/save_data.h"
 #include "services/analytics/event_queue.h"
 #include "support/loopback_server.h"
 #include "support/test_world.h"
@@ -96,7 +100,8 @@ using Names = std::vector<std::string>;
 
 // What a new player's first three levels report, service by service.
 void ExpectFirstThreeLevels(const std::vector<AnalyticsEvent>& events) {
-  EXPECT_EQ(Of(events, "app"), (Names{"play_Scene", "Level_1", "Level_2", "Level_3"}));
+  // The menu's banner is one impression a run, however often the menu shows it.
+  EXPECT_EQ(Of(events, "app"), (Names{"play_Scene", "ad_impression", "Level_1", "Level_2", "Level_3"}));
   EXPECT_EQ(Of(events, "attribution"), (Names{"level_Complete_1", "level_Complete_2", "level_Complete_3"}));
   EXPECT_EQ(Of(events, "progression"), (Names{"start Level_1", "complete Level_1", "start Level_2", "complete Level_2",
                                               "start Level_3", "complete Level_3"}));
@@ -182,7 +187,7 @@ TEST(AnalyticsCli, ANewPlayersFirstLevelsReadBackInOrderAndAReturnAddsNoSceneEnt
   const GameRun second = Game(dir, {"--headless", "--autoplay", "1"});
   ASSERT_EQ(second.exitCode, 0) << second.err;
   const auto after = ReadBack(dir);
-  EXPECT_EQ(Of(after, "app"), (Names{"play_Scene", "Level_1", "Level_2", "Level_3", "Level_4"}));
+  EXPECT_EQ(Of(after, "app"), (Names{"play_Scene", "ad_impression", "Level_1", "Level_2", "Level_3", "ad_impression", "Level_4"}));
   EXPECT_EQ(Of(after, "progression").back(), "complete Level_4");
 }
 
@@ -280,4 +285,74 @@ TEST(RemoteConfigCli, TheServedTuningIsKeptAndABadOrMissingServerFallsBackToTheD
     }
     EXPECT_NE(log.find("Get Default Data"), std::string::npos) << address;
   }
+}
+
+namespace {
+
+int Preference(const TempDir& dir, const char* key) {
+  auto world = testing_support::MakeWorld(dir.Path());
+  return world->Service<engine::Storage>().Prefs().GetInt(key, 0);
+}
+
+// The parameter `key` of `event`, or empty.
+std::string Param(const AnalyticsEvent& event, const std::string& key) {
+  for (const auto& [k, v] : event.params)
+    if (k == key) return v;
+  return {};
+}
+
+}  // namespace
+
+// Level 12 lost on purpose: a video that plays continues it and is counted once; without one
+// the player is told, nothing is counted, and the continue is paid in coins.
+TEST(AnalyticsCli, ALevelLostOnPurposeGoesOnByVideoAndOnlyAWatchedVideoCounts) {
+  struct Case {
+    const char* ads;
+    const char* line;
+    int watched;
+  };
+  for (const Case& c : {Case{"available", "level 12: lost on purpose; continued by video\n", 1},
+                        Case{"none", "level 12: lost on purpose; no video, continued for 100 coins\n", 0}}) {
+    SCOPED_TRACE(c.ads);
+    TempDir dir;
+    const GameRun run = Game(dir, {"--headless", "--ads", c.ads, "--autoplay", "12", "--lose-level", "12"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("level 12: won in "), std::string::npos) << "the level is still won";
+    EXPECT_NE(run.out.find("\nlevel: 13 coins: "), std::string::npos) << "the last line keeps its form: " << run.out;
+    EXPECT_EQ(Preference(dir, "rv_watch"), c.watched);
+    const auto events = ReadBack(dir);
+    const Names app = Of(events, "app"), attribution = Of(events, "attribution");
+    EXPECT_EQ(std::count(app.begin(), app.end(), "rv_watch_1"), c.watched);
+    EXPECT_EQ(std::count(attribution.begin(), attribution.end(), "rv_watch_1"), c.watched);
+    const bool told = ReadAll(dir / "carpool.log").find("Toast: Ad not available") != std::string::npos;
+    EXPECT_EQ(told, c.watched == 0) << "the toast shows only when no video can play";
+  }
+}
+
+// Every coin a run earns and spends reaches analytics: their sum is the balance it saved.
+TEST(AnalyticsCli, TheCoinsEarnedAndSpentInARunAddUpToTheSavedBalance) {
+  TempDir dir;
+  // No video: the lost level is continued for coins, so the run spends as well as earns.
+  const GameRun run = Game(dir, {"--headless", "--ads", "none", "--autoplay", "12", "--lose-level", "12"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  double earned = 0, spent = 0;
+  int sinks = 0;
+  for (const AnalyticsEvent& event : ReadBack(dir)) {
+    if (event.service != "resource") continue;
+    EXPECT_EQ(Param(event, "currency"), "coins");
+    const double amount = std::stod(Param(event, "amount"));
+    EXPECT_GT(amount, 0) << event.name;
+    if (event.name == "Source") earned += amount;
+    if (event.name == "Sink") {
+      spent += amount;
+      ++sinks;
+    }
+  }
+  EXPECT_GE(sinks, 1) << "the continue was paid";
+  const auto saved = engine::ParseJson(ReadAll(dir / "SavedGame.json"));
+  ASSERT_TRUE(saved && saved->contains("Coins"));
+  const double balance = (*saved)["Coins"]["value"].get<double>();
+  EXPECT_DOUBLE_EQ(carpool::SaveData{}.Coins.value + earned - spent, balance);
+  EXPECT_NE(run.out.find(fmt::format("coins: {} lives", static_cast<int>(balance))), std::string::npos) << run.out;
 }

@@ -97,6 +97,9 @@ TEST(GameExecutable, ArgumentsThatCouldNeverEndOrDoNothingAreRefused) {
            Case{"--headless --frames 1 --samples 17", "--samples needs a sample count from 0 to 16"},
            Case{"--headless --frames 1 --samples -2", "--samples needs a sample count from 0 to 16"},
            Case{"--headless --frames 1 --samples four", "--samples needs a sample count from 0 to 16"},
+           Case{"--headless --frames 1 --store available-soon", "--store needs success, cancel, failure or missing"},
+           Case{"--headless --autoplay 2 --lose-level 0", "--lose-level needs a level number from 1 on"},
+           Case{"--headless --frames 1 --lose-level 3", "--lose-level goes with --autoplay"},
        }) {
     const GameRun run = RunGame(c.args);
     EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;

@@ -8,6 +8,7 @@
 #include "engine/ui/ui_animation.h"
 #include "support/shell_fixture.h"
 #include "ui/screens/boosters_bar.h"
+#include "ui/screens/shop.h"
 #include "ui/screens/toast.h"
 
 using namespace carpool;
@@ -104,7 +105,12 @@ TEST(BoosterBar, BadgesShowTheRecordsStockAndTheOfferSellsForTheWalletsCoins) {
   game.player->Wait(0.5);
   ASSERT_TRUE(game.player->Press(sort.coinsButton));
   EXPECT_EQ(game.Toast(), "Not enough coins!");
-  game.player->Wait(0.1);
+  game.player->Wait(0.6);
+  carpool::Shop& shop = carpool::Screen<carpool::Shop>(*game.world);
+  EXPECT_EQ(game.Ui().GetCurrentPanel(), &shop) << "short of coins, the shop opens";
+  EXPECT_FALSE(game.player->Reachable(sort.closeButton)) << "over the offer";
+  ASSERT_TRUE(game.player->Press(shop.closeButton));
+  game.player->Wait(0.3);
   EXPECT_TRUE(sort.popupView->ActiveInHierarchy()) << "the offer stays";
   ASSERT_TRUE(game.player->Press(sort.closeButton));
   game.player->Wait(0.1);

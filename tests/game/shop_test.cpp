@@ -15,16 +15,20 @@
 #include "support/shell_fixture.h"
 #include "support/test_world.h"
 #include "frame/managers/ads_manager.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "ui/screens/advertisement.h"
 #include "ui/screens/purchase_sheet.h"
 #include "ui/screens/shop.h"
 #include "ui/screens/top_bar.h"
 #include "ui/screens/shop_manager.h"
+#include "ui/screens/starter_pack.h"
+#include "ui/screens/ad_breaks.h"
 #include "ui/screens/toast.h"
 
 namespace {
 
+using carpool::AdNetworkMode;
 using carpool::BoosterType;
 using carpool::InAppManager;
 using carpool::PurchaseType;
@@ -41,7 +45,11 @@ struct Shop : testing_support::ShellWorld {
       : ShellWorld(dir, [](carpool::SaveData& save) { save.CurrentMajorLevel = 5; }, {540, 960}, testing_support::ShippedAssets(), {},
                    StoreSettings(mode)) {
     player->Wait(1);
-    InApp().loadingPanel = [this](bool shown) { loading += shown ? 1 : -1; };
+    // Counted, and still shown as the game shows it.
+    InApp().loadingPanel = [this, show = InApp().loadingPanel](bool shown) {
+      loading += shown ? 1 : -1;
+      if (show) show(shown);
+    };
   }
   InAppManager& InApp() const { return *InAppManager::Instance(*world); }
   carpool::PurchaseSheet& Sheet() const { return world->Require<carpool::PurchaseSheet>(); }
@@ -57,9 +65,11 @@ struct Shop : testing_support::ShellWorld {
     InApp().BuyProduct(type, id);
     ASSERT_TRUE(player->StepUntil([&] { return player->Reachable(Sheet().confirmButton); }, 2)) << "the sheet shows";
     EXPECT_EQ(loading, 1) << "the game waits behind the sheet";
+    EXPECT_TRUE(Sheet().Waiting());
     ASSERT_TRUE(player->Press(confirm ? Sheet().confirmButton : Sheet().cancelButton));
     player->Wait(0.2);
     EXPECT_FALSE(Sheet().Showing());
+    EXPECT_FALSE(Sheet().Waiting()) << "the waiting panel goes with the purchase";
   }
   int loading = 0;
 };
@@ -110,6 +120,7 @@ TEST(ShopPurchases, NoGrantWithoutAVerifiedReceiptForAProductOfTheCatalogue) {
     const char* toast;
   };
   for (const Case& c : {Case{"cancelled", carpool::StoreMode::Available, false, true, "cancelled", ""},
+                        Case{"backed out in the store", carpool::StoreMode::Cancelling, false, false, "cancelled", ""},
                         Case{"declined", carpool::StoreMode::Failing, false, false, "failed", "Purchase failed"},
                         Case{"signed with another key", carpool::StoreMode::Available, true, false, "refused", "Purchase could not be verified"}}) {
     SCOPED_TRACE(c.name);
@@ -125,17 +136,48 @@ TEST(ShopPurchases, NoGrantWithoutAVerifiedReceiptForAProductOfTheCatalogue) {
   }
 }
 
-TEST(ShopPurchases, AMissingProductClosesThePanelAndSaysSoAndPricesKeepTwoDecimals) {
+// The store sells a product the game's catalogue does not have: its receipt verifies, but it
+// is never reported complete, and nothing is granted.
+TEST(ShopPurchases, AReceiptForAProductOutsideTheCatalogueGrantsNothing) {
   TempDir dir;
   Shop shop(dir);
+  auto& store = dynamic_cast<carpool::LocalStore&>(shop.world->Service<carpool::Store>());
+  store.Initialize({{"carpool.coins.bonus", true, 0.99f}});
+  int reported = 0;
+  shop.InApp().ONItemPurchased.push_back([&](PurchaseType, const carpool::PurchaseItem&, bool) { ++reported; });
   const int coins = shop.Coins();
-  // A product the store does not know: no sheet, the panel closes with a message.
-  shop.InApp().BuyProductID("carpool.coins.unknown");
-  EXPECT_EQ(shop.InApp().lastOutcome, "missing product");
-  EXPECT_EQ(shop.Toast(), "This product is not available");
-  EXPECT_EQ(shop.loading, 0);
-  EXPECT_FALSE(shop.Sheet().Showing());
+  shop.InApp().BuyProductID("carpool.coins.bonus");
+  ASSERT_TRUE(shop.player->StepUntil([&] { return shop.player->Reachable(shop.Sheet().confirmButton); }, 2));
+  ASSERT_TRUE(shop.player->Press(shop.Sheet().confirmButton));
+  EXPECT_EQ(shop.InApp().lastOutcome, "refused");
+  EXPECT_EQ(shop.Toast(), "Purchase could not be verified");
+  EXPECT_EQ(reported, 0);
   EXPECT_EQ(shop.Coins(), coins);
+  EXPECT_EQ(shop.loading, 0);
+}
+
+TEST(ShopPurchases, AMissingProductClosesThePanelAndSaysSoAndPricesKeepTwoDecimals) {
+  // A product the store does not know, or a store that knows none of the game's: no sheet,
+  // the waiting panel closes with a message, nothing is granted.
+  for (const bool storeMissesAll : {false, true}) {
+    SCOPED_TRACE(storeMissesAll ? "the store knows no product" : "an id the store does not know");
+    TempDir dir;
+    Shop shop(dir, storeMissesAll ? carpool::StoreMode::Missing : carpool::StoreMode::Available);
+    const int coins = shop.Coins();
+    if (storeMissesAll)
+      shop.InApp().BuyProduct(PurchaseType::CoinsPurchase, 1);
+    else
+      shop.InApp().BuyProductID("carpool.coins.unknown");
+    shop.player->Wait(0.1);
+    EXPECT_EQ(shop.InApp().lastOutcome, "missing product");
+    EXPECT_EQ(shop.Toast(), "This product is not available");
+    EXPECT_EQ(shop.loading, 0);
+    EXPECT_FALSE(shop.Sheet().Waiting());
+    EXPECT_FALSE(shop.Sheet().Showing());
+    EXPECT_EQ(shop.Coins(), coins);
+  }
+  TempDir dir;
+  Shop shop(dir);
   EXPECT_EQ(shop.InApp().GetLocalizedPrice(PurchaseType::CoinsPurchase, 1), "4.99");
   EXPECT_EQ(shop.InApp().GetLocalizedPrice(PurchaseType::CoinsPurchase, 9), "N/A");
   EXPECT_EQ(shop.InApp().GetLocalizedPrice(PurchaseType::None, 0), "N/A");
@@ -213,6 +255,34 @@ TEST(ShopPanel, TheCoinsOpenTheShopAndFreeCoinsAskOneVideoAndPayOneHundredEighty
   EXPECT_NE(shop.Ui().GetCurrentPanel(), &panel);
 }
 
+// A free-coins video that does not pay leaves the button free for another ask.
+TEST(ShopPanel, FreeCoinsAskAgainAfterAVideoThatDidNotPay) {
+  for (const AdNetworkMode mode : {AdNetworkMode::None, AdNetworkMode::Failing, AdNetworkMode::NoRewardClose}) {
+    SCOPED_TRACE(std::string(carpool::AdNetworkModeName(mode)));
+    TempDir dir;
+    testing_support::ShellWorld game(dir, [](carpool::SaveData& save) { save.CurrentMajorLevel = 5; }, {540, 960},
+                                     testing_support::ShippedAssets(), {.mode = mode});
+    game.player->Wait(1);
+    carpool::ShopManager& manager = *carpool::ShopManager::Instance(*game.world);
+    const int coins = game.Currency().Balance().ToInt();
+    manager.GetFreeCoins();
+    game.player->Wait(6);
+    EXPECT_FALSE(manager.IsAdPlaying()) << "the guard is cleared";
+    EXPECT_FALSE(carpool::AdsManager::Instance(*game.world)->_isRvIsShowing);
+    EXPECT_EQ(game.Currency().Balance().ToInt(), coins);
+    if (mode == AdNetworkMode::None) continue;  // no video will ever load
+    ASSERT_TRUE(game.player->StepUntil([&] { return carpool::AdsManager::Instance(*game.world)->IsAdsReady(carpool::AdsType::Rewarded); }, 5));
+    manager.GetFreeCoins();
+    game.player->Wait(6);
+    // The second ask reached the network: a second video failed or closed without its reward.
+    const std::string ended = mode == AdNetworkMode::Failing ? "ads: RewardedVideo could not be shown" : "ads: REWARDED_VIDEO closed without reward";
+    int videos = 0;
+    for (const auto& line : game.world->GetLog().Lines()) videos += line.text.find(ended) != std::string::npos;
+    EXPECT_EQ(videos, 2);
+    EXPECT_FALSE(manager.IsAdPlaying());
+  }
+}
+
 }  // namespace
 
 // The receipts' key is a setting: the shipped one, or the player's folder's services.json.
@@ -223,3 +293,72 @@ TEST(StoreSettings, TheReceiptKeyComesFromTheSettingsAndThePlayersFolderWins) {
   testing_support::WriteAll(dir / "services.json", R"({"store_receipt_key": "the studio's own key"})");
   EXPECT_EQ(carpool::ReadReceiptKey(*world, dir.Path()), "the studio's own key");
 }
+
+namespace {
+
+using carpool::StarterPackPopup;
+
+void Later(Shop& shop, double seconds) {
+  shop.world->Clock().Advance(engine::TimeSpan::FromSeconds(seconds));
+  shop.player->Wait(0.1);
+}
+
+// The offer comes at the first check after the run's first second, then no sooner than ten
+// minutes after it last showed; bought, it never comes again, in this run or the next, and
+// its menu button and the banner go with it.
+TEST(StarterPackOffer, ComesAtTheFirstCheckThenEveryTenMinutesAndNeverOnceBought) {
+  TempDir dir;
+  {
+    Shop shop(dir);
+    StarterPackPopup& popup = carpool::Screen<StarterPackPopup>(*shop.world);
+    carpool::ShopManager& manager = shop.ShopManager();
+    ASSERT_TRUE(shop.player->StepUntil([&] { return shop.player->Reachable(popup.menuButton); }, 5)) << "the menu's button shows";
+    ASSERT_TRUE(shop.player->StepUntil([&] { return shop.world->Require<carpool::AdBreaks>().BannerVisible(); }, 5)) << "and the banner";
+    shop.world->Clock().Set(shop.world->Clock().UtcNow());  // the clock stands still until told
+    manager.CheckAndShowPopup();
+    EXPECT_NE(shop.Ui().GetCurrentPanel(), &popup) << "not within the run's first second";
+    Later(shop, 2);
+    manager.CheckAndShowPopup();
+    shop.player->Wait(0.5);
+    ASSERT_EQ(shop.Ui().GetCurrentPanel(), &popup);
+    EXPECT_EQ(popup.coinsText->Text(), "1500");
+    EXPECT_EQ(popup.boosterTexts[0]->Text(), "x3");
+    EXPECT_EQ(popup.boosterTexts[1]->Text(), "x3");
+    EXPECT_EQ(popup.boosterTexts[2]->Text(), "x2");
+    EXPECT_EQ(popup.priceText->Text(), "1.99");
+    EXPECT_EQ(popup.timerText->Text().rfind("Next offer in 9m 5", 0), 0u) << popup.timerText->Text();
+    EXPECT_NE(shop.world->Service<engine::Storage>().Prefs().GetFloat("LastPopupTime", -1), -1) << "kept";
+    ASSERT_TRUE(shop.player->Press(popup.closeButton));
+    EXPECT_NE(shop.Ui().GetCurrentPanel(), &popup);
+    Later(shop, 590);
+    manager.CheckAndShowPopup();
+    EXPECT_NE(shop.Ui().GetCurrentPanel(), &popup) << "ten minutes have not passed";
+    Later(shop, 11);
+    manager.CheckAndShowPopup();
+    shop.player->Wait(0.5);
+    ASSERT_EQ(shop.Ui().GetCurrentPanel(), &popup) << "offered again";
+    // Bought from the popup: the popup closes, the pack pays, the button and the banner go.
+    const int coins = shop.Coins();
+    ASSERT_TRUE(shop.player->Press(popup.buyButton));
+    ASSERT_TRUE(shop.player->StepUntil([&] { return shop.player->Reachable(shop.Sheet().confirmButton); }, 2));
+    ASSERT_TRUE(shop.player->Press(shop.Sheet().confirmButton));
+    shop.player->Wait(0.2);
+    EXPECT_NE(shop.Ui().GetCurrentPanel(), &popup);
+    EXPECT_EQ(shop.Coins(), coins + 1500);
+    EXPECT_FALSE(popup.menuButton->GetNode().ActiveInHierarchy());
+    EXPECT_FALSE(shop.world->Require<carpool::AdBreaks>().BannerVisible());
+    Later(shop, 601);
+    manager.CheckAndShowPopup();
+    EXPECT_NE(shop.Ui().GetCurrentPanel(), &popup) << "bought: never again";
+  }
+  Shop again(dir);
+  StarterPackPopup& popup = carpool::Screen<StarterPackPopup>(*again.world);
+  again.player->Wait(1);
+  Later(again, 2);
+  again.ShopManager().CheckAndShowPopup();
+  EXPECT_NE(again.Ui().GetCurrentPanel(), &popup) << "not after a restart either";
+  EXPECT_FALSE(popup.menuButton->GetNode().ActiveInHierarchy());
+  EXPECT_FALSE(again.world->Require<carpool::AdBreaks>().BannerVisible());
+}
+
+}  // namespace

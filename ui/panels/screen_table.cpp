@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "ui/hud/level_hud.h"
 #include "ui/panels/ui_manager.h"
+#include "ui/screens/ad_breaks.h"
 #include "ui/screens/advertisement.h"
 #include "ui/screens/boosters_bar.h"
 #include "ui/screens/car_garage.h"
@@ -23,6 +24,7 @@
 #include "ui/screens/rate_us.h"
 #include "ui/screens/settings.h"
 #include "ui/screens/shop.h"
+#include "ui/screens/starter_pack.h"
 #include "ui/screens/top_bar.h"
 #include "ui/widgets/widgets.h"
 
@@ -35,6 +37,7 @@ constexpr std::array kScreens{
     ScreenRow{ScreenId::MainMenu, Layer::Menu, &MainMenuUI::Build},
     ScreenRow{ScreenId::CarGarage, Layer::Menu, &CarGarage::Build},  // its garage sits in the menu
     ScreenRow{ScreenId::Boosters, Layer::Overlay, &BottomBoostersUi::Build},
+    ScreenRow{ScreenId::Banner, Layer::Overlay, &AdBreaks::Build},  // over the menu, under its panels
     ScreenRow{ScreenId::DragonChallenge, Layer::Panels, &DragonChallengeScreen::Build},  // its bar sits in the menu
     ScreenRow{ScreenId::DailyReward, Layer::Panels, &DailyRewardScreen::Build},
     ScreenRow{ScreenId::LevelComplete, Layer::Panels, &LevelComplete::Build},
@@ -43,6 +46,7 @@ constexpr std::array kScreens{
     ScreenRow{ScreenId::OutOfStars, Layer::Panels, &OutOfStars::Build},
     ScreenRow{ScreenId::MoreLives, Layer::Panels, &MoreLives::Build},
     ScreenRow{ScreenId::Shop, Layer::Hint, &Shop::Build},  // over the top bar, whose coins open it
+    ScreenRow{ScreenId::StarterPack, Layer::Hint, &StarterPackPopup::Build},  // over the top bar, as the shop
     ScreenRow{ScreenId::RateUs, Layer::Panels, &RateUs::Build},
     ScreenRow{ScreenId::Profile, Layer::Panels, &ProfilePanel::Build},
     ScreenRow{ScreenId::InfoPopup, Layer::Hint, &InfoPopup::Build},

@@ -16,6 +16,7 @@
 #include "ui/panels/screen_table.h"
 #include "ui/panels/ui_manager.h"
 #include "ui/screens/interface_clips.h"
+#include "ui/screens/shop.h"
 #include "ui/widgets/widgets.h"
 
 namespace carpool {
@@ -68,7 +69,11 @@ void BuildOffer(engine::World& world, Node* holder, BoostersUiView& ui, const Lo
   Icon(world, badge, look.type);
   widgets::Note(world, card, look.offer, 420, 46);
   ui.coinsButton = &widgets::PriceButton(world, card, "Coins", {{0.5f, 1}, {0, -230}, {660, 150}, {0.5f, 1}}, palette::kGreen,
-                                         "Buy", &ui.priceText, [&world, type = look.type] { System(world).PurchaseWithCoins(type); });
+                                         "Buy", &ui.priceText, [&world, type = look.type] {
+                                           // Short of coins: the shop opens over the offer, which waits behind it.
+                                           if (System(world).PurchaseWithCoins(type) == BoosterResult::NotEnoughCoins)
+                                             Screen<Shop>(world).OpenCloseShop(true);
+                                         });
   ui.adButton = &widgets::MakeButton(world, card, "Video", {{0.5f, 1}, {0, -56}, {660, 150}, {0.5f, 1}}, palette::kRibbon,
                                      "\u25B6 Watch a video", 54, [&world, type = look.type] { System(world).ShowAd(type); });
   ui.closeButton = &widgets::CloseButton(world, card, [&world] { System(world).CloseView(); });

@@ -23,7 +23,9 @@
 #include "ui/panels/ui_manager.h"
 #include "ui/screens/interface_clips.h"
 #include "ui/widgets/widgets.h"
+#include "ui/screens/ad_breaks.h"
 #include "ui/screens/shop.h"
+#include "ui/screens/shop_manager.h"
 
 namespace carpool {
 namespace {
@@ -252,7 +254,8 @@ void LevelFail::TryAgainPressed() {
   _uiManager->ClosePopup();
   GetWorld().Require<LevelManager>().TryAgain();
   _uiManager->PlayButtonSound();
-  // The shop's starter-pack offer is checked here once the shop is in the game.
+  GetWorld().Require<AdBreaks>().LevelBreak();
+  if (ShopManager* shop = ShopManager::Instance(GetWorld())) shop->CheckAndShowPopup();
 }
 
 // Only over the lost board: nothing else is on the stack then.
@@ -265,6 +268,7 @@ void LevelFail::CloseLevelFailToMenu() {
   world.Service<Actions>().StartLoading.Raise(true);
   world.Require<LevelMaker>().ResetAll();
   _uiManager->ToMainMenu();
+  if (ShopManager* shop = ShopManager::Instance(world)) shop->CheckAndShowPopup();
 }
 
 }  // namespace carpool

@@ -31,6 +31,14 @@ void PurchaseSheet::Build(const ScreenContext& context) {
   PurchaseSheet& sheet = holder->AddComponent<PurchaseSheet>();
   world.RegisterInstance(&sheet);
   sheet.store = dynamic_cast<LocalStore*>(world.FindService<Store>());
+  // Under the sheet: the game waits while the store answers.
+  Node* waiting = widgets::Fill(world, holder, "Waiting");
+  sheet.waiting = waiting;
+  widgets::Dimmer(world, waiting, "Dim");
+  Node* note = widgets::Box(world, waiting, "Note", {{0.5f, 0.5f}, {0, 0}, {560, 120}});
+  widgets::Shape(note, palette::kInk, 60);
+  widgets::Text(world, note, "Text", "Please wait...", 50, palette::kWhite);
+  waiting->SetActive(false);
   Node* view = widgets::Fill(world, holder, "View");
   sheet.view = view;
   widgets::Dimmer(world, view, "Dim");
@@ -60,6 +68,10 @@ void PurchaseSheet::Build(const ScreenContext& context) {
 void PurchaseSheet::OnCreated() { RegisterUpdate(engine::UpdateOrder::Hud); }
 
 bool PurchaseSheet::Showing() const { return store && store->Pending().has_value(); }
+
+bool PurchaseSheet::Waiting() const { return waiting->ActiveSelf(); }
+
+void PurchaseSheet::ShowWaiting(bool shown) { waiting->SetActive(shown); }
 
 void PurchaseSheet::Update(float) {
   const bool showing = Showing();
