@@ -45,7 +45,10 @@
 #include "ui/screens/dragon_challenge_screen.h"
 #include "ui/screens/loading_manager.h"
 #include "ui/screens/habitat_screen.h"
+#include "ui/screens/gdpr_loading.h"
 #include "ui/screens/main_menu_ui.h"
+#include "ui/screens/privacy_dialog.h"
+#include "ui/screens/privacy_panel.h"
 #include "ui/screens/profile_panel.h"
 #include "ui/screens/rate_us.h"
 #include "engine/input/text_input.h"
@@ -109,6 +112,24 @@ bool AutoPlayer::Press(engine::Button* button) {
   input.InjectPointerUp();
   world_.Step(kFrame);
   return true;
+}
+
+bool AutoPlayer::TapConsent() {
+  PrivacyAndGDPRDialog& dialog = Screen<PrivacyAndGDPRDialog>(world_);
+  if (dialog.popupView->ActiveSelf()) {
+    if (!dialog.IsChecked()) return Press(dialog._CheckBox);
+    return Press(dialog._BtnPlay);
+  }
+  return Press(Screen<PrivacyPanel>(world_).agreeButton);
+}
+
+bool AutoPlayer::AcceptConsent(double seconds) {
+  const GDPRLoading& firstStart = world_.Require<GDPRLoading>();
+  if (!world_.Require<UiManager>().waitForFirstStart) return true;
+  return StepUntil([&] {
+    TapConsent();
+    return firstStart.Done();
+  }, seconds);
 }
 
 bool AutoPlayer::WaitForBoard(double seconds) {
@@ -213,6 +234,7 @@ bool AutoPlayer::Play(int levels, const std::function<void(const std::string&)>&
     if (world_.StopRequested()) return fail("asked to stop");
     // The menu comes up (a new player is taken into level 1 without pressing anything).
     const bool ready = StepUntil([&] {
+      TapConsent();  // a new player agrees to the privacy terms first
       // A player asked to rate the game says "Later".
       if (RateUs& rate = Screen<RateUs>(world_); rate.popupView->ActiveSelf() && Reachable(rate.laterButton)) Press(rate.laterButton);
       return world_.Require<LevelManager>().isInGamePlay ||
@@ -385,6 +407,20 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   if (SaveData::Instance(world).CurrentMajorLevel != 1) return stuck("the tour needs a new player's data folder");
   player.Wait(0.25);
   ok &= picture("splash");
+  // The privacy dialog over the splash: its two pages, the box ticked and play; then the
+  // privacy panel, agreed to.
+  PrivacyAndGDPRDialog& dialog = Screen<PrivacyAndGDPRDialog>(world);
+  if (!player.StepUntil([&] { return player.Reachable(dialog._CheckBox); }, 5)) return stuck("the privacy dialog never came");
+  ok &= picture("consent-1");
+  player.Press(dialog.moreButton);
+  ok &= picture("consent-2");
+  player.Press(dialog.backButton);
+  player.Press(dialog._CheckBox);
+  player.Press(dialog._BtnPlay);
+  PrivacyPanel& privacy = Screen<PrivacyPanel>(world);
+  if (!player.StepUntil([&] { return player.Reachable(privacy.agreeButton); }, 5)) return stuck("the privacy panel never came");
+  ok &= picture("privacy-panel");
+  if (!player.AcceptConsent()) return stuck("the first start never reached the game");
   if (!player.WaitForBoard()) return stuck("level 1 never came to rest");
   // Level 1 is taught: the hand on the first vehicle, the bubble with its text.
   player.Wait(0.4);

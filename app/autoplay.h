@@ -46,6 +46,12 @@ class AutoPlayer {
   std::vector<int> SolveCurrentLevel(std::string* error);
   // On a taught level, the vehicles the guide still asks for in its order (numbers as taps).
   std::vector<int> GuidedOrder() const;
+  // Agrees to the first start's privacy screens as a player would, tap by tap: ticks the
+  // dialog's box, presses its play button, presses the privacy panel's agree button. True
+  // once the interface has started (at once when there was nothing to agree to).
+  bool AcceptConsent(double seconds = 30);
+  // The next of those taps, when its button shows; true when a tap was made.
+  bool TapConsent();
   // A button that shows and takes taps now.
   static bool Pressable(engine::Button* button);
   // Pressable, and nothing drawn over its middle takes the tap first.

@@ -27,6 +27,8 @@ enum class ScreenId {
   OutOfStars,
   RateUs,
   Profile,
+  PrivacyDialog,
+  PrivacyPanel,
 };
 
 class ScreenRequests {
