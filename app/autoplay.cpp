@@ -3,7 +3,9 @@
 #include "ui/screens/purchase_sheet.h"
 #include "ui/screens/shop.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -29,6 +31,7 @@
 #include "ui/screens/moving_star.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/net/web_client.h"
 #include "engine/storage/storage.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -120,16 +123,27 @@ bool AutoPlayer::TapConsent() {
     if (!dialog.IsChecked()) return Press(dialog._CheckBox);
     return Press(dialog._BtnPlay);
   }
-  return Press(Screen<PrivacyPanel>(world_).agreeButton);
+  PrivacyPanel& privacy = Screen<PrivacyPanel>(world_);
+  if (privacy.noConnectionPanel->ActiveSelf()) return Press(privacy.retryButton);
+  return Press(privacy.agreeButton);
 }
 
 bool AutoPlayer::AcceptConsent(double seconds) {
-  const GDPRLoading& firstStart = world_.Require<GDPRLoading>();
   if (!world_.Require<UiManager>().waitForFirstStart) return true;
-  return StepUntil([&] {
+  const GDPRLoading& firstStart = world_.Require<GDPRLoading>();
+  // The taps take game time; the account server's answers take real time, which a headless
+  // run would otherwise race through.
+  const engine::WebClient* web = world_.FindService<engine::WebClient>();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int frames = FramesOf(seconds); !firstStart.Done(); --frames) {
     TapConsent();
-    return firstStart.Done();
-  }, seconds);
+    if (firstStart.Done()) break;
+    const bool waitingOnServer = web && web->Pending() > 0;
+    if (frames <= 0 && (!waitingOnServer || std::chrono::steady_clock::now() > deadline)) return false;
+    world_.Step(kFrame);
+    if (waitingOnServer) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 bool AutoPlayer::WaitForBoard(double seconds) {
@@ -230,11 +244,12 @@ bool AutoPlayer::Play(int levels, const std::function<void(const std::string&)>&
     if (error) *error = why;
     return false;
   };
+  // A new player agrees to the privacy terms first.
+  if (!AcceptConsent()) return fail("the first start never reached the game");
   for (int played = 0; played < levels; ++played) {
     if (world_.StopRequested()) return fail("asked to stop");
     // The menu comes up (a new player is taken into level 1 without pressing anything).
     const bool ready = StepUntil([&] {
-      TapConsent();  // a new player agrees to the privacy terms first
       // A player asked to rate the game says "Later".
       if (RateUs& rate = Screen<RateUs>(world_); rate.popupView->ActiveSelf() && Reachable(rate.laterButton)) Press(rate.laterButton);
       return world_.Require<LevelManager>().isInGamePlay ||

@@ -1,6 +1,7 @@
 #include "frame/account/login_handler.h"
 
 #include <cstdio>
+#include <optional>
 #include <random>
 
 #include <fmt/format.h>
@@ -162,23 +163,29 @@ void LoginHandler::SetUpInternetConnection() {
   Ping();
 }
 
+// The ping gives up after a second of its own; the check waits the second and, in a run
+// faster than real time, for the ping's verdict too.
 void LoginHandler::Ping() {
   engine::World& world = GetWorld();
-  auto answered = std::make_shared<bool>(false);
+  auto answered = std::make_shared<std::optional<bool>>();
   world.Service<Account>().Ping([answered](bool ok) { *answered = ok; });
   world.Routines().Delay(this, 1.0f, [this, answered] {
-    if (!checking_) return;
-    if (!*answered) {
-      Show(noConnectionPanel, true);
-      Ping();
-      return;
-    }
-    checking_ = false;
-    Show(noConnectionPanel, false);
-    const int checked = GetWorld().Service<engine::Storage>().Prefs().GetInt(PrefKeys::IsPrivacyChecked);
-    GetWorld().GetLog().Info(std::to_string(checked) + "   ppcheck");
-    if (checked == 0) Show(privacyPanel, true);
+    GetWorld().Routines().When(this, [answered] { return answered->has_value(); }, [this, answered] { AfterPing(**answered); });
   }, engine::TimeBase::Real);
+}
+
+void LoginHandler::AfterPing(bool answered) {
+  if (!checking_) return;
+  if (!answered) {
+    Show(noConnectionPanel, true);
+    Ping();
+    return;
+  }
+  checking_ = false;
+  Show(noConnectionPanel, false);
+  const int checked = GetWorld().Service<engine::Storage>().Prefs().GetInt(PrefKeys::IsPrivacyChecked);
+  GetWorld().GetLog().Info(std::to_string(checked) + "   ppcheck");
+  if (checked == 0) Show(privacyPanel, true);
 }
 
 }  // namespace carpool

@@ -64,6 +64,7 @@ class LoginHandler : public Singleton<LoginHandler> {
 
  private:
   void Ping();
+  void AfterPing(bool answered);
   void Show(engine::Node* node, bool shown);
   void KeepToken(const DataObject& data);
 
