@@ -68,7 +68,9 @@ MyData LoginHandler::LoginData() {
 
 void LoginHandler::SetDataV2(std::function<void()> done) {
   engine::World& world = GetWorld();
-  world.Service<Account>().PostLogin(AccountRequestJson(RegistrationData()), [&world, done = std::move(done)](const AccountAnswer& answer) {
+  std::weak_ptr<bool> alive = alive_;
+  world.Service<Account>().PostLogin(AccountRequestJson(RegistrationData()), [&world, alive, done = std::move(done)](const AccountAnswer& answer) {
+    if (alive.expired()) return;
     engine::Log& log = world.GetLog();
     if (!answer.Ok()) {
       log.Error(answer.transferred ? fmt::format("account: registration answered with status {}", answer.status) : answer.error);
@@ -91,7 +93,9 @@ void LoginHandler::FetchBackDataFromServer(std::function<void()> done) {
   out.Info(data.game_version);
   out.Info(data.gamechannel_id);
   out.Info(data.device_id);
-  world.Service<Account>().PostLogin(AccountRequestJson(data), [this, &world, done = std::move(done)](const AccountAnswer& answer) {
+  std::weak_ptr<bool> alive = alive_;
+  world.Service<Account>().PostLogin(AccountRequestJson(data), [this, &world, alive, done = std::move(done)](const AccountAnswer& answer) {
+    if (alive.expired()) return;
     engine::Log& log = world.GetLog();
     if (!answer.Ok()) {
       log.Error(answer.transferred ? fmt::format("account: login answered with status {}", answer.status) : answer.error);
@@ -125,6 +129,12 @@ void LoginHandler::KeepToken(const DataObject& data) {
   std::string error;
   if (!engine::WriteFileAtomic(path, engine::PrettyJson(json), &error, true, 0600))
     GetWorld().GetLog().Error("account: the login could not be kept: " + error);
+}
+
+// Its routines end with it; answers still on the way are dropped.
+void LoginHandler::OnDestroyed() {
+  alive_.reset();
+  Singleton::OnDestroyed();
 }
 
 void LoginHandler::Show(engine::Node* node, bool shown) {

@@ -5,6 +5,7 @@
 // player's folder, readable by the owner only, and never written to the log.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "frame/managers/singleton.h"
@@ -62,6 +63,9 @@ class LoginHandler : public Singleton<LoginHandler> {
 
   std::filesystem::path TokenPath() const;
 
+ protected:
+  void OnDestroyed() override;
+
  private:
   void Ping();
   void AfterPing(bool answered);
@@ -70,6 +74,8 @@ class LoginHandler : public Singleton<LoginHandler> {
 
   std::function<void()> _loadingAction;
   bool checking_ = false;
+  // Answers that come back after the handler is gone find this expired.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace carpool
