@@ -4,7 +4,9 @@
 #include "ui/screens/shop.h"
 #include "ui/screens/starter_pack.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -33,6 +35,7 @@
 #include "ui/screens/moving_star.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/net/web_client.h"
 #include "engine/storage/storage.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -49,7 +52,10 @@
 #include "ui/screens/dragon_challenge_screen.h"
 #include "ui/screens/loading_manager.h"
 #include "ui/screens/habitat_screen.h"
+#include "ui/screens/gdpr_loading.h"
 #include "ui/screens/main_menu_ui.h"
+#include "ui/screens/privacy_dialog.h"
+#include "ui/screens/privacy_panel.h"
 #include "ui/screens/profile_panel.h"
 #include "ui/screens/rate_us.h"
 #include "engine/input/text_input.h"
@@ -112,6 +118,35 @@ bool AutoPlayer::Press(engine::Button* button) {
   world_.Step(kFrame);
   input.InjectPointerUp();
   world_.Step(kFrame);
+  return true;
+}
+
+bool AutoPlayer::TapConsent() {
+  PrivacyAndGDPRDialog& dialog = Screen<PrivacyAndGDPRDialog>(world_);
+  if (dialog.popupView->ActiveSelf()) {
+    if (!dialog.IsChecked()) return Press(dialog._CheckBox);
+    return Press(dialog._BtnPlay);
+  }
+  PrivacyPanel& privacy = Screen<PrivacyPanel>(world_);
+  if (privacy.noConnectionPanel->ActiveSelf()) return Press(privacy.retryButton);
+  return Press(privacy.agreeButton);
+}
+
+bool AutoPlayer::AcceptConsent(double seconds) {
+  if (!world_.Require<UiManager>().waitForFirstStart) return true;
+  const GDPRLoading& firstStart = world_.Require<GDPRLoading>();
+  // The taps take game time; the account server's answers take real time, which a headless
+  // run would otherwise race through.
+  const engine::WebClient* web = world_.FindService<engine::WebClient>();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int frames = FramesOf(seconds); !firstStart.Done(); --frames) {
+    TapConsent();
+    if (firstStart.Done()) break;
+    const bool waitingOnServer = web && web->Pending() > 0;
+    if (frames <= 0 && (!waitingOnServer || std::chrono::steady_clock::now() > deadline)) return false;
+    world_.Step(kFrame);
+    if (waitingOnServer) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   return true;
 }
 
@@ -312,6 +347,8 @@ bool AutoPlayer::Play(int levels, const std::function<void(const std::string&)>&
     if (error) *error = why;
     return false;
   };
+  // A new player agrees to the privacy terms first.
+  if (!AcceptConsent()) return fail("the first start never reached the game");
   for (int played = 0; played < levels; ++played) {
     if (world_.StopRequested()) return fail("asked to stop");
     // The menu comes up (a new player is taken into level 1 without pressing anything).
@@ -515,6 +552,20 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   if (SaveData::Instance(world).CurrentMajorLevel != 1) return stuck("the tour needs a new player's data folder");
   player.Wait(0.25);
   ok &= picture("splash");
+  // The privacy dialog over the splash: its two pages, the box ticked and play; then the
+  // privacy panel, agreed to.
+  PrivacyAndGDPRDialog& dialog = Screen<PrivacyAndGDPRDialog>(world);
+  if (!player.StepUntil([&] { return player.Reachable(dialog._CheckBox); }, 5)) return stuck("the privacy dialog never came");
+  ok &= picture("consent-1");
+  player.Press(dialog.moreButton);
+  ok &= picture("consent-2");
+  player.Press(dialog.backButton);
+  player.Press(dialog._CheckBox);
+  player.Press(dialog._BtnPlay);
+  PrivacyPanel& privacy = Screen<PrivacyPanel>(world);
+  if (!player.StepUntil([&] { return player.Reachable(privacy.agreeButton); }, 5)) return stuck("the privacy panel never came");
+  ok &= picture("privacy-panel");
+  if (!player.AcceptConsent()) return stuck("the first start never reached the game");
   if (!player.WaitForBoard()) return stuck("level 1 never came to rest");
   // Level 1 is taught: the hand on the first vehicle, the bubble with its text.
   player.Wait(0.4);

@@ -57,6 +57,12 @@ class AutoPlayer {
   // Closes what comes up over the game between levels: the rate prompt ("Later"), the
   // starter pack's offer, an interstitial once it may be closed. True when it closed one.
   bool DismissInterruptions();
+  // Agrees to the first start's privacy screens as a player would, tap by tap: ticks the
+  // dialog's box, presses its play button, presses the privacy panel's agree button. True
+  // once the interface has started (at once when there was nothing to agree to).
+  bool AcceptConsent(double seconds = 30);
+  // The next of those taps, when its button shows; true when a tap was made.
+  bool TapConsent();
   // A button that shows and takes taps now.
   static bool Pressable(engine::Button* button);
   // Pressable, and nothing drawn over its middle takes the tap first.

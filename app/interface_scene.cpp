@@ -9,6 +9,7 @@
 #include "economy/outcome/cart_give_coins.h"
 #include "engine/core/world.h"
 #include "engine/render/animator.h"
+#include "engine/ui/image.h"
 #include "frame/level_progression/level_manager.h"
 #include "meta/habitats/habitat_manager.h"
 #include "meta/profile/profile_manager.h"
@@ -16,10 +17,21 @@
 #include "ui/hud/level_hud.h"
 #include "ui/panels/screen_table.h"
 #include "ui/panels/ui_manager.h"
+#include "ui/screens/gdpr_loading.h"
+#include "ui/screens/loading_manager.h"
 #include "ui/screens/main_menu_ui.h"
+#include "ui/screens/privacy_dialog.h"
+#include "ui/screens/privacy_panel.h"
+#include "app/service_settings.h"
+#include "frame/account/login_handler.h"
+#include "frame/managers/game_data.h"
+#include "services/account/account.h"
 
 namespace carpool {
 namespace {
+
+// The privacy policy's page unless "services.json" names another.
+constexpr const char* kPrivacyPolicyUrl = "https://carpool.example/privacy";
 
 // The wallet that booster purchases are paid from in the whole game.
 class CurrencyPurse : public engine::Component, public BoosterPurse {
@@ -64,8 +76,30 @@ void BuildInterface(engine::World& world, LevelMaker& maker, LevelHud& hud, engi
   profile.profileData = ProfileData::Load(world);
   world.RegisterInstance(&profile);
 
+  // The account and the first start's privacy step.
+  auto& login = managers->CreateChild("LoginHandler")->AddComponent<LoginHandler>();
+  const ServiceEndpoints& endpoints = world.Service<ServiceEndpoints>();
+  login.dummyDeviceId = endpoints.accountTestDeviceId;
+  login.privacyPolicyUrl = endpoints.privacyPolicyUrl.empty() ? kPrivacyPolicyUrl : endpoints.privacyPolicyUrl;
+  if (const GameSetting* setting = GameSetting::Instance(world)) login.appVersion = setting->version;
+
   BuildScreens(world, ui, hud, world.Service<SceneAssets>().gameData);
-  startOrder.insert(startOrder.end(), {&levels, &currency, &ui});
+  auto& privacy = ui.Find<PrivacyPanel>();
+  login.privacyCanvas = privacy.privacyCanvas;
+  login.privacyPanel = privacy.privacyPanel;
+  login.noConnectionPanel = privacy.noConnectionPanel;
+  auto& dialog = ui.Find<PrivacyAndGDPRDialog>();
+  dialog.privacyPolicyUrl = login.privacyPolicyUrl;
+  auto& loading = ui.Find<LoadingManager>();
+  auto& firstStart = loading.GetNode().AddComponent<GDPRLoading>();
+  firstStart.splashScreen = loading.splashScreen;
+  firstStart.loadingBg = loading.loadingBg ? &loading.loadingBg->GetNode() : nullptr;
+  firstStart.ui = &ui;
+  firstStart.dialog = &dialog;
+  firstStart.login = &login;
+  ui.waitForFirstStart = GDPRLoading::Needed(world, world.Service<Account>().IsConfigured());
+  world.RegisterInstance(&firstStart);
+  startOrder.insert(startOrder.end(), {&login, &levels, &currency, &ui});
 }
 
 }  // namespace carpool

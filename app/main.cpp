@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
   setup.audioDevice = true;
   setup.persistent = options->dataDir.empty() ? engine::DefaultPersistentFolder() : std::filesystem::path(options->dataDir);
   if (options->printEvents) return carpool::PrintQueuedEvents(setup.persistent);
-  setup.endpoints = {options->analyticsUrl, options->remoteConfigUrl};
+  setup.endpoints.analyticsUrl = options->analyticsUrl;
+  setup.endpoints.remoteConfigUrl = options->remoteConfigUrl;
   setup.ads.mode = carpool::ParseAdNetworkMode(options->ads).value_or(carpool::AdNetworkMode::Available);
   setup.store.mode = carpool::ParseStoreMode(options->store).value_or(carpool::StoreMode::Available);
   // Autoplay plays fifty levels in a second: its saves are written as ever but not waited for.

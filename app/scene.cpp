@@ -47,6 +47,8 @@
 #include "frame/sound/sound_manager.h"
 #include "persistence/save_record/save_data.h"
 #include "services/account/account.h"
+#include "services/account/http_account.h"
+#include "services/consent/local_consent.h"
 #include "services/ads/advertising.h"
 #include "services/analytics/analytics.h"
 #include "services/analytics/queued_analytics.h"
@@ -298,8 +300,16 @@ void InstallServices(engine::World& world, const SceneSetup& setup) {
     world.Provide<RemoteConfig>(std::make_shared<HttpRemoteConfig>(world, endpoints.remoteConfigUrl));
   else
     world.Provide<RemoteConfig>(std::make_shared<NullRemoteConfig>());
-  world.Provide<Account>(std::make_shared<NullAccount>());
-  world.Provide<Consent>(std::make_shared<NullConsent>());
+  world.Provide(std::make_shared<ServiceEndpoints>(endpoints));
+  if (!endpoints.accountUrl.empty())
+    world.Provide<Account>(std::make_shared<HttpAccount>(world, endpoints.accountUrl));
+  else
+    world.Provide<Account>(std::make_shared<NullAccount>());
+  // The player's choice reaches the ad network through our own consent platform.
+  if (setup.withShell)
+    world.Provide<Consent>(std::make_shared<LocalConsent>(world.Service<engine::Storage>().Prefs(), world.Service<Advertising>(), world.GetLog()));
+  else
+    world.Provide<Consent>(std::make_shared<NullConsent>());
   world.Provide<Vibration>(std::make_shared<VibrationModified>(world));
   // Without a sound device the game goes on silently.
   auto& audio = world.Service<engine::Audio>();

@@ -51,6 +51,10 @@ ServiceEndpoints ReadServiceSettings(const std::filesystem::path& folder, engine
   };
   take("analytics_url", endpoints.analyticsUrl);
   take("remote_config_url", endpoints.remoteConfigUrl);
+  take("account_url", endpoints.accountUrl);
+  take("privacy_policy_url", endpoints.privacyPolicyUrl);
+  if (const auto it = json->find("account_test_device_id"); it != json->end() && it->is_string())
+    endpoints.accountTestDeviceId = it->get<std::string>();
   return endpoints;
 }
 
@@ -68,8 +72,10 @@ std::string ReadReceiptKey(engine::World& world, const std::filesystem::path& pe
 }
 
 ServiceEndpoints Overlay(const ServiceEndpoints& given, const ServiceEndpoints& fallback) {
-  return {given.analyticsUrl.empty() ? fallback.analyticsUrl : given.analyticsUrl,
-          given.remoteConfigUrl.empty() ? fallback.remoteConfigUrl : given.remoteConfigUrl};
+  auto pick = [](const std::string& a, const std::string& b) { return a.empty() ? b : a; };
+  return {pick(given.analyticsUrl, fallback.analyticsUrl), pick(given.remoteConfigUrl, fallback.remoteConfigUrl),
+          pick(given.accountUrl, fallback.accountUrl), pick(given.privacyPolicyUrl, fallback.privacyPolicyUrl),
+          pick(given.accountTestDeviceId, fallback.accountTestDeviceId)};
 }
 
 int PrintQueuedEvents(const std::filesystem::path& persistent) {

@@ -15,11 +15,16 @@ namespace carpool {
 struct ServiceEndpoints {
   std::string analyticsUrl;     // empty: events stay in the player's folder
   std::string remoteConfigUrl;  // empty: the difficulty tuning keeps its defaults
+  std::string accountUrl;       // empty: no registration, no login, no connectivity check
+  std::string privacyPolicyUrl;  // empty: the game's own page
+  // A test device's id for the login in place of this install's own; empty: the install's.
+  std::string accountTestDeviceId;
 };
 
 inline constexpr const char* kServiceSettingsFile = "services.json";
 
-// {"analytics_url": "https://...", "remote_config_url": "https://..."} in `folder`, when there;
+// {"analytics_url": "https://...", "remote_config_url": "https://...", "account_url": "https://...",
+// "privacy_policy_url": "https://...", "account_test_device_id": "..."} in `folder`, when there;
 // a member that is not an http or https address is left out with a log line (that does not
 // repeat it: addresses may carry keys).
 ServiceEndpoints ReadServiceSettings(const std::filesystem::path& folder, engine::Log& log);

@@ -168,7 +168,7 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, si
   return content;
 }
 
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content, std::string* error, bool flush) {
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content, std::string* error, bool flush, unsigned mode) {
   std::filesystem::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
   std::error_code ec;
@@ -179,7 +179,9 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content
   }
 
   const std::filesystem::path temp = folder / AtomicTempName(path.filename().string(), ::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A temporary file left by an earlier run keeps its old permissions: it goes first.
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) {
     SetError(error, "cannot create " + temp.string());
     return false;

@@ -21,8 +21,9 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, si
 // or the new file: write a temporary file beside it, flush it to disk, rename it over
 // the target, flush the folder. On failure returns false and says why in `error`. Without
 // `flush` the file is still replaced whole, but a power cut may lose the write (scratch data).
+// The file has permissions `mode` from its first byte (0600 keeps a secret to its owner).
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content, std::string* error = nullptr,
-                     bool flush = true);
+                     bool flush = true, unsigned mode = 0644);
 
 // Removes from `folder` the temporary files of WriteFileAtomic that a killed process left
 // behind: regular files named "<name>.tmp<pid>" whose process no longer runs, or that are

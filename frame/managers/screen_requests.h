@@ -30,6 +30,8 @@ enum class ScreenId {
   CarGarage,
   StarterPack,
   Banner,
+  PrivacyDialog,
+  PrivacyPanel,
 };
 
 class ScreenRequests {

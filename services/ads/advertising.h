@@ -50,6 +50,8 @@ class Advertising {
   virtual bool Show(AdFormat format, std::string_view placement) = 0;
   virtual void HideBanner() = 0;
   virtual void SetPaused(bool /*paused*/) {}
+  // Whether the player consents to personalised ads, from the consent platform.
+  virtual void SetConsent(bool /*consents*/) {}
 };
 
 // No network: it starts, and every load fails with "no fill".

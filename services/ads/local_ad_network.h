@@ -53,6 +53,9 @@ class LocalAdNetwork final : public Advertising {
   bool IsLoaded(AdFormat format) const override;
   bool Show(AdFormat format, std::string_view placement) override;
   void HideBanner() override { bannerShown_ = false; }
+  void SetConsent(bool consents) override { consent_ = consents; }
+  // The player's consent as last reported; empty until the consent platform reports one.
+  std::optional<bool> UserConsent() const { return consent_; }
 
   const std::optional<Showing>& Current() const { return current_; }
   // Seconds left until the ad may be closed (0 once it may).
@@ -79,6 +82,7 @@ class LocalAdNetwork final : public Advertising {
   bool bannerShown_ = false;
   bool bannerReported_ = false;  // the loaded banner's impression was reported
   std::optional<Showing> current_;
+  std::optional<bool> consent_;
   int shown_ = 0;  // ads shown so far: each gets its own auction id
 };
 

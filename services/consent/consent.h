@@ -8,7 +8,10 @@ class Consent {
   virtual ~Consent() = default;
   virtual bool HasChoice() const = 0;
   virtual bool Accepted() const = 0;
+  // Keeps the player's choice and passes it on to the ad network.
   virtual void Record(bool accepted) = 0;
+  // Asks the consent platform to refresh what it knows of the player's choice.
+  virtual void RequestInfoUpdate() {}
 };
 
 class NullConsent final : public Consent {

@@ -12,6 +12,7 @@
 #include "engine/storage/json.h"
 #include "engine/storage/preferences.h"
 #include "engine/storage/sha256.h"
+#include "support/shell_fixture.h"
 #include "support/test_world.h"
 
 using testing_support::ReadAll;
@@ -194,6 +195,9 @@ TEST(GameExecutable, InformationalLinesGoToTheLogFileAndAskedForToTheTerminal) {
 TEST(GameExecutable, AStopSignalEndsTheRunAndTheGameIsSaved) {
   for (const int signal : {SIGTERM, SIGINT}) {
     TempDir dir;
+    // A player who agreed to the privacy terms on an earlier start: level 1 begins by itself.
+    testing_support::AgreeOnAFirstStart(dir.Path());
+    std::filesystem::remove(dir / "carpool.log");
     const std::string binary = CARPOOL_BINARY;
     const std::string dataDir = dir.Path().string();
     const pid_t child = fork();
@@ -204,7 +208,7 @@ TEST(GameExecutable, AStopSignalEndsTheRunAndTheGameIsSaved) {
       _exit(127);
     }
     // The scene is up once its start-up lines reach the log.
-    for (int i = 0; i < 200 && ReadAll(dir / "carpool.log").find("play_Scene") == std::string::npos; ++i) usleep(50'000);
+    for (int i = 0; i < 200 && ReadAll(dir / "carpool.log").find("Main Scene 0") == std::string::npos; ++i) usleep(50'000);
     usleep(200'000);
     kill(child, signal);
     int status = 0;

@@ -25,6 +25,17 @@
 
 namespace testing_support {
 
+// A first start in `dataDir` on which the player agrees to the privacy terms by tapping, then
+// leaves at once (before level 1 begins, before any save point): the next start there is a
+// returning player's.
+inline void AgreeOnAFirstStart(const std::filesystem::path& dataDir, const std::filesystem::path& assets = ShippedAssets()) {
+  auto world = MakeWorld(dataDir, assets);
+  carpool::SceneSetup setup{assets, dataDir, true};
+  carpool::BuildGameScene(*world, setup);
+  world->Require<carpool::LevelHud>().SetScreen({540, 960});
+  carpool::AutoPlayer(*world).AcceptConsent();
+}
+
 struct ShellWorld {
   explicit ShellWorld(const TempDir& dir, const std::function<void(carpool::SaveData&)>& prepare = {},
                       engine::Vec2 screen = {540, 960}, const std::filesystem::path& assets = ShippedAssets(),
@@ -34,6 +45,9 @@ struct ShellWorld {
   explicit ShellWorld(const std::filesystem::path& dataDir, const std::function<void(carpool::SaveData&)>& prepare = {},
                       engine::Vec2 screen = {540, 960}, const std::filesystem::path& assets = ShippedAssets(),
                       carpool::LocalAdSettings ads = {}, carpool::LocalStoreSettings store = {}) {
+    // The player agreed to the privacy terms on an earlier start, so this one begins as every
+    // start after the first does.
+    AgreeOnAFirstStart(dataDir, assets);
     world = MakeWorld(dataDir, assets);
     if (prepare) {
       prepare(carpool::SaveData::Instance(*world));
@@ -45,6 +59,8 @@ struct ShellWorld {
     carpool::BuildGameScene(*world, setup);
     world->Require<carpool::LevelHud>().SetScreen(screen);  // the interface and the board's taps on one screen
     player = std::make_unique<carpool::AutoPlayer>(*world);
+    // A folder that could not keep the agreement asks again.
+    player->AcceptConsent();
   }
   ~ShellWorld() {
     if (!world->HasQuit()) world->Quit();

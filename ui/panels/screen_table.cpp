@@ -20,6 +20,8 @@
 #include "ui/screens/loading_manager.h"
 #include "ui/screens/main_menu_ui.h"
 #include "ui/screens/more_lives.h"
+#include "ui/screens/privacy_dialog.h"
+#include "ui/screens/privacy_panel.h"
 #include "ui/screens/profile_panel.h"
 #include "ui/screens/rate_us.h"
 #include "ui/screens/settings.h"
@@ -52,6 +54,8 @@ constexpr std::array kScreens{
     ScreenRow{ScreenId::InfoPopup, Layer::Hint, &InfoPopup::Build},
     ScreenRow{ScreenId::Settings, Layer::Hint, &Settings::Build},  // over the top bar: its buttons stay out of reach
     ScreenRow{ScreenId::Loading, Layer::Loading, &LoadingManager::Build},
+    ScreenRow{ScreenId::PrivacyDialog, Layer::Loading, &PrivacyAndGDPRDialog::Build},  // over the splash
+    ScreenRow{ScreenId::PrivacyPanel, Layer::Loading, &PrivacyPanel::Build},
     ScreenRow{ScreenId::Advertisement, Layer::Loading, &Advertisement::Build},  // over everything
     ScreenRow{ScreenId::PurchaseSheet, Layer::Loading, &PurchaseSheet::Build},
 };

@@ -39,6 +39,11 @@ void UiManager::OnStarted() {
   engine::World& world = GetWorld();
   world.GetLog().Info("Main Scene 0");
   if (!mainMenuUI) throw std::logic_error("the interface has no main menu");
+  if (!waitForFirstStart) StartUp();
+}
+
+void UiManager::StartUp() {
+  engine::World& world = GetWorld();
   OpenMainMenu();
   world.Routines().Delay(this, 0.5f, [this] { TurnOffLoading(); });
   // The music loops from here on, in the menu and in every level.

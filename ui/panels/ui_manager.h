@@ -64,6 +64,11 @@ class UiManager : public Singleton<UiManager>, public ScreenRequests {
   void HideBottomBoosters();
   // The play button's press after start-up, when the player is still on level 1.
   void TurnOffLoading();
+  // Set in the scene when the first start has steps before the interface (consent, login):
+  // the interface then starts when they call StartUp, not by itself.
+  bool waitForFirstStart = false;
+  // Opens the main menu, presses play for a new player, starts the music.
+  void StartUp();
 
   // What the rules ask.
   void ShowScreen(ScreenId id, bool shown) override;

@@ -1,0 +1,88 @@
+#include "services/account/http_account.h"
+
+#include "engine/core/world.h"
+#include "engine/net/web_client.h"
+#include "engine/routines/scheduler.h"
+
+namespace carpool {
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return out;
+}
+
+// "scheme://host[:port]" of a web address.
+std::string Origin(std::string_view url) {
+  const size_t start = url.find("://");
+  const size_t end = url.find_first_of("/?#", start + 3);
+  return std::string(url.substr(0, end));
+}
+
+}  // namespace
+
+bool IsAccountUrl(std::string_view url) {
+  if (!engine::IsWebUrl(url)) return false;
+  const std::string lower = Lower(url);
+  if (lower.rfind("https://", 0) == 0) return true;
+  // Plain http only to this machine's loopback address, with or without a port.
+  const std::string_view rest = std::string_view(lower).substr(7);
+  const std::string_view host = rest.substr(0, rest.find_first_of(":/?#"));
+  return host == "127.0.0.1";
+}
+
+HttpAccount::HttpAccount(engine::World& world, std::string url) : world_(world), url_(std::move(url)) {
+  if (!IsAccountUrl(url_)) {
+    world_.GetLog().Warning("account: the address is neither https nor http on 127.0.0.1; there is no login");
+    url_.clear();
+    return;
+  }
+  while (!url_.empty() && url_.back() == '/') url_.pop_back();
+  world_.Service<engine::WebClient>();  // made first, so that it outlives this backend
+}
+
+HttpAccount::~HttpAccount() { *alive_ = false; }
+
+std::string HttpAccount::LoginUrl() const { return url_ + kAccountLoginPath; }
+
+void HttpAccount::PostLogin(std::string json, std::function<void(const AccountAnswer&)> done) {
+  std::weak_ptr<bool> alive = alive_;
+  if (url_.empty()) {
+    world_.Routines().NextFrame(alive_.get(), [alive, done = std::move(done)] {
+      if (!alive.expired() && done) done({false, 0, "", "no account server is configured"});
+    });
+    return;
+  }
+  engine::WebRequest request;
+  request.method = engine::WebRequest::Method::Post;
+  request.url = LoginUrl();
+  request.body = std::move(json);
+  request.headers = {"Content-Type: application/json"};
+  request.connectTimeoutSeconds = 3;
+  request.timeoutSeconds = 8;
+  request.maxAnswerBytes = 64 * 1024;
+  world_.Service<engine::WebClient>().Send(std::move(request), [alive, done = std::move(done)](engine::WebResponse response) {
+    if (alive.expired() || !done) return;
+    done({response.transferred, response.status, std::move(response.body), std::move(response.error)});
+  });
+}
+
+void HttpAccount::Ping(std::function<void(bool answered)> done) {
+  std::weak_ptr<bool> alive = alive_;
+  if (url_.empty()) {
+    world_.Routines().NextFrame(alive_.get(), [alive, done = std::move(done)] {
+      if (!alive.expired() && done) done(true);
+    });
+    return;
+  }
+  engine::WebRequest request;
+  request.url = Origin(url_) + "/";
+  request.connectTimeoutSeconds = 1;
+  request.timeoutSeconds = 1;
+  world_.Service<engine::WebClient>().Send(std::move(request), [alive, done = std::move(done)](engine::WebResponse response) {
+    if (!alive.expired() && done) done(response.transferred);
+  });
+}
+
+}  // namespace carpool
