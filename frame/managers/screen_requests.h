@@ -27,6 +27,7 @@ enum class ScreenId {
   OutOfStars,
   RateUs,
   Profile,
+  CheatMenu,
 };
 
 class ScreenRequests {

@@ -28,12 +28,13 @@ namespace testing_support {
 struct ShellWorld {
   explicit ShellWorld(const TempDir& dir, const std::function<void(carpool::SaveData&)>& prepare = {},
                       engine::Vec2 screen = {540, 960}, const std::filesystem::path& assets = ShippedAssets(),
-                      carpool::LocalAdSettings ads = {}, carpool::LocalStoreSettings store = {})
-      : ShellWorld(dir.Path(), prepare, screen, assets, ads, store) {}
-  // The player's data in `dataDir`, which need not be a folder that can be written.
+                      carpool::LocalAdSettings ads = {}, carpool::LocalStoreSettings store = {}, bool debugMenu = false)
+      : ShellWorld(dir.Path(), prepare, screen, assets, ads, store, debugMenu) {}
+  // The player's data in `dataDir`, which need not be a folder that can be written. The cheat
+  // menu and the debug settings are there with `debugMenu` only, whatever the build.
   explicit ShellWorld(const std::filesystem::path& dataDir, const std::function<void(carpool::SaveData&)>& prepare = {},
                       engine::Vec2 screen = {540, 960}, const std::filesystem::path& assets = ShippedAssets(),
-                      carpool::LocalAdSettings ads = {}, carpool::LocalStoreSettings store = {}) {
+                      carpool::LocalAdSettings ads = {}, carpool::LocalStoreSettings store = {}, bool debugMenu = false) {
     world = MakeWorld(dataDir, assets);
     if (prepare) {
       prepare(carpool::SaveData::Instance(*world));
@@ -42,6 +43,7 @@ struct ShellWorld {
     carpool::SceneSetup setup{assets, dataDir, true};
     setup.ads = ads;  // our own ad network: fills every video unless told otherwise
     setup.store = store;
+    setup.debugMenu = debugMenu;
     carpool::BuildGameScene(*world, setup);
     world->Require<carpool::LevelHud>().SetScreen(screen);  // the interface and the board's taps on one screen
     player = std::make_unique<carpool::AutoPlayer>(*world);

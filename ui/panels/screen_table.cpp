@@ -8,6 +8,7 @@
 #include "ui/panels/ui_manager.h"
 #include "ui/screens/advertisement.h"
 #include "ui/screens/boosters_bar.h"
+#include "ui/screens/cheat_menu.h"
 #include "ui/screens/daily_reward_screen.h"
 #include "ui/screens/dragon_challenge_screen.h"
 #include "ui/screens/purchase_sheet.h"
@@ -45,6 +46,7 @@ constexpr std::array kScreens{
     ScreenRow{ScreenId::Profile, Layer::Panels, &ProfilePanel::Build},
     ScreenRow{ScreenId::InfoPopup, Layer::Hint, &InfoPopup::Build},
     ScreenRow{ScreenId::Settings, Layer::Hint, &Settings::Build},  // over the top bar: its buttons stay out of reach
+    ScreenRow{ScreenId::CheatMenu, Layer::Hint, &CheatMenuHandler::Build},
     ScreenRow{ScreenId::Loading, Layer::Loading, &LoadingManager::Build},
     ScreenRow{ScreenId::Advertisement, Layer::Loading, &Advertisement::Build},  // over everything
     ScreenRow{ScreenId::PurchaseSheet, Layer::Loading, &PurchaseSheet::Build},
