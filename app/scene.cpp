@@ -376,7 +376,9 @@ void BuildScene(engine::World& world, const SceneSetup& given, bool installServi
     InstallServices(world, setup);
   else
     InstallSound(world);
-  world.Service<DebugTools>().enabled = setup.withShell && setup.debugMenu;
+  // Once on in a run, the debug tools stay on in the scenes built again.
+  auto& debugTools = world.Service<DebugTools>();
+  debugTools.enabled = setup.withShell && (setup.debugMenu || debugTools.enabled);
   // The cheat menu and the settings load the whole game again when they close.
   if (setup.withShell) world.Service<SceneReload>().rebuild = [&world, setup] { ReloadScene(world, setup); };
   assets.gameData = GameData::Load(world);

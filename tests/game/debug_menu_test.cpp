@@ -6,7 +6,10 @@
 
 #include <filesystem>
 
+#include "app/front_end.h"
 #include "engine/input/text_input.h"
+#include "engine/platform/sdl_app.h"
+#include "engine/render/render_system.h"
 #include "engine/storage/files.h"
 #include "engine/storage/storage.h"
 #include "engine/ui/button.h"
@@ -274,4 +277,31 @@ TEST(DebugSettings, TheLevelFieldSetsThePlayersLevelAndTheWipeClearsTheWholeProg
   EXPECT_EQ(disk->Coins.ToInt(), 0);
   EXPECT_TRUE(SaveLoad::Of(*game.world).Entries().empty());
   EXPECT_EQ(game.Currency().totalCoins.ToInt(), 0);
+}
+
+TEST(DebugMenuPictures, TheMenuOfTheDebugBuildShowsTheCheatButtonAndThePlayBuildsDoesNot) {
+  engine::SdlApp::UseOffscreenDriver();
+  for (const bool debugMenu : {false, true}) {
+    TempDir dir;
+    DebugGame game(dir, debugMenu);
+    FrontEnd frontEnd(*game.world);
+    std::string error;
+    ASSERT_TRUE(frontEnd.Open({270, 480}, true, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(game.ToMenu());
+    frontEnd.Render();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(frontEnd.Renderer().ReadPixels(rgba, w, h));
+    // The button's orange, in the corner beside the play button where it sits.
+    int orange = 0;
+    for (int y = h * 3 / 4; y < h; ++y)
+      for (int x = 0; x < w / 4; ++x) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        if (std::abs(p[0] - 242) < 14 && std::abs(p[1] - 115) < 14 && std::abs(p[2] - 26) < 14) ++orange;
+      }
+    if (debugMenu)
+      EXPECT_GT(orange, 300) << "the debug build's button";
+    else
+      EXPECT_LT(orange, 10) << "the play build has no cheat button";
+  }
 }

@@ -122,7 +122,7 @@ void CheatMenuHandler::Build(const ScreenContext& context) {
   engine::World& world = context.world;
   CheatMenuHandler& menu = MakePanel<CheatMenuHandler>(world, context.layer, "CheatMenu");
   context.ui.Register(ScreenId::CheatMenu, menu);
-  Node* card = widgets::Card(world, menu.popupView, "Card", {940, 1560}, "Debug Menu", kDebugColour);
+  Node* card = widgets::Card(world, menu.popupView, "Card", {940, 1420}, "Debug Menu", kDebugColour);
   widgets::Animated(card, {clips::PanelPop()}).playOnEnable = "PanelPop";
   menu.closeButton = &widgets::CloseButton(world, card, [&menu] { menu.OnClose(); });
 
@@ -137,10 +137,10 @@ void CheatMenuHandler::Build(const ScreenContext& context) {
   menu.addLivesButton = &RowButton(world, card, "AddLives", right, y, half, palette::kHeart, "+" + std::to_string(kLives) + " Lives",
                                    [&menu] { menu.RecoverLives(kLives); });
   y += 170;
-  menu._levelInputField = &TypedField::Make(world, card, "LevelField", left, y, half, "Level number", &menu.fields);
+  menu._levelInputField = &TypedField::Make(world, card, "LevelField", left, y, half, "Level", &menu.fields);
   menu.levelButton = &RowButton(world, card, "SetLevel", right, y, half, palette::kRibbon, "Set Level", [&menu] { menu.ChangeLevel(); });
   y += 150;
-  menu._habitatInputField = &TypedField::Make(world, card, "HabitatField", left, y, half, "Habitat (from 1)", &menu.fields);
+  menu._habitatInputField = &TypedField::Make(world, card, "HabitatField", left, y, half, "Habitat", &menu.fields);
   menu.habitatButton = &RowButton(world, card, "SetHabitat", right, y, half, palette::kRibbon, "Set Habitat", [&menu] { menu.ChangeHabitat(); });
   y += 150;
   menu._qualityInputField = &TypedField::Make(world, card, "QualityField", left, y, half, "Quality 0-2", &menu.fields);
@@ -154,12 +154,12 @@ void CheatMenuHandler::Build(const ScreenContext& context) {
   Node* statusBox = widgets::Box(world, card, "Status", {{0.5f, 0}, {0, y}, {860, 90}, {0.5f, 0}});
   menu.status = &widgets::Text(world, statusBox, "Text", "", 40, widgets::Darker(palette::kCard, 0.55f));
 
-  // The open button on the main menu, on the left across from the avatar; only a debug build
-  // shows it.
+  // The open button on the main menu, low on the left beside the play button, clear of the
+  // gear, the title and the avatar; only a debug build shows it.
   if (MainMenuUI* mainMenu = context.ui.mainMenuUI) {
-    Node* holder = widgets::Box(world, mainMenu->popupView, "CheatButtons", {{0, 0}, {80, 300}, {150, 130}, {0, 0.5f}});
+    Node* holder = widgets::Box(world, mainMenu->popupView, "CheatButtons", {{0, 1}, {30, -210}, {150, 130}, {0, 1}});
     holder->GetComponent<engine::UiRect>()->insideSafeArea = true;
-    engine::Button& open = widgets::MakeButton(world, holder, "OpenCheatMenu", {widgets::kCentre, {0, 0}, {150, 130}}, kDebugColour, "Debug", 40,
+    engine::Button& open = widgets::MakeButton(world, holder, "OpenCheatMenu", {widgets::kCentre, {0, 0}, {150, 130}}, kDebugColour, "Debug", 38,
                                                [&menu] { menu.Open(); });
     context.ui.cheatButtons.push_back(holder);
     context.ui.cheatMenuButton = &open;

@@ -180,7 +180,7 @@ void BuildDebugVariant(engine::World& world, Settings& screen, Node* card) {
   control.panel = panel;
   control._panelIDs = PanelIDs::Control;
   screen.control = &control;
-  widgets::Note(world, panel, "Level", 190);
+  widgets::Note(world, panel, "The player's level", 110);
   auto& levelNumber = panel->AddComponent<LevelNumber>();
   levelNumber.field = &TypedField::Make(world, panel, "LevelField", -150, 270, 400, "Level number", nullptr);
   screen.levelNumber = &levelNumber;
