@@ -283,9 +283,6 @@ BoostersSystem& BuildBoosters(engine::World& world, Node* managers) {
 
 namespace {
 
-// The sound manager is a part of the scene: a scene built again makes its own.
-void InstallSound(engine::World& world) { world.ProvideShared<Sound>(SoundManager::Create(world, SoundSettings::Load(world))); }
-
 void BuildScene(engine::World& world, const SceneSetup& given, bool installServices);
 
 // The scene again from the start in the same world. The old scene goes first, its save points
@@ -294,7 +291,9 @@ void BuildScene(engine::World& world, const SceneSetup& given, bool installServi
 void ReloadScene(engine::World& world, const SceneSetup& setup) {
   std::optional<std::pair<engine::Vec2, engine::Rect>> screen;
   if (LevelHud* hud = world.Instance<LevelHud>(); hud && hud->canvas) screen = std::pair{hud->canvas->Screen(), hud->canvas->SafeArea()};
-  for (size_t i = world.Root().ChildCount(); i-- > 0;) world.Root().Child(i)->Destroy();
+  // As a scene load: what survives one (the sound manager, analytics) stays.
+  for (size_t i = world.Root().ChildCount(); i-- > 0;)
+    if (Node* node = world.Root().Child(i); !node->SurvivesSceneLoad()) node->Destroy();
   world.FlushDestroyed();
   SaveSystem::StartNewGame(world);
   world.Provide(std::make_shared<Actions>());
@@ -343,7 +342,7 @@ void InstallServices(engine::World& world, const SceneSetup& setup) {
   auto& audio = world.Service<engine::Audio>();
   if (setup.audioDevice && !audio.HasDevice()) audio.OpenDevice();
   audio.LoadClips(world.Service<engine::Storage>().Assets().Resolve("sounds"));
-  InstallSound(world);
+  world.ProvideShared<Sound>(SoundManager::Create(world, SoundSettings::Load(world)));
 }
 
 std::filesystem::path ResolveAssetsFolder(const std::filesystem::path& given) {
@@ -365,17 +364,14 @@ void BuildGameScene(engine::World& world, const SceneSetup& given) { BuildScene(
 namespace {
 
 // The outside services outlive a scene built again (their queues, receipts and connections
-// stay); the scene's own parts are made anew.
+// stay, and the sound manager survives a scene load); the scene's own parts are made anew.
 void BuildScene(engine::World& world, const SceneSetup& given, bool installServices) {
   auto& storage = world.Service<engine::Storage>();
   if (!storage.IsConfigured()) storage.Configure(given.assets, given.persistent, given.durability);
   SceneSetup setup = given;
   if (setup.withShell && setup.store.receiptKey.empty()) setup.store.receiptKey = ReadReceiptKey(world, setup.persistent);
   auto& assets = world.Provide(std::make_shared<SceneAssets>());
-  if (installServices)
-    InstallServices(world, setup);
-  else
-    InstallSound(world);
+  if (installServices) InstallServices(world, setup);
   // Once on in a run, the debug tools stay on in the scenes built again.
   auto& debugTools = world.Service<DebugTools>();
   debugTools.enabled = setup.withShell && (setup.debugMenu || debugTools.enabled);
@@ -386,7 +382,8 @@ void BuildScene(engine::World& world, const SceneSetup& given, bool installServi
   Node* managers = world.CreateNode("Managers");
   managers->SetActive(false);  // the managers wake together once wired
   // Analytics starts with the scene and outlives it; the events manager sends through it.
-  auto& analyticsInit = world.CreateNode("AnalyticsInit")->AddComponent<AnalyticsInit>();
+  AnalyticsInit* survivor = world.Instance<AnalyticsInit>();
+  auto& analyticsInit = survivor ? *survivor : world.CreateNode("AnalyticsInit")->AddComponent<AnalyticsInit>();
   world.RegisterInstance(&analyticsInit);
   auto& events = managers->CreateChild("EventsManager")->AddComponent<EventsManager>();
   events.analyticsInit = &analyticsInit;

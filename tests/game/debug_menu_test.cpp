@@ -4,9 +4,12 @@
 // build has neither the menu nor its button.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "app/front_end.h"
+#include "app/scene.h"
+#include "engine/platform/image_file.h"
 #include "engine/input/text_input.h"
 #include "engine/platform/sdl_app.h"
 #include "engine/render/render_system.h"
@@ -15,11 +18,14 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "frame/managers/scene_reload.h"
+#include "frame/sound/sound_manager.h"
 #include "meta/habitats/habitat_manager.h"
 #include "persistence/dictionary_store/save_load.h"
 #include "persistence/save_record/save_system.h"
 #include "support/shell_fixture.h"
 #include "support/test_world.h"
+#include "frame/managers/ads_manager.h"
+#include "ui/screens/advertisement.h"
 #include "ui/screens/cheat_menu.h"
 #include "ui/screens/settings.h"
 #include "ui/screens/toast.h"
@@ -40,8 +46,8 @@ void Veteran(SaveData& save) {
 }
 
 struct DebugGame : testing_support::ShellWorld {
-  explicit DebugGame(const TempDir& dir, bool debugMenu = true, const std::function<void(SaveData&)>& prepare = Veteran)
-      : ShellWorld(dir, prepare, {540, 960}, testing_support::ShippedAssets(), {}, {}, debugMenu), folder(dir.Path()) {}
+  explicit DebugGame(const TempDir& dir, bool debugMenu = true, const std::function<void(SaveData&)>& prepare = Veteran, LocalAdSettings ads = {})
+      : ShellWorld(dir, prepare, {540, 960}, testing_support::ShippedAssets(), ads, {}, debugMenu), folder(dir.Path()) {}
 
   CheatMenuHandler& Cheats() const { return Screen<CheatMenuHandler>(*world); }
   Settings& SettingsScreen() const { return Screen<Settings>(*world); }
@@ -141,6 +147,17 @@ TEST(DebugMenu, AWipeThenCloseStartsANewGameThatNoSavePointOfTheOldPlayerWritesO
     EXPECT_EQ(game.Lives().currentLives, 5);
     EXPECT_EQ(game.Levels().currentMajorLevel, 1);
     EXPECT_EQ(game.Menu().majorLevelNoTexts.front()->Text(), "Level 1");
+    // What survives a scene load is there once, and is what the world reaches.
+    auto roots = [&](const std::string& name) {
+      int n = 0;
+      for (size_t i = 0; i < game.world->Root().ChildCount(); ++i) n += game.world->Root().Child(i)->Name() == name;
+      return n;
+    };
+    EXPECT_EQ(roots("SoundManager"), 1);
+    EXPECT_EQ(roots("AnalyticsInit"), 1);
+    EXPECT_EQ(roots("Managers"), 1);
+    ASSERT_NE(SoundManager::Instance(*game.world), nullptr);
+    EXPECT_EQ(game.world->Find("SoundManager"), &SoundManager::Instance(*game.world)->GetNode());
     EXPECT_TRUE(game.player->WaitForBoard()) << "a new player goes straight into level 1";
     EXPECT_FALSE(game.Cheats().hasToReload);
   }
@@ -214,6 +231,35 @@ TEST(DebugMenu, TheFieldsTakeOnlyNumbersTheGameCanUse) {
   menu._qualityInputField->SetText("high");
   ASSERT_TRUE(game.player->Press(menu.qualityButton));
   EXPECT_EQ(game.world->Quality().level, 0) << "not a number: unchanged";
+}
+
+TEST(DebugMenu, ARewardedVideoIsLoadedAndShownForNoPlacementAndPaysNothing) {
+  TempDir dir;
+  DebugGame game(dir);
+  ASSERT_NO_FATAL_FAILURE(game.OpenCheats());
+  AdsManager& ads = game.world->Require<AdsManager>();
+  ASSERT_TRUE(game.player->Press(game.Cheats().loadAdButton));
+  ASSERT_TRUE(game.player->StepUntil([&] { return ads.IsAdsReady(AdsType::Rewarded); }, 5));
+  ASSERT_TRUE(game.player->Press(game.Cheats().showAdButton));
+  game.player->Wait(0.3);
+  Advertisement& video = game.world->Require<Advertisement>();
+  ASSERT_TRUE(video.Showing());
+  ASSERT_TRUE(game.player->StepUntil([&] { return game.player->Reachable(video.closeButton); }, 10)) << "the video runs to its reward";
+  ASSERT_TRUE(game.player->Press(video.closeButton));
+  game.player->Wait(0.2);
+  EXPECT_FALSE(video.Showing());
+  EXPECT_EQ(game.Currency().totalCoins.ToInt(), 900) << "the menu's video rewards nothing";
+  EXPECT_TRUE(game.MenuShows()) << "back to the menu";
+
+  TempDir dry;
+  DebugGame none(dry, true, Veteran, LocalAdSettings{.mode = AdNetworkMode::None});
+  ASSERT_NO_FATAL_FAILURE(none.OpenCheats());
+  ASSERT_TRUE(none.player->Press(none.Cheats().loadAdButton));
+  none.player->Wait(1);
+  ASSERT_TRUE(none.player->Press(none.Cheats().showAdButton));
+  none.player->Wait(0.3);
+  EXPECT_FALSE(none.world->Require<Advertisement>().Showing());
+  EXPECT_EQ(none.Cheats().status->Text(), "No rewarded video ready");
 }
 
 TEST(DebugMenu, ThePlayBuildShowsNoCheatButtonAndNoDebugSettings) {
@@ -303,5 +349,37 @@ TEST(DebugMenuPictures, TheMenuOfTheDebugBuildShowsTheCheatButtonAndThePlayBuild
       EXPECT_GT(orange, 300) << "the debug build's button";
     else
       EXPECT_LT(orange, 10) << "the play build has no cheat button";
+  }
+}
+
+// The game's own command line: --debug-menu puts the button on the menu of any build.
+TEST(DebugMenuPictures, TheCommandLineFlagGivesThePlayBuildTheDebugButton) {
+  for (const bool flag : {false, true}) {
+    TempDir dir;
+    SaveData veteran;
+    Veteran(veteran);
+    testing_support::WriteAll(dir / kSaveFileName, SignedSaveText(veteran));
+    const std::string picture = (dir / "menu.png").string();
+    const std::string command = std::string(CARPOOL_BINARY) + " --headless --data-dir " + dir.Path().string() + " --size 270x480 --seconds 6 --screenshot " +
+                                picture + (flag ? " --debug-menu" : "") + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::array<char, 4096> buffer;
+    std::string output;
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+    ASSERT_EQ(pclose(pipe), 0) << output;
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(engine::ReadPng(picture, rgba, w, h)) << output;
+    int orange = 0;
+    for (int y = h * 3 / 4; y < h; ++y)
+      for (int x = 0; x < w / 4; ++x) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        if (std::abs(p[0] - 242) < 14 && std::abs(p[1] - 115) < 14 && std::abs(p[2] - 26) < 14) ++orange;
+      }
+    if (flag || kDebugMenuBuild)
+      EXPECT_GT(orange, 300) << "the debug button beside the play button";
+    else
+      EXPECT_LT(orange, 10) << "the play build's menu has no debug button";
   }
 }
