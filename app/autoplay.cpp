@@ -44,10 +44,12 @@
 #include "engine/ui/ui_rect.h"
 #include "frame/level_progression/level_manager.h"
 #include "frame/managers/actions.h"
+#include "frame/managers/scene_reload.h"
 #include "persistence/save_record/save_data.h"
 #include "tools/level_model.h"
 #include "tools/solver.h"
 #include "ui/hud/level_hud.h"
+#include "ui/screens/cheat_menu.h"
 #include "ui/screens/daily_reward_screen.h"
 #include "ui/screens/dragon_challenge_screen.h"
 #include "ui/screens/loading_manager.h"
@@ -524,6 +526,36 @@ int HabitatTour(engine::World& world, AutoPlayer& player, const std::function<bo
   return 0;
 }
 
+// The team's debug build: the game loads again with the cheat menu's button on the main menu,
+// the menu open over it with a level being typed, and the debug settings' sub-panel.
+bool TourDebugMenu(engine::World& world, AutoPlayer& player, const std::function<bool(const std::string&)>& picture) {
+  world.Service<DebugTools>().enabled = true;
+  world.Service<SceneReload>().Request();
+  player.Wait(0.1);
+  UiManager& ui = world.Require<UiManager>();
+  if (!player.StepUntil([&] { return player.Reachable(ui.cheatMenuButton) && !Screen<MainMenuUI>(world).bottomUi->IsPlaying(); }, 15)) return false;
+  player.Wait(0.5);
+  bool ok = picture("main-menu-debug");
+  CheatMenuHandler& menu = Screen<CheatMenuHandler>(world);
+  player.Press(ui.cheatMenuButton);
+  player.Press(menu._levelInputField->button);
+  world.Service<engine::TextInput>().InjectText("12");
+  player.Wait(0.5);
+  ok &= picture("debug-menu");
+  player.Press(menu.closeButton);
+  player.Wait(0.3);
+  Settings& settings = Screen<Settings>(world);
+  if (!player.Press(Screen<TopBar>(world).settingsButton)) return false;
+  player.Wait(0.5);
+  ok &= picture("settings-debug");
+  player.Press(settings.controlButton);
+  player.Wait(0.2);
+  ok &= picture("settings-debug-panel");
+  player.Press(settings.controlBackButton);
+  player.Press(settings.closeButton);
+  return ok;
+}
+
 int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSetup& given) {
   const std::filesystem::path folder = options.screensDir;
   std::error_code made;
@@ -735,6 +767,7 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   player.Wait(1);
   ok &= TourDailyEvents(world, player, picture);
   ok &= TourCarGarage(world, player, picture);
+  if (!TourDebugMenu(world, player, picture)) return stuck("the debug menu could not be reached");
   world.Quit();
   return ok ? 0 : 4;
 }

@@ -11,6 +11,7 @@
 #include "engine/render/animator.h"
 #include "engine/ui/image.h"
 #include "frame/level_progression/level_manager.h"
+#include "frame/managers/scene_reload.h"
 #include "meta/habitats/habitat_manager.h"
 #include "meta/profile/profile_manager.h"
 #include "persistence/save_record/save_data.h"
@@ -46,9 +47,7 @@ void BuildInterface(engine::World& world, LevelMaker& maker, LevelHud& hud, engi
   auto& levels = managers->CreateChild("LevelManager")->AddComponent<LevelManager>();
   auto& currency = managers->CreateChild("CurrencyManager")->AddComponent<CurrencyManager>();
   auto& ui = managers->CreateChild("UiManager")->AddComponent<UiManager>();
-#ifndef NDEBUG
-  ui.debugBuild = true;
-#endif
+  ui.debugBuild = world.Service<DebugTools>().enabled;
   auto& sort = world.Require<PassengersSort>();
   engine::Node* boosters = &sort.GetNode();
   // Boosters are bought with the player's coins and kept in the player's record.

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   setup.audioDevice = true;
+  setup.debugMenu = setup.debugMenu || options->debugMenu;
   setup.persistent = options->dataDir.empty() ? engine::DefaultPersistentFolder() : std::filesystem::path(options->dataDir);
   if (options->printEvents) return carpool::PrintQueuedEvents(setup.persistent);
   setup.endpoints.analyticsUrl = options->analyticsUrl;

@@ -77,6 +77,8 @@ std::string AppUsage() {
          "  --events        print the analytics events waiting in the player's folder, one JSON\n"
          "                  object a line, and end\n"
          "  --verbose       also print the game's log lines here (they always go to carpool.log)\n"
+         "  --debug-menu    the team's cheat menu on the main menu and the debug settings, as in a\n"
+         "                  debug build\n"
          "SIGINT or SIGTERM ends any mode as closing the window does: the game is saved first.\n";
 }
 
@@ -262,6 +264,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       options.printEvents = true;
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg == "--debug-menu") {
+      options.debugMenu = true;
     } else if (arg == "--until-outcome") {
       options.untilOutcome = true;
     } else if (arg == "--autoplay") {

@@ -33,6 +33,7 @@ struct AppOptions {
   std::optional<engine::DateTime> now;
   bool showHelp = false;
   bool verbose = false;  // the log's informational lines on stderr too
+  bool debugMenu = false;  // the cheat menu and the debug settings, as in a debug build
   // Playing a level by taps.
   std::string levelFile;
   std::optional<int> level;

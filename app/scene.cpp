@@ -4,6 +4,9 @@
 #include "services/store/link_opener.h"
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "app/board_models.h"
 #include "app/scene_layout.h"
@@ -33,6 +36,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/storage/storage.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "frame/managers/ads_manager.h"
 #include "frame/managers/analytics_init.h"
@@ -45,7 +49,12 @@
 #include "meta/dragon_challenge/dragon_challenge.h"
 #include "frame/pooling/pooling_handler.h"
 #include "frame/sound/sound_manager.h"
+#include "frame/managers/actions.h"
+#include "frame/managers/scene_reload.h"
+#include "frame/managers/state_events.h"
 #include "persistence/save_record/save_data.h"
+#include "persistence/save_record/save_system.h"
+#include "persistence/shared_state/game_manager_static.h"
 #include "services/account/account.h"
 #include "services/account/http_account.h"
 #include "services/consent/local_consent.h"
@@ -275,6 +284,35 @@ BoostersSystem& BuildBoosters(engine::World& world, Node* managers) {
 
 }  // namespace
 
+namespace {
+
+void BuildScene(engine::World& world, const SceneSetup& given, bool installServices);
+
+// The scene again from the start in the same world. The old scene goes first, its save points
+// writing what it holds (a wipe holds them back); then a wiped player's new game is started;
+// the hub's listeners go with the old scene; the new scene takes over the old one's screen.
+void ReloadScene(engine::World& world, const SceneSetup& setup) {
+  std::optional<std::pair<engine::Vec2, engine::Rect>> screen;
+  if (LevelHud* hud = world.Instance<LevelHud>(); hud && hud->canvas) screen = std::pair{hud->canvas->Screen(), hud->canvas->SafeArea()};
+  // As a scene load: what survives one (the sound manager, analytics) stays.
+  for (size_t i = world.Root().ChildCount(); i-- > 0;)
+    if (Node* node = world.Root().Child(i); !node->SurvivesSceneLoad()) node->Destroy();
+  world.FlushDestroyed();
+  SaveSystem::StartNewGame(world);
+  world.Provide(std::make_shared<Actions>());
+  world.Provide(std::make_shared<StateEvents>());
+  world.Provide(std::make_shared<GameManagerStatic>());
+  world.SetTimeScale(1);
+  BuildScene(world, setup, false);
+  if (screen) {
+    world.Require<LevelHud>().SetScreen(screen->first, screen->second);
+    world.Require<CameraViewportAdjuster>().Adjust(screen->first);
+  }
+  world.GetLog().Info("The scene was loaded again");
+}
+
+}  // namespace
+
 // The outside services' backends. The notices' backend is the toast, which the HUD builds.
 void InstallServices(engine::World& world, const SceneSetup& setup) {
   const ServiceEndpoints endpoints =
@@ -332,19 +370,31 @@ bool HoldsShippedData(const std::filesystem::path& assets, std::string& why) {
   return false;
 }
 
-void BuildGameScene(engine::World& world, const SceneSetup& given) {
+void BuildGameScene(engine::World& world, const SceneSetup& given) { BuildScene(world, given, true); }
+
+namespace {
+
+// The outside services outlive a scene built again (their queues, receipts and connections
+// stay, and the sound manager survives a scene load); the scene's own parts are made anew.
+void BuildScene(engine::World& world, const SceneSetup& given, bool installServices) {
   auto& storage = world.Service<engine::Storage>();
   if (!storage.IsConfigured()) storage.Configure(given.assets, given.persistent, given.durability);
   SceneSetup setup = given;
   if (setup.withShell && setup.store.receiptKey.empty()) setup.store.receiptKey = ReadReceiptKey(world, setup.persistent);
   auto& assets = world.Provide(std::make_shared<SceneAssets>());
-  InstallServices(world, setup);
+  if (installServices) InstallServices(world, setup);
+  // Once on in a run, the debug tools stay on in the scenes built again.
+  auto& debugTools = world.Service<DebugTools>();
+  debugTools.enabled = setup.withShell && (setup.debugMenu || debugTools.enabled);
+  // The cheat menu and the settings load the whole game again when they close.
+  if (setup.withShell) world.Service<SceneReload>().rebuild = [&world, setup] { ReloadScene(world, setup); };
   assets.gameData = GameData::Load(world);
 
   Node* managers = world.CreateNode("Managers");
   managers->SetActive(false);  // the managers wake together once wired
   // Analytics starts with the scene and outlives it; the events manager sends through it.
-  auto& analyticsInit = world.CreateNode("AnalyticsInit")->AddComponent<AnalyticsInit>();
+  AnalyticsInit* survivor = world.Instance<AnalyticsInit>();
+  auto& analyticsInit = survivor ? *survivor : world.CreateNode("AnalyticsInit")->AddComponent<AnalyticsInit>();
   world.RegisterInstance(&analyticsInit);
   auto& events = managers->CreateChild("EventsManager")->AddComponent<EventsManager>();
   events.analyticsInit = &analyticsInit;
@@ -412,5 +462,7 @@ void BuildGameScene(engine::World& world, const SceneSetup& given) {
   for (SingletonBase* manager : startOrder) rows.push_back({manager, true});
   world.CreateNode("Initializer")->AddComponent<Initializer>(std::move(rows));
 }
+
+}  // namespace
 
 }  // namespace carpool

@@ -18,6 +18,13 @@ class World;
 
 namespace carpool {
 
+// A debug build carries the team's cheat menu (cmake -DCARPOOL_DEBUG_MENU=ON); the play build
+// does not, unless the command line asks for it (--debug-menu).
+#ifndef CARPOOL_DEBUG_MENU
+#define CARPOOL_DEBUG_MENU 0
+#endif
+inline constexpr bool kDebugMenuBuild = CARPOOL_DEBUG_MENU != 0;
+
 struct SceneSetup {
   std::filesystem::path assets;      // the shipped data folder
   std::filesystem::path persistent;  // the player's data folder
@@ -37,6 +44,8 @@ struct SceneSetup {
   // What our own store does, and the key its receipts are signed and checked with; with the
   // shell its receipts are kept in the player's folder.
   LocalStoreSettings store{};
+  // The cheat menu and the debug variant of the settings (with the shell only).
+  bool debugMenu = kDebugMenuBuild;
 };
 
 // The data assets the scene references, loaded once per world.

@@ -32,6 +32,7 @@ enum class ScreenId {
   Banner,
   PrivacyDialog,
   PrivacyPanel,
+  CheatMenu,
 };
 
 class ScreenRequests {

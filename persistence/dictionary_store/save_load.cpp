@@ -6,6 +6,7 @@
 #include "engine/storage/files.h"
 #include "engine/storage/sha256.h"
 #include "engine/storage/storage.h"
+#include "persistence/save_record/save_system.h"
 #include "persistence/save_record/save_writes.h"
 
 namespace carpool {
@@ -90,6 +91,8 @@ std::string SaveLoad::SavedJSON() {
 }
 
 void SaveLoad::SaveProgress() {
+  // A wiped player's level is not written back before the new game starts.
+  if (world_.Service<ProgressWipe>().pending) return;
   std::string error;
   auto& writes = world_.Service<SaveWrites>();
   const std::string file = fileName + ".json";
@@ -102,6 +105,13 @@ void SaveLoad::SaveProgress() {
 void SaveLoad::DeleteProgress() {
   std::error_code ec;
   std::filesystem::remove(GetPath(), ec);
+}
+
+void SaveLoad::StartEmpty() {
+  DeleteProgress();
+  _dictionary.clear();
+  _savedInformation = {};
+  isProgressLoaded = false;
 }
 
 void SaveLoad::LoadProgress() {

@@ -58,6 +58,8 @@ class SaveLoad : public engine::WorldPart {
   // Writes the file; a failure is reported to SaveWrites and leaves the old file.
   void SaveProgress();
   void DeleteProgress();
+  // Deletes the file and forgets every entry: the next Save starts a new store.
+  void StartEmpty();
 
   const std::vector<std::pair<std::string, std::string>>& Entries() const { return _dictionary; }
   std::filesystem::path GetPath() const;

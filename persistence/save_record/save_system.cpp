@@ -7,6 +7,7 @@
 #include "engine/storage/json.h"
 #include "engine/storage/sha256.h"
 #include "engine/storage/storage.h"
+#include "persistence/dictionary_store/save_load.h"
 #include "persistence/save_record/save_writes.h"
 
 namespace carpool {
@@ -44,7 +45,7 @@ std::string SaveSystem::SaveObjectAsJSON(engine::World& world) {
 }
 
 void SaveSystem::SaveProgress(engine::World& world) {
-  if (world.Service<KeepSaveFile>().keep) return;
+  if (world.Service<KeepSaveFile>().keep || world.Service<ProgressWipe>().pending) return;
   SaveData& record = SaveData::Instance(world);
   record.HashOfSaveData = DigestOf(record);
   std::string error;
@@ -99,6 +100,32 @@ void SaveSystem::DeleteProgress(engine::World& world) {
   std::error_code ec;
   std::filesystem::remove(GetSavePath(world), ec);
   world.Service<engine::Storage>().Prefs().DeleteAll();
+}
+
+namespace {
+
+// The progress of the player as a new game in memory: the record (in place, so that whoever
+// holds one of its members reads the new value), the preferences and the dictionary store.
+void ForgetProgress(engine::World& world) {
+  SaveSystem::DeleteProgress(world);
+  SaveLoad::Of(world).StartEmpty();
+  SaveData::Instance(world) = SaveData{};
+}
+
+}  // namespace
+
+void SaveSystem::WipeProgress(engine::World& world) {
+  world.Service<ProgressWipe>().pending = true;
+  ForgetProgress(world);
+  world.GetLog().Info("The progress was wiped; a new game starts with the next scene");
+}
+
+void SaveSystem::StartNewGame(engine::World& world) {
+  auto& wipe = world.Service<ProgressWipe>();
+  if (!wipe.pending) return;
+  ForgetProgress(world);
+  wipe.pending = false;
+  SaveProgress(world);
 }
 
 }  // namespace carpool

@@ -43,6 +43,13 @@ struct KeepSaveFile : engine::WorldPart {
   bool keep = false;
 };
 
+// Between a wipe and the scene that starts the new game: the managers of the old scene still
+// hold the wiped player's coins, lives and timers, and their save points (a pause, a quit,
+// the scene torn down) would write them back. Nothing reaches the disk meanwhile.
+struct ProgressWipe : engine::WorldPart {
+  bool pending = false;
+};
+
 class SaveSystem {
  public:
   // Signs the live record and replaces the save file with it (not in a run that keeps the
@@ -55,6 +62,13 @@ class SaveSystem {
   static void LoadProgress(engine::World& world, SaveData& record);
   // Deletes the save file and clears the preferences store; the live record stays.
   static void DeleteProgress(engine::World& world);
+  // The player's progress is gone: the save file, the preferences and the dictionary store
+  // are deleted and the live record is a new game, which no save point writes over until
+  // StartNewGame (ProgressWipe). A quit before that leaves no file: the next start is new.
+  static void WipeProgress(engine::World& world);
+  // Once the old scene is gone: whatever its teardown put in the record or the preferences
+  // goes too, and the new-game record is written. Does nothing without a wipe.
+  static void StartNewGame(engine::World& world);
 
   static std::string SaveObjectAsJSON(engine::World& world);
   static std::string HashGenerator(std::string_view saveContent);

@@ -39,12 +39,13 @@ inline void AgreeOnAFirstStart(const std::filesystem::path& dataDir, const std::
 struct ShellWorld {
   explicit ShellWorld(const TempDir& dir, const std::function<void(carpool::SaveData&)>& prepare = {},
                       engine::Vec2 screen = {540, 960}, const std::filesystem::path& assets = ShippedAssets(),
-                      carpool::LocalAdSettings ads = {}, carpool::LocalStoreSettings store = {})
-      : ShellWorld(dir.Path(), prepare, screen, assets, ads, store) {}
-  // The player's data in `dataDir`, which need not be a folder that can be written.
+                      carpool::LocalAdSettings ads = {}, carpool::LocalStoreSettings store = {}, bool debugMenu = false)
+      : ShellWorld(dir.Path(), prepare, screen, assets, ads, store, debugMenu) {}
+  // The player's data in `dataDir`, which need not be a folder that can be written. The cheat
+  // menu and the debug settings are there with `debugMenu` only, whatever the build.
   explicit ShellWorld(const std::filesystem::path& dataDir, const std::function<void(carpool::SaveData&)>& prepare = {},
                       engine::Vec2 screen = {540, 960}, const std::filesystem::path& assets = ShippedAssets(),
-                      carpool::LocalAdSettings ads = {}, carpool::LocalStoreSettings store = {}) {
+                      carpool::LocalAdSettings ads = {}, carpool::LocalStoreSettings store = {}, bool debugMenu = false) {
     // The player agreed to the privacy terms on an earlier start, so this one begins as every
     // start after the first does.
     AgreeOnAFirstStart(dataDir, assets);
@@ -56,6 +57,7 @@ struct ShellWorld {
     carpool::SceneSetup setup{assets, dataDir, true};
     setup.ads = ads;  // our own ad network: fills every video unless told otherwise
     setup.store = store;
+    setup.debugMenu = debugMenu;
     carpool::BuildGameScene(*world, setup);
     world->Require<carpool::LevelHud>().SetScreen(screen);  // the interface and the board's taps on one screen
     player = std::make_unique<carpool::AutoPlayer>(*world);

@@ -10,6 +10,7 @@
 #include "ui/screens/advertisement.h"
 #include "ui/screens/boosters_bar.h"
 #include "ui/screens/car_garage.h"
+#include "ui/screens/cheat_menu.h"
 #include "ui/screens/daily_reward_screen.h"
 #include "ui/screens/dragon_challenge_screen.h"
 #include "ui/screens/purchase_sheet.h"
@@ -53,6 +54,7 @@ constexpr std::array kScreens{
     ScreenRow{ScreenId::Profile, Layer::Panels, &ProfilePanel::Build},
     ScreenRow{ScreenId::InfoPopup, Layer::Hint, &InfoPopup::Build},
     ScreenRow{ScreenId::Settings, Layer::Hint, &Settings::Build},  // over the top bar: its buttons stay out of reach
+    ScreenRow{ScreenId::CheatMenu, Layer::Hint, &CheatMenuHandler::Build},
     ScreenRow{ScreenId::Loading, Layer::Loading, &LoadingManager::Build},
     ScreenRow{ScreenId::PrivacyDialog, Layer::Loading, &PrivacyAndGDPRDialog::Build},  // over the splash
     ScreenRow{ScreenId::PrivacyPanel, Layer::Loading, &PrivacyPanel::Build},

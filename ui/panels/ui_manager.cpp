@@ -48,6 +48,8 @@ void UiManager::StartUp() {
   world.Routines().Delay(this, 0.5f, [this] { TurnOffLoading(); });
   // The music loops from here on, in the menu and in every level.
   world.Service<Sound>().Play(SoundName::MainBGM);
+  if (debugBuild)
+    for (engine::Node* button : cheatButtons) button->SetActive(true);
 }
 
 void UiManager::TurnOffLoading() {

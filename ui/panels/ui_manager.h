@@ -12,6 +12,7 @@
 #include "frame/managers/singleton.h"
 
 namespace engine {
+class Button;
 class Node;
 class UiAnimation;
 }  // namespace engine
@@ -29,6 +30,9 @@ class UiManager : public Singleton<UiManager>, public ScreenRequests {
   engine::Node* bottomBoostersUi = nullptr;  // the booster bar, when the scene has one
   MainMenuUI* mainMenuUI = nullptr;
   bool debugBuild = false;
+  // Shown at start in a debug build only: the cheat menu's open button.
+  std::vector<engine::Node*> cheatButtons;
+  engine::Button* cheatMenuButton = nullptr;
   std::vector<std::function<void()>> onCoinsRewardComplete;
 
   // Every screen of the scene by its id; a screen registers itself as it is built.

@@ -11,12 +11,19 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui_animation.h"
 #include "frame/level_progression/level_manager.h"
+#include "frame/level_progression/level_board.h"
 #include "frame/managers/game_data.h"
+#include "frame/managers/scene_reload.h"
+#include "persistence/dictionary_store/save_keys.h"
+#include "persistence/dictionary_store/save_load.h"
+#include "persistence/save_record/save_system.h"
 #include "persistence/save_record/preference_keys.h"
 #include "persistence/shared_state/game_manager_static.h"
+#include "services/notices/notices.h"
 #include "services/sound/sound.h"
 #include "ui/panels/screen_table.h"
 #include "ui/panels/ui_manager.h"
+#include "ui/screens/cheat_menu.h"
 #include "ui/screens/interface_clips.h"
 #include "ui/widgets/widgets.h"
 
@@ -31,6 +38,7 @@ constexpr float kStartUpDelay = 0.1f;  // the stored state is applied this long 
 constexpr engine::Color kRow{0.90f, 0.86f, 0.76f, 1};
 constexpr engine::Color kSwitchOff{0.62f, 0.62f, 0.66f, 1};
 const engine::Vec2 kCardSize{860, 860};
+const engine::Vec2 kDebugCardSize{860, 1040};  // room for the debug button
 const engine::Vec2 kSwitchSize{250, 110};
 
 engine::Storage& StorageOf(engine::World& world) { return world.Service<engine::Storage>(); }
@@ -147,6 +155,73 @@ void SettingPanelButton::OnClick() {
   shared._setting.Raise(true, PanelName(panelID));
 }
 
+namespace {
+
+// The Settings component among the parents of `component`.
+Settings* SettingsOf(const engine::Component& component) {
+  for (Node* node = component.GetNode().Parent(); node; node = node->Parent())
+    if (auto* settings = node->GetComponent<Settings>()) return settings;
+  return nullptr;
+}
+
+// The debug variant: a button that opens the sub-panel "Control" with the level field and the
+// wipe, over the hidden switches.
+void BuildDebugVariant(engine::World& world, Settings& screen, Node* card) {
+  const Place button{{0.5f, 0}, {0, 580}, {600, 130}, {0.5f, 0}};
+  screen.controlButton = &widgets::MakeButton(world, screen.background, "DebugSettings", button, {0.95f, 0.45f, 0.10f, 1}, "Level & Progress", 50, {});
+  auto& opener = screen.controlButton->GetNode().AddComponent<SettingPanelButton>();
+  opener.settingBG = screen.background;
+  opener.panelID = PanelIDs::Control;
+  screen.controlPanelButton = &opener;
+  screen.controlButton->onClick = [&opener] { opener.OnClick(); };
+
+  Node* panel = widgets::Fill(world, card, "ControlPanel");
+  auto& control = card->AddComponent<ControlSetting>();
+  control.panel = panel;
+  control._panelIDs = PanelIDs::Control;
+  screen.control = &control;
+  widgets::Note(world, panel, "The player's level", 110);
+  auto& levelNumber = panel->AddComponent<LevelNumber>();
+  levelNumber.field = &TypedField::Make(world, panel, "LevelField", -150, 270, 400, "Level number", nullptr);
+  screen.levelNumber = &levelNumber;
+  screen.setLevelButton = &widgets::MakeButton(world, panel, "SetLevel", {{0.5f, 0}, {210, 270}, {280, 120}, {0.5f, 0}}, palette::kRibbon, "Set", 50,
+                                               [&levelNumber] { levelNumber.OnValueChanged(levelNumber.field->text); });
+  auto& reset = panel->AddComponent<ResetData>();
+  screen.resetData = &reset;
+  screen.wipeButton = &widgets::MakeButton(world, panel, "ResetData", {{0.5f, 0}, {0, 450}, {700, 130}, {0.5f, 0}}, palette::kRed, "Wipe Progress", 54,
+                                           [&reset] { reset.ResetFullGame(); });
+  screen.controlBackButton = &widgets::MakeButton(world, panel, "Back", {{0.5f, 0}, {0, 640}, {400, 120}, {0.5f, 0}}, palette::kGreen, "Back", 54,
+                                                  [&control] { control.Close(); });
+  panel->SetActive(false);
+}
+
+}  // namespace
+
+void LevelNumber::OnValueChanged(const std::string& value) {
+  const auto level = ReadInteger(value);
+  if (!level) return;
+  engine::World& world = GetWorld();
+  LevelManager& levels = world.Require<LevelManager>();
+  if (*level < 1 || !levels.levelBoard || !levels.levelBoard->HasLevelFile(*level)) {
+    world.Service<Notices>().Show("Wrong Input Format", false);
+    return;
+  }
+  // The player's level itself, not only the store that nothing reads back.
+  levels.SetCurrentLevel(*level);
+  SaveLoad& store = SaveLoad::Of(world);
+  store.Save(SaveKeys::_level.Key, *level);
+  store.SaveProgress();
+  if (Settings* settings = SettingsOf(*this)) settings->hasToReload = true;
+  world.Require<UiManager>().PlayButtonSound();
+}
+
+void ResetData::ResetFullGame() {
+  // The whole progress, not only the dictionary store.
+  SaveSystem::WipeProgress(GetWorld());
+  if (Settings* settings = SettingsOf(*this)) settings->hasToReload = true;
+  GetWorld().Require<UiManager>().PlayButtonSound();
+}
+
 void Settings::Build(const ScreenContext& context) {
   engine::World& world = context.world;
   // The switches live on the screen's root, which is always active, so they start with the scene.
@@ -159,16 +234,19 @@ void Settings::Build(const ScreenContext& context) {
   Node* view = widgets::Fill(world, root, "View");
   screen.popupView = view;
   widgets::Dimmer(world, view, "Dim");
-  Node* card = widgets::Card(world, view, "Card", kCardSize, "Settings", palette::kRibbon);
+  const bool debugVariant = world.Service<DebugTools>().enabled;
+  Node* card = widgets::Card(world, view, "Card", debugVariant ? kDebugCardSize : kCardSize, "Settings", palette::kRibbon);
   screen.viewsPopUpAnimation = &widgets::Animated(card, {clips::PanelPop()});
   screen.closeButton = &widgets::CloseButton(world, card, [&screen] { screen.OnClose(); });
-  screen.soundButton = &SwitchRow(world, card, "SoundRow", 210, *screen.audio);
-  screen.vibrationButton = &SwitchRow(world, card, "VibrationRow", 400, *screen.vibration);
+  screen.background = debugVariant ? widgets::Fill(world, card, "Background") : card;
+  screen.soundButton = &SwitchRow(world, screen.background, "SoundRow", 210, *screen.audio);
+  screen.vibrationButton = &SwitchRow(world, screen.background, "VibrationRow", 400, *screen.vibration);
+  if (debugVariant) BuildDebugVariant(world, screen, card);
 
   const Place bottom{{0.5f, 1}, {0, -90}, {600, 160}, {0.5f, 1}};
-  screen.exitButton = &widgets::MakeButton(world, card, "ExitLevel", bottom, palette::kRed, "Exit Level", 62, [&screen] { screen.ExitLevel(); });
+  screen.exitButton = &widgets::MakeButton(world, screen.background, "ExitLevel", bottom, palette::kRed, "Exit Level", 62, [&screen] { screen.ExitLevel(); });
   const GameSetting* setting = GameSetting::Instance(world);
-  Node* version = widgets::Box(world, card, "Version", bottom);
+  Node* version = widgets::Box(world, screen.background, "Version", bottom);
   widgets::Text(world, version, "Text", setting ? setting->gameName + " " + setting->version : "", 44, widgets::Darker(palette::kCard, 0.45f));
   screen.versionNote = version;
   view->SetActive(false);
@@ -192,8 +270,13 @@ void Settings::CloseView() {
 
 void Settings::OnClose() {
   engine::World& world = GetWorld();
+  if (control) control->Close();  // the next opening shows the switches
   world.Require<UiManager>().ShowScreen(ScreenId::Settings, false);
   world.Require<UiManager>().PlayButtonSound();
+  if (hasToReload) {
+    hasToReload = false;
+    world.Service<SceneReload>().Request();
+  }
 }
 
 void Settings::ExitLevel() { GetWorld().Require<LivesManager>().ExitLevelFromSetting(); }

@@ -95,6 +95,24 @@ class ControlSetting : public BaseSettingPanel {
   void ResetValues() override {}
 };
 
+class Settings;
+class TypedField;
+
+// The debug variant's level field: the number typed becomes the player's level.
+class LevelNumber : public engine::Component {
+ public:
+  TypedField* field = nullptr;
+  // A level the game has a file for: the player's level and the dictionary store's "Level",
+  // and the game loads again as the settings close. Anything else changes nothing.
+  void OnValueChanged(const std::string& value);
+};
+
+// The debug variant's wipe: the player's whole progress, and a new game as the settings close.
+class ResetData : public engine::Component {
+ public:
+  void ResetFullGame();
+};
+
 // A button of the settings that opens one sub-panel over the hidden background.
 class SettingPanelButton : public engine::Component {
  public:
@@ -115,11 +133,23 @@ class Settings : public BasePanel {
   AudioSetting* audio = nullptr;
   VibrationSetting* vibration = nullptr;
   engine::UiAnimation* viewsPopUpAnimation = nullptr;
+  // The debug variant (a debug build): a button opens the sub-panel with the level field and
+  // the wipe.
+  bool hasToReload = false;
+  engine::Node* background = nullptr;  // what a sub-panel hides
+  SettingPanelButton* controlPanelButton = nullptr;
+  engine::Button* controlButton = nullptr;
+  ControlSetting* control = nullptr;
+  LevelNumber* levelNumber = nullptr;
+  ResetData* resetData = nullptr;
+  engine::Button* setLevelButton = nullptr;
+  engine::Button* wipeButton = nullptr;
+  engine::Button* controlBackButton = nullptr;
 
   // Opening stops the game; closing lets it go on.
   void OpenView() override;
   void CloseView() override;
-  // The close button.
+  // The close button; after a change of level or a wipe the game loads again.
   void OnClose();
   // The exit button: back to the menu; the level's progress stays.
   void ExitLevel();
