@@ -73,6 +73,7 @@ std::string AppUsage() {
          "  --events        print the analytics events waiting in the player's folder, one JSON\n"
          "                  object a line, and end\n"
          "  --verbose       also print the game's log lines here (they always go to carpool.log)\n"
+         "  --colour-help   show the colour symbols on the board for this run, whatever the settings say\n"
          "SIGINT or SIGTERM ends any mode as closing the window does: the game is saved first.\n";
 }
 
@@ -246,6 +247,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       options.printEvents = true;
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg == "--colour-help") {
+      options.colourHelp = true;
     } else if (arg == "--until-outcome") {
       options.untilOutcome = true;
     } else if (arg == "--autoplay") {

@@ -33,6 +33,7 @@ struct AppOptions {
   std::optional<engine::DateTime> now;
   bool showHelp = false;
   bool verbose = false;  // the log's informational lines on stderr too
+  bool colourHelp = false;  // the colour symbols on the board for this run
   // Playing a level by taps.
   std::string levelFile;
   std::optional<int> level;

@@ -30,7 +30,7 @@ namespace palette = widgets::palette;
 constexpr float kStartUpDelay = 0.1f;  // the stored state is applied this long after the start
 constexpr engine::Color kRow{0.90f, 0.86f, 0.76f, 1};
 constexpr engine::Color kSwitchOff{0.62f, 0.62f, 0.66f, 1};
-const engine::Vec2 kCardSize{860, 860};
+const engine::Vec2 kCardSize{860, 1050};
 const engine::Vec2 kSwitchSize{250, 110};
 
 engine::Storage& StorageOf(engine::World& world) { return world.Service<engine::Storage>(); }
@@ -55,6 +55,11 @@ engine::Button& SwitchRow(engine::World& world, Node* card, const char* name, fl
   widgets::Shape(icon, palette::kRibbon, 50);
   if (toggle.toggleType == ToggleType::Sounds) {
     widgets::Glyph(world, icon, "Note", U'\u266B', palette::kWhite, {widgets::kCentre, {0, 0}, {60, 60}}).raycastTarget = false;
+  } else if (toggle.toggleType == ToggleType::ColourHelp) {
+    // Three of the board's symbols.
+    const char32_t shapes[] = {U'\u25B2', U'\u25CF', U'\u25A0'};
+    for (int i = 0; i < 3; ++i)
+      widgets::Glyph(world, icon, "Symbol", shapes[i], palette::kWhite, {widgets::kCentre, {-26.0f + 26.0f * i, 0}, {30, 30}}).raycastTarget = false;
   } else {
     // A phone with marks either side: it buzzes.
     widgets::Shape(widgets::Box(world, icon, "Phone", {widgets::kCentre, {0, 0}, {38, 62}}), palette::kWhite, 8);
@@ -62,7 +67,9 @@ engine::Button& SwitchRow(engine::World& world, Node* card, const char* name, fl
     for (float x : {-30.0f, 30.0f}) widgets::Shape(widgets::Box(world, icon, "Buzz", {widgets::kCentre, {x, 0}, {7, 34}}), palette::kWhite, 3);
   }
   Node* label = widgets::Box(world, row, "Label", {{0, 0.5f}, {160, 0}, {300, 100}, {0, 0.5f}});
-  widgets::Text(world, label, "Text", toggle.toggleType == ToggleType::Sounds ? "Sound" : "Vibration", 54, palette::kInk, -1);
+  const char* names[] = {"Sound", "Vibration", "Colour Help"};
+  const bool longName = toggle.toggleType == ToggleType::ColourHelp;
+  widgets::Text(world, label, "Text", names[static_cast<int>(toggle.toggleType)], longName ? 40 : 54, palette::kInk, -1);
 
   Node* holder = widgets::Box(world, row, "Switch", {{1, 0.5f}, {-24, 0}, kSwitchSize, {1, 0.5f}});
   auto& button = holder->AddComponent<engine::Button>(engine::Color{0, 0, 0, 0});
@@ -75,7 +82,14 @@ engine::Button& SwitchRow(engine::World& world, Node* card, const char* name, fl
 
 }  // namespace
 
-const char* ToggleName(ToggleType type) { return type == ToggleType::Sounds ? PrefKeys::Sounds : PrefKeys::Vibrations; }
+const char* ToggleName(ToggleType type) {
+  switch (type) {
+    case ToggleType::Sounds: return PrefKeys::Sounds;
+    case ToggleType::Vibrations: return PrefKeys::Vibrations;
+    case ToggleType::ColourHelp: return PrefKeys::ColourHelp;
+  }
+  return PrefKeys::Sounds;
+}
 
 bool ButtonToggleBase::GetSetPref() const { return StorageOf(GetWorld()).Prefs().GetInt(ToggleName(toggleType)) != 0; }
 
@@ -86,7 +100,7 @@ void ButtonToggleBase::OnStarted() {
   auto& prefs = StorageOf(GetWorld()).Prefs();
   const std::string firstTime = std::string("IsFirstTime") + ToggleName(toggleType);
   if (prefs.GetInt(firstTime) == 0) {
-    SetPref(true);
+    SetPref(OnAtFirstStart());
     prefs.SetInt(firstTime, 1);
   }
   GetWorld().Routines().Delay(this, kStartUpDelay, [this] { checkToggle(); }, engine::TimeBase::Real);
@@ -155,6 +169,7 @@ void Settings::Build(const ScreenContext& context) {
   context.ui.Register(ScreenId::Settings, screen);
   screen.audio = &root->AddComponent<AudioSetting>();
   screen.vibration = &root->AddComponent<VibrationSetting>();
+  screen.colourHelp = &root->AddComponent<ColourHelpSetting>();
 
   Node* view = widgets::Fill(world, root, "View");
   screen.popupView = view;
@@ -164,6 +179,7 @@ void Settings::Build(const ScreenContext& context) {
   screen.closeButton = &widgets::CloseButton(world, card, [&screen] { screen.OnClose(); });
   screen.soundButton = &SwitchRow(world, card, "SoundRow", 210, *screen.audio);
   screen.vibrationButton = &SwitchRow(world, card, "VibrationRow", 400, *screen.vibration);
+  screen.colourHelpButton = &SwitchRow(world, card, "ColourHelpRow", 590, *screen.colourHelp);
 
   const Place bottom{{0.5f, 1}, {0, -90}, {600, 160}, {0.5f, 1}};
   screen.exitButton = &widgets::MakeButton(world, card, "ExitLevel", bottom, palette::kRed, "Exit Level", 62, [&screen] { screen.ExitLevel(); });
