@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "board/views/colour_symbols.h"
 #include "engine/platform/sdl_app.h"
 #include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/storage/storage.h"
+#include "persistence/save_record/preference_keys.h"
 #include "support/board_fixture.h"
 
 using namespace carpool;
@@ -263,4 +267,47 @@ TEST(ColourPictures, PassengersAreTallEnoughAndOutlinedDarkOnThePath) {
     ASSERT_GT(rim, 0);
     EXPECT_GE(dark * 10, rim * 6) << dark << " of " << rim << " rim pixels are dark";
   }
+}
+
+TEST(ColourHelpBadges, OneSymbolPerColourOnRoofsAndChestsOnlyWhileTheHelpIsOn) {
+  testing_support::BoardWorld b;
+  b.Build(EveryColourLevelVehicles(), EveryColourPassengers());
+  ASSERT_TRUE(b.session->StepUntilIdle());
+  auto badgeOf = [](engine::Node& piece) {
+    std::vector<ColourSymbolView*> views;
+    piece.GetComponentsInChildren(views, true);
+    return views.size() == 1 ? views.front() : nullptr;
+  };
+  auto symbolOf = [&](engine::Node& piece) {
+    ColourSymbolView* view = badgeOf(piece);
+    return view && view->badge->ActiveInHierarchy() ? view->symbol->Mesh() : std::string("none");
+  };
+  const auto& queue = b.Queue().AllVisiblePassengers();
+  for (int c = 0; c < kColours; ++c) {
+    EXPECT_EQ(symbolOf(b.Bus(c + 1)->GetNode()), "none") << "the help starts off";
+  }
+  b.world->Service<engine::Storage>().Prefs().SetInt(PrefKeys::ColourHelp, 1);
+  b.Step();
+  std::set<std::string> symbols;
+  for (int c = 0; c < kColours; ++c) {
+    const std::string onRoof = symbolOf(b.Bus(c + 1)->GetNode());
+    EXPECT_EQ(onRoof, symbolOf(queue[c]->GetNode())) << kNames[c] << ": vehicle and passenger of a colour share its symbol";
+    symbols.insert(onRoof);
+  }
+  EXPECT_EQ(symbols.size(), static_cast<size_t>(kColours)) << "every colour has its own symbol";
+  EXPECT_EQ(symbols.count("none"), 0u);
+  // A vehicle painted another colour (a booster's flash, a difficulty merge) wears that colour's symbol.
+  const std::string redSymbol = symbolOf(b.Bus(3)->GetNode());
+  b.Bus(1)->ChangeColor(b.world->Service<SceneAssets>().gameplayData.colors[2]);
+  b.Step();
+  EXPECT_EQ(symbolOf(b.Bus(1)->GetNode()), redSymbol);
+  // The board is drawn upright for the camera: the roof badge lies flat whichever way the vehicle faces.
+  const engine::Vec3 up = badgeOf(b.Bus(2)->GetNode())->badge->Rotation() * engine::Vec3(0, 1, 0);
+  EXPECT_NEAR(up.y, 1.0f, 1e-4f);
+  b.world->Service<engine::Storage>().Prefs().SetInt(PrefKeys::ColourHelp, 0);
+  b.Step();
+  EXPECT_EQ(symbolOf(b.Bus(2)->GetNode()), "none");
+  b.world->Service<ColourHelp>().forced = true;
+  b.Step();
+  EXPECT_NE(symbolOf(b.Bus(2)->GetNode()), "none") << "--colour-help shows them whatever the switch says";
 }

@@ -59,7 +59,7 @@ engine::Button& SwitchRow(engine::World& world, Node* card, const char* name, fl
     // Three of the board's symbols.
     const char32_t shapes[] = {U'\u25B2', U'\u25CF', U'\u25A0'};
     for (int i = 0; i < 3; ++i)
-      widgets::Glyph(world, icon, "Symbol", shapes[i], palette::kWhite, {widgets::kCentre, {-26.0f + 26.0f * i, 0}, {30, 30}}).raycastTarget = false;
+      widgets::Glyph(world, icon, "Symbol", shapes[i], palette::kWhite, {widgets::kCentre, {-29.0f + 29.0f * i, 0}, {26, 26}}).raycastTarget = false;
   } else {
     // A phone with marks either side: it buzzes.
     widgets::Shape(widgets::Box(world, icon, "Phone", {widgets::kCentre, {0, 0}, {38, 62}}), palette::kWhite, 8);
