@@ -1,6 +1,8 @@
 #include "app/board_models.h"
 
+#include <initializer_list>
 #include <string>
+#include <tuple>
 
 #include "app/scene_layout.h"
 #include "board/garages/garage_obstacle.h"
@@ -12,6 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/animator.h"
+#include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 
 namespace carpool {
@@ -58,6 +61,37 @@ engine::MeshRenderer& OutlinedPart(engine::World& world, Node* parent, const cha
                                    Color color, float thickness) {
   Part(world, parent, "Outline", (std::string(mesh) + " hull").c_str(), position, size + Vec3(2 * thickness), kOutline);
   return Part(world, parent, name, mesh, position, size, color);
+}
+
+// One mesh from several built-in solids, each placed by its centre and size; `grow` widens every
+// one by that much all round and turns it inside out, for the outline of the whole.
+engine::Mesh MergedSolids(const engine::MeshLibrary& library, std::initializer_list<std::tuple<const char*, Vec3, Vec3>> solids,
+                          float grow = 0) {
+  engine::Mesh merged;
+  for (const auto& [name, centre, size] : solids) {
+    const engine::Mesh* mesh = library.Find(name);
+    if (!mesh) continue;
+    const Vec3 scale = size + Vec3(2 * grow);
+    const auto base = static_cast<uint32_t>(merged.vertices.size());
+    for (const engine::Vertex& v : mesh->vertices) merged.vertices.push_back({centre + v.position * scale, glm::normalize(v.normal / scale)});
+    for (uint32_t index : mesh->indices) merged.indices.push_back(base + index);
+  }
+  return grow > 0 ? engine::MakeInvertedHull(merged) : merged;
+}
+
+// The passenger's coat and cap in one painted mesh: the cap's top is what the camera sees best,
+// lit as a roof is, so the colour reads true above the head; the coat's sides are in shade.
+const char* PassengerCoatMesh(engine::World& world, bool outline) {
+  auto& library = world.Service<engine::MeshLibrary>();
+  const char* name = outline ? "passenger coat outline" : "passenger coat";
+  if (!library.Find(name)) {
+    constexpr float kLine = 0.04f;
+    library.Register(name, MergedSolids(library,
+                                        {{"cylinder", {0, 0.48f, 0}, {0.34f, 0.42f, 0.3f}},
+                                         {"cylinder", {0, 0.96f, 0.04f}, {0.2f, 0.07f, 0.2f}}},
+                                        outline ? kLine : 0));
+  }
+  return name;
 }
 
 }  // namespace
@@ -135,7 +169,8 @@ engine::Prefab PassengerModel() {
             figure->SetLocalScale({1.6f, 1.6f, 1.6f});  // readable in the queue from the camera's height
             // Dark outlines keep white and yellow coats apart from the white path.
             constexpr float kLine = 0.04f;
-            passenger.meshRenderer = &OutlinedPart(world, figure, "Coat", "cylinder", {0, 0.48f, 0}, {0.34f, 0.42f, 0.3f}, {}, kLine);
+            Part(world, figure, "Outline", PassengerCoatMesh(world, true), {0, 0, 0}, {1, 1, 1}, kOutline);
+            passenger.meshRenderer = &Part(world, figure, "Coat", PassengerCoatMesh(world, false), {0, 0, 0}, {1, 1, 1}, {});
             OutlinedPart(world, figure, "Head", "sphere", {0, 0.85f, 0}, {0.26f, 0.26f, 0.26f}, {0.96f, 0.80f, 0.66f, 1}, kLine);
             Node* legs[2];
             for (int side = 0; side < 2; ++side) {
