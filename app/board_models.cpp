@@ -145,7 +145,8 @@ engine::Prefab GarageModel() {
             garage.placementForwardOffsets.assign(layout::kGaragePushOut.begin(), layout::kGaragePushOut.end());
             garage.rayDistances.assign(layout::kGarageClearance.begin(), layout::kGarageClearance.end());
             Part(world, &root, "Walls", "cube", {0, size.y * 0.45f, 0}, {size.x, size.y * 0.9f, size.z}, {0.86f, 0.84f, 0.78f, 1});
-            Part(world, &root, "Roof", "wedge", {0, size.y * 0.95f, 0}, {size.x * 1.08f, size.y * 0.2f, size.z * 1.08f}, {0.78f, 0.32f, 0.26f, 1});
+            // A charcoal roof: a red one passed for a red vehicle, and for brown and green ones to red-green colour blindness.
+            Part(world, &root, "Roof", "wedge", {0, size.y * 0.95f, 0}, {size.x * 1.08f, size.y * 0.2f, size.z * 1.08f}, {0.17f, 0.18f, 0.21f, 1});
             Part(world, &root, "Mouth", "cube", {0, size.y * 0.36f, size.z * 0.5f}, {size.x * 0.8f, size.y * 0.7f, 0.04f}, {0.16f, 0.16f, 0.2f, 1});
             // The barrier pole swings up from the left of the mouth.
             Node* pole = world.CreateNode("Pole", &root);
