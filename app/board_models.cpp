@@ -1,16 +1,20 @@
 #include "app/board_models.h"
 
+#include <initializer_list>
 #include <string>
+#include <tuple>
 
 #include "app/scene_layout.h"
 #include "board/garages/garage_obstacle.h"
 #include "board/queue/passenger.h"
 #include "board/vehicles/bus_movement.h"
 #include "board/views/board_views.h"
+#include "board/views/colour_symbols.h"
 #include "boosters/vip_space/vip_space.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/animator.h"
+#include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 
 namespace carpool {
@@ -22,8 +26,10 @@ using engine::Vec3;
 
 constexpr Color kTyre{0.12f, 0.12f, 0.14f, 1};
 constexpr Color kGlass{0.62f, 0.78f, 0.88f, 1};
-constexpr Color kSeat{0.22f, 0.22f, 0.26f, 1};
 constexpr Color kLamp{1.0f, 0.97f, 0.85f, 1};
+constexpr Color kOutline{0.07f, 0.07f, 0.09f, 1};
+constexpr Color kBadge{0.09f, 0.09f, 0.11f, 1};
+constexpr Color kSymbol{1, 1, 1, 1};
 
 // A primitive shape as a child node: position, size and colour in the parent's units.
 engine::MeshRenderer& Part(engine::World& world, Node* parent, const char* name, const char* mesh, Vec3 position, Vec3 size,
@@ -32,6 +38,60 @@ engine::MeshRenderer& Part(engine::World& world, Node* parent, const char* name,
   node->SetLocalPosition(position);
   node->SetLocalScale(size);
   return node->AddComponent<engine::MeshRenderer>(mesh, color);
+}
+
+// The colour-blind help's badge below `parent`, hidden until the help shows: a dark disc of
+// `diameter` with the colour's white symbol on its face (+y).
+void AddColourBadge(engine::World& world, Node* parent, const engine::MeshRenderer& paint, float diameter, engine::Quat facing,
+                    Vec3 offset) {
+  Node* badge = world.CreateNode("ColourBadge", parent);
+  Part(world, badge, "Disc", "cylinder", {0, 0, 0}, {diameter, diameter * 0.08f, diameter}, kBadge);
+  auto& symbol = Part(world, badge, "Symbol", "cube", {0, diameter * 0.05f, 0}, {diameter * 0.7f, diameter * 0.04f, diameter * 0.7f}, kSymbol);
+  badge->SetActive(false);
+  auto& view = parent->AddComponent<ColourSymbolView>();
+  view.paint = &paint;
+  view.badge = badge;
+  view.symbol = &symbol;
+  view.facing = facing;
+  view.offset = offset;
+}
+
+// A primitive shape with a dark outline: its own mesh turned inside out, `thickness` larger all round.
+engine::MeshRenderer& OutlinedPart(engine::World& world, Node* parent, const char* name, const char* mesh, Vec3 position, Vec3 size,
+                                   Color color, float thickness) {
+  Part(world, parent, "Outline", (std::string(mesh) + " hull").c_str(), position, size + Vec3(2 * thickness), kOutline);
+  return Part(world, parent, name, mesh, position, size, color);
+}
+
+// One mesh from several built-in solids, each placed by its centre and size; `grow` widens every
+// one by that much all round and turns it inside out, for the outline of the whole.
+engine::Mesh MergedSolids(const engine::MeshLibrary& library, std::initializer_list<std::tuple<const char*, Vec3, Vec3>> solids,
+                          float grow = 0) {
+  engine::Mesh merged;
+  for (const auto& [name, centre, size] : solids) {
+    const engine::Mesh* mesh = library.Find(name);
+    if (!mesh) continue;
+    const Vec3 scale = size + Vec3(2 * grow);
+    const auto base = static_cast<uint32_t>(merged.vertices.size());
+    for (const engine::Vertex& v : mesh->vertices) merged.vertices.push_back({centre + v.position * scale, glm::normalize(v.normal / scale)});
+    for (uint32_t index : mesh->indices) merged.indices.push_back(base + index);
+  }
+  return grow > 0 ? engine::MakeInvertedHull(merged) : merged;
+}
+
+// The passenger's coat and cap in one painted mesh: the cap's top is what the camera sees best,
+// lit as a roof is, so the colour reads true above the head; the coat's sides are in shade.
+const char* PassengerCoatMesh(engine::World& world, bool outline) {
+  auto& library = world.Service<engine::MeshLibrary>();
+  const char* name = outline ? "passenger coat outline" : "passenger coat";
+  if (!library.Find(name)) {
+    constexpr float kLine = 0.04f;
+    library.Register(name, MergedSolids(library,
+                                        {{"cylinder", {0, 0.48f, 0}, {0.34f, 0.42f, 0.3f}},
+                                         {"cylinder", {0, 0.96f, 0.04f}, {0.2f, 0.07f, 0.2f}}},
+                                        outline ? kLine : 0));
+  }
+  return name;
 }
 
 }  // namespace
@@ -48,7 +108,8 @@ engine::Prefab VehicleModel(int vehicleType) {
             Node* body = world.CreateNode("Body", &root);  // the part that shakes when bumped
             root.AddComponent<VehicleView>().body = body;
             bus.meshRenderer.push_back(&Part(world, body, "Chassis", "cube", {0, h * 0.3f, 0}, {w, h * 0.36f, l}, {}));
-            Part(world, body, "Floor", "cube", {0, h * 0.5f, 0}, {w * 0.86f, 0.04f, l * 0.86f}, kSeat);
+            // Floor and seats wear the colour too: a parked vehicle, roof off, reads as its colour.
+            bus.meshRenderer.push_back(&Part(world, body, "Floor", "cube", {0, h * 0.5f, 0}, {w * 0.86f, 0.04f, l * 0.86f}, {}));
             for (int side : {-1, 1})
               for (float z : {l * 0.32f, -l * 0.32f})
                 Part(world, body, "Wheel", "cylinder", {side * w * 0.46f, h * 0.17f, z}, {h * 0.34f, w * 0.16f, h * 0.34f}, kTyre)
@@ -68,9 +129,11 @@ engine::Prefab VehicleModel(int vehicleType) {
             for (int i = 0; i < shape.seats; ++i) {
               Node* seat = world.CreateNode("Seat " + std::to_string(i), &root);
               seat->SetLocalPosition({i % 2 == 0 ? -w * 0.22f : w * 0.22f, h * 0.55f, l * 0.36f - spacing * (i / 2 + 0.5f)});
-              Part(world, seat, "Cushion", "cube", {0, -0.02f, -0.05f}, {w * 0.34f, 0.06f, spacing * 0.7f}, kSeat);
+              bus.meshRenderer.push_back(&Part(world, seat, "Cushion", "cube", {0, -0.02f, -0.05f}, {w * 0.34f, 0.06f, spacing * 0.7f}, {}));
               bus.passengerSeats.push_back(seat);
             }
+            // Over the roof's middle, flat and upright on screen whichever way the vehicle faces.
+            AddColourBadge(world, body, *bus.meshRenderer.front(), w * 0.72f, engine::Quat(1, 0, 0, 0), {0, h * 0.86f + w * 0.04f, 0});
           }};
 }
 
@@ -82,7 +145,8 @@ engine::Prefab GarageModel() {
             garage.placementForwardOffsets.assign(layout::kGaragePushOut.begin(), layout::kGaragePushOut.end());
             garage.rayDistances.assign(layout::kGarageClearance.begin(), layout::kGarageClearance.end());
             Part(world, &root, "Walls", "cube", {0, size.y * 0.45f, 0}, {size.x, size.y * 0.9f, size.z}, {0.86f, 0.84f, 0.78f, 1});
-            Part(world, &root, "Roof", "wedge", {0, size.y * 0.95f, 0}, {size.x * 1.08f, size.y * 0.2f, size.z * 1.08f}, {0.78f, 0.32f, 0.26f, 1});
+            // A charcoal roof: a red one passed for a red vehicle, and for brown and green ones to red-green colour blindness.
+            Part(world, &root, "Roof", "wedge", {0, size.y * 0.95f, 0}, {size.x * 1.08f, size.y * 0.2f, size.z * 1.08f}, {0.17f, 0.18f, 0.21f, 1});
             Part(world, &root, "Mouth", "cube", {0, size.y * 0.36f, size.z * 0.5f}, {size.x * 0.8f, size.y * 0.7f, 0.04f}, {0.16f, 0.16f, 0.2f, 1});
             // The barrier pole swings up from the left of the mouth.
             Node* pole = world.CreateNode("Pole", &root);
@@ -103,15 +167,20 @@ engine::Prefab PassengerModel() {
             auto& passenger = root.AddComponent<Passenger>();
             passenger.animator = &root.AddComponent<engine::Animator>();
             Node* figure = world.CreateNode("Figure", &root);
-            figure->SetLocalScale({1.25f, 1.25f, 1.25f});  // readable in the queue from the camera's height
-            passenger.meshRenderer = &Part(world, figure, "Coat", "cylinder", {0, 0.48f, 0}, {0.34f, 0.42f, 0.3f}, {});
-            Part(world, figure, "Head", "sphere", {0, 0.85f, 0}, {0.26f, 0.26f, 0.26f}, {0.96f, 0.80f, 0.66f, 1});
+            figure->SetLocalScale({1.6f, 1.6f, 1.6f});  // readable in the queue from the camera's height
+            // Dark outlines keep white and yellow coats apart from the white path.
+            constexpr float kLine = 0.04f;
+            Part(world, figure, "Outline", PassengerCoatMesh(world, true), {0, 0, 0}, {1, 1, 1}, kOutline);
+            passenger.meshRenderer = &Part(world, figure, "Coat", PassengerCoatMesh(world, false), {0, 0, 0}, {1, 1, 1}, {});
+            OutlinedPart(world, figure, "Head", "sphere", {0, 0.85f, 0}, {0.26f, 0.26f, 0.26f}, {0.96f, 0.80f, 0.66f, 1}, kLine);
             Node* legs[2];
             for (int side = 0; side < 2; ++side) {
               legs[side] = world.CreateNode(side ? "RightLeg" : "LeftLeg", figure);
               legs[side]->SetLocalPosition({side ? 0.08f : -0.08f, 0.27f, 0});
-              Part(world, legs[side], "Leg", "cube", {0, -0.13f, 0}, {0.1f, 0.27f, 0.1f}, {0.2f, 0.22f, 0.3f, 1});
+              OutlinedPart(world, legs[side], "Leg", "cube", {0, -0.13f, 0}, {0.1f, 0.27f, 0.1f}, {0.2f, 0.22f, 0.3f, 1}, kLine);
             }
+            // On the chest, on the side the camera sees, tilted to face it.
+            AddColourBadge(world, figure, *passenger.meshRenderer, 0.24f, engine::EulerDegrees(-28, 0, 0), {0, 0.52f, -0.2f});
             root.AddComponent<PassengerView>(figure, legs[0], legs[1]);
           }};
 }

@@ -7,6 +7,7 @@
 #include "app/game_modes.h"
 #include "app/options.h"
 #include "app/scene.h"
+#include "board/views/colour_symbols.h"
 #include "engine/core/world.h"
 #include "engine/platform/headless.h"
 #include "engine/platform/stop_signals.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   engine::World world(engine::WorldOptions{.seed = options->seed, .logToStderr = true});
   world.SetStopCheck([] { return engine::StopSignal() != 0; });
   world.GetLog().SetEchoInfo(options->verbose);
+  world.Service<carpool::ColourHelp>().forced = options->colourHelp;
   if (options->now) {
     world.Clock().SetLocalOffset({});
     world.Clock().Set(*options->now);

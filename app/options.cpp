@@ -79,6 +79,7 @@ std::string AppUsage() {
          "  --verbose       also print the game's log lines here (they always go to carpool.log)\n"
          "  --debug-menu    the team's cheat menu on the main menu and the debug settings, as in a\n"
          "                  debug build\n"
+         "  --colour-help   show the colour symbols on the board for this run, whatever the settings say\n"
          "SIGINT or SIGTERM ends any mode as closing the window does: the game is saved first.\n";
 }
 
@@ -266,6 +267,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       options.verbose = true;
     } else if (arg == "--debug-menu") {
       options.debugMenu = true;
+    } else if (arg == "--colour-help") {
+      options.colourHelp = true;
     } else if (arg == "--until-outcome") {
       options.untilOutcome = true;
     } else if (arg == "--autoplay") {

@@ -34,6 +34,7 @@ struct AppOptions {
   bool showHelp = false;
   bool verbose = false;  // the log's informational lines on stderr too
   bool debugMenu = false;  // the cheat menu and the debug settings, as in a debug build
+  bool colourHelp = false;  // the colour symbols on the board for this run
   // Playing a level by taps.
   std::string levelFile;
   std::optional<int> level;

@@ -23,7 +23,7 @@ int Usage() {
                "usage: carpool-levels check FILE|DIR...\n"
                "       carpool-levels solve FILE\n"
                "       carpool-levels generate --from N --to M --seed S --out DIR\n"
-               "       carpool-levels view FILE -o out.png\n"
+               "       carpool-levels view FILE -o out.png [--colour-help]\n"
                "       carpool-levels report DIR -o curve.png\n"
                "       carpool-levels soak --games N --seed S\n"
                "       carpool-levels import-habitats SHEET.xlsx -o DIR\n"

@@ -27,18 +27,21 @@
 #include "frame/level_progression/level_manager.h"
 #include "tools/generator.h"
 #include "tools/level_model.h"
+#include "board/views/colour_symbols.h"
 #include "tools/solver.h"
 #include "ui/hud/level_hud.h"
 
 namespace carpool::tools {
 namespace {
 
-// FILE -o OUT from the command line.
-bool InputAndOutput(int argc, char** argv, std::string& input, std::string& output) {
+// FILE -o OUT from the command line, and whether --colour-help was given.
+bool InputAndOutput(int argc, char** argv, std::string& input, std::string& output, bool* colourHelp = nullptr) {
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if ((arg == "-o" || arg == "--out") && i + 1 < argc)
       output = argv[++i];
+    else if (arg == "--colour-help" && colourHelp)
+      *colourHelp = true;
     else if (input.empty())
       input = arg;
     else
@@ -100,8 +103,9 @@ void TitleByFileName(LevelHud& hud, const std::filesystem::path& file) {
 
 int RunView(int argc, char** argv) {
   std::string input, output;
-  if (!InputAndOutput(argc, argv, input, output)) {
-    std::fprintf(stderr, "usage: carpool-levels view FILE -o out.png\n");
+  bool colourHelp = false;
+  if (!InputAndOutput(argc, argv, input, output, &colourHelp)) {
+    std::fprintf(stderr, "usage: carpool-levels view FILE -o out.png [--colour-help]\n");
     return 2;
   }
   std::string readError;
@@ -121,6 +125,7 @@ int RunView(int argc, char** argv) {
     return 1;
   }
   TitleByFileName(picture.world.Require<LevelHud>(), input);
+  picture.world.Service<ColourHelp>().forced = colourHelp;
   BoardSession session(picture.world);
   session.Build(*text);
   // As the player first sees it: the board built and the queue walked in.

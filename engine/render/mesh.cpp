@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace engine {
@@ -147,6 +148,35 @@ Mesh MakeWedgeMesh() {
   return mesh;
 }
 
+Mesh MakeInvertedHull(const Mesh& mesh) {
+  Mesh hull = mesh;
+  for (Vertex& v : hull.vertices) v.normal = -v.normal;
+  for (size_t i = 0; i + 2 < hull.indices.size(); i += 3) std::swap(hull.indices[i + 1], hull.indices[i + 2]);
+  return hull;
+}
+
+Mesh MakeExtrudedPolygons(const std::vector<std::vector<Vec2>>& polygons) {
+  Mesh mesh;
+  for (const auto& outline : polygons) {
+    if (outline.size() < 3) continue;
+    Vec3 inside(0, 0, 0);
+    std::vector<Vec3> top, bottom;
+    for (const Vec2& p : outline) {
+      top.emplace_back(p.x, 0.5f, p.y);
+      bottom.emplace_back(p.x, -0.5f, p.y);
+      inside += Vec3(p.x, 0, p.y);
+    }
+    inside /= static_cast<float>(outline.size());
+    AddPolygon(mesh, top, Vec3(0, 1, 0));
+    AddPolygon(mesh, bottom, Vec3(0, -1, 0));
+    for (size_t i = 0; i < outline.size(); ++i) {
+      const size_t j = (i + 1) % outline.size();
+      AddFace(mesh, {bottom[i], bottom[j], top[j], top[i]}, inside);
+    }
+  }
+  return mesh;
+}
+
 MeshLibrary::MeshLibrary() {
   Register("cube", MakeCubeMesh());
   Register("cylinder", MakeCylinderMesh());
@@ -155,6 +185,7 @@ MeshLibrary::MeshLibrary() {
   Register("ring", MakeRingMesh());
   Register("cone", MakeConeMesh());
   Register("wedge", MakeWedgeMesh());
+  for (const char* solid : {"cube", "cylinder", "sphere"}) Register(std::string(solid) + " hull", MakeInvertedHull(*Find(solid)));
 }
 
 void MeshLibrary::Register(std::string name, Mesh mesh) {

@@ -29,6 +29,8 @@ struct Mesh {
 // "ring" (a 1x1 square outline on x/z, line width 0.08, facing +y), "cone" (radius 0.5,
 // base at y = -0.5, tip at y = 0.5) and "wedge" (a 1x1x1 ramp: full height at z = -0.5,
 // sloping down to the bottom at z = +0.5). Plane and ring are seen from above only.
+// "cube hull", "cylinder hull" and "sphere hull" are those solids turned inside out (see
+// MakeInvertedHull): drawn a little larger around the solid, in a dark colour, they outline it.
 class MeshLibrary : public WorldPart {
  public:
   MeshLibrary();
@@ -48,5 +50,12 @@ class MeshLibrary : public WorldPart {
 // Builders of the built-in "plane" and "wedge", for meshes made from them.
 Mesh MakePlaneMesh();
 Mesh MakeWedgeMesh();
+// The same surface seen from inside: every triangle wound the other way, normals reversed. Back
+// faces are culled, so only the far side of the shell draws, and a slightly larger hull shows
+// just where it sticks out past the solid's silhouette: an outline of constant look.
+Mesh MakeInvertedHull(const Mesh& mesh);
+// Flat convex polygons on x/z (each listed as (x, z) points in order around it), extruded from
+// y = -0.5 to y = +0.5, in one mesh; for badges and symbols made of simple pieces.
+Mesh MakeExtrudedPolygons(const std::vector<std::vector<Vec2>>& polygons);
 
 }  // namespace engine

@@ -54,6 +54,7 @@ inline constexpr const char* DeductLifeFromGame = "DeductLifeFromGame";
 // Settings.
 inline constexpr const char* Sounds = "Sounds";
 inline constexpr const char* Vibrations = "Vibrations";
+inline constexpr const char* ColourHelp = "ColourHelp";  // the colour symbols on the board
 inline constexpr const char* IsFirstTimeSounds = "IsFirstTimeSounds";
 inline constexpr const char* IsFirstTimeVibrations = "IsFirstTimeVibrations";
 inline constexpr const char* MuteVibration = "mute_vibration";

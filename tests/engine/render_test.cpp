@@ -37,7 +37,7 @@ namespace {
 
 // ---- Meshes -------------------------------------------------------------------------
 
-const char* const kBuiltIns[] = {"cube", "cylinder", "sphere", "plane", "ring", "cone", "wedge"};
+const char* const kBuiltIns[] = {"cube", "cylinder", "sphere", "plane", "ring", "cone", "wedge", "cube hull", "cylinder hull", "sphere hull"};
 
 TEST(RenderMeshes, BuiltInsAreWellFormedUnitShapes) {
   MeshLibrary library;
@@ -87,6 +87,28 @@ TEST(RenderMeshes, SolidsFaceOutwardAndFlatOnesFaceUp) {
       EXPECT_EQ(v.position.y, 0.0f);
       EXPECT_EQ(v.normal, Vec3(0, 1, 0));
     }
+  }
+}
+
+TEST(RenderMeshes, HullsFaceInwardAndExtrudedPolygonsAreClosedSolids) {
+  MeshLibrary library;
+  for (const char* name : {"cube hull", "cylinder hull", "sphere hull"}) {
+    SCOPED_TRACE(name);
+    const Mesh& mesh = *library.Find(name);
+    for (size_t t = 0; t < mesh.indices.size(); t += 3)
+      ASSERT_LT(glm::dot(mesh.vertices[mesh.indices[t]].position, mesh.vertices[mesh.indices[t]].normal), 0.0f);
+  }
+  // A triangle and a square apart: two closed prisms, every face turned away from its own centre.
+  const Mesh shapes = engine::MakeExtrudedPolygons({{{-0.5f, -0.5f}, {-0.1f, -0.5f}, {-0.3f, 0.5f}},
+                                                    {{0.1f, -0.2f}, {0.5f, -0.2f}, {0.5f, 0.2f}, {0.1f, 0.2f}}});
+  EXPECT_EQ(shapes.indices.size(), 3u * (2 * 1 + 2 * 3) + 3u * (2 * 2 + 2 * 4));
+  for (size_t t = 0; t < shapes.indices.size(); t += 3) {
+    const auto& a = shapes.vertices[shapes.indices[t]];
+    const auto& b = shapes.vertices[shapes.indices[t + 1]];
+    const auto& c = shapes.vertices[shapes.indices[t + 2]];
+    const Vec3 own = a.position.x < 0 ? Vec3(-0.3f, 0, -0.17f) : Vec3(0.3f, 0, 0);
+    ASSERT_GT(glm::dot(glm::cross(b.position - a.position, c.position - a.position), a.normal), 0.0f) << "triangle " << t / 3;
+    ASSERT_GT(glm::dot((a.position + b.position + c.position) / 3.0f - own, a.normal), 0.0f) << "triangle " << t / 3;
   }
 }
 
@@ -293,6 +315,16 @@ TEST_F(RenderGl, InactiveNodesVanishAndColourChangesShowNextFrame) {
   node->GetComponent<MeshRenderer>()->SetColor({0, 1, 0, 1});
   Draw();
   EXPECT_TRUE(Around(at, IsGreen));
+}
+
+TEST_F(RenderGl, ALargerHullOutlinesItsSolidAndLeavesItsFaceAlone) {
+  AddShape("sphere", {0, 0, 0}, {1, 0, 0, 1});
+  AddShape("sphere hull", {0, 0, 0}, {0, 0, 1, 1}, Vec3(1.3f));
+  Draw();
+  EXPECT_TRUE(Around({0, 0, 0}, IsRed)) << "the near side of the hull is culled";
+  EXPECT_TRUE(Around({0.58f, 0, 0}, IsBlue)) << "the far side shows past the silhouette";
+  EXPECT_TRUE(Around({0, -0.58f, 0}, IsBlue));
+  EXPECT_FALSE(Around({0.9f, 0, 0}, IsBlue));
 }
 
 TEST_F(RenderGl, ReadsTopRowFirstWithOpaqueAlpha) {

@@ -1,6 +1,8 @@
 // The board's configuration: the shipped tuning, the palette, environments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "board/configuration/environment_data.h"
 #include "board/configuration/gameplay_data.h"
 #include "engine/render/renderer.h"
@@ -25,8 +27,19 @@ TEST(GameplayData, ShippedTuningHasTenDistinctColoursAndThreeTypeRecords) {
       const float d = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
       EXPECT_GT(d, 0.25f) << "colours " << i << " and " << j;
     }
-  EXPECT_GT(data.colors[3].r + data.colors[3].g, 1.6f) << "yellow is bright";
-  EXPECT_GT(data.colors[7].r + data.colors[7].g + data.colors[7].b, 2.7f) << "white is white";
+  // The values are what the light multiplies, so the lightest colours sit well below 1; the
+  // renderer's pictures measure how far apart they look.
+  const auto& white = data.colors[7];
+  for (size_t i = 0; i < data.colors.size(); ++i) {
+    const auto& c = data.colors[i];
+    if (i != 7) {
+      EXPECT_GT(white.r + white.g + white.b, c.r + c.g + c.b) << "white is the lightest, not colour " << i;
+    }
+    if (i != 3) {
+      EXPECT_GT(data.colors[3].r + data.colors[3].g, c.r + c.g) << "yellow is the brightest yellow, not colour " << i;
+    }
+  }
+  EXPECT_LT(std::max({white.r, white.g, white.b}) - std::min({white.r, white.g, white.b}), 0.02f) << "white is neutral";
   EXPECT_GT(data.colors[4].b, data.colors[4].r * 2) << "dark blue is blue";
 }
 

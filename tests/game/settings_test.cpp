@@ -79,11 +79,16 @@ TEST(Settings, AFirstStartTurnsSoundAndVibrationOnAndTheSwitchesShowIt) {
   EXPECT_EQ(game.Pref(PrefKeys::Vibrations), 1);
   EXPECT_EQ(game.Pref(PrefKeys::MuteVibration), 0);
   EXPECT_FALSE(game.Muted());
+  EXPECT_EQ(game.Pref(PrefKeys::ColourHelp), 0) << "the colour help waits to be chosen";
   game.Open();
   for (ButtonToggleBase* toggle : {static_cast<ButtonToggleBase*>(game.Screen().audio), static_cast<ButtonToggleBase*>(game.Screen().vibration)}) {
     EXPECT_TRUE(game.Shows(toggle->onButton.at(0)));
     EXPECT_FALSE(game.Shows(toggle->offButton.at(0)));
   }
+  EXPECT_TRUE(game.Shows(game.Screen().colourHelp->offButton.at(0)));
+  ASSERT_TRUE(game.player->Press(game.Screen().colourHelpButton));
+  EXPECT_EQ(game.Pref(PrefKeys::ColourHelp), 1);
+  EXPECT_TRUE(game.Shows(game.Screen().colourHelp->onButton.at(0)));
 }
 
 TEST(Settings, SwitchesTurnedOffAreStoredAppliedAndStayOffAfterARestart) {

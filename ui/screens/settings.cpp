@@ -37,8 +37,8 @@ namespace palette = widgets::palette;
 constexpr float kStartUpDelay = 0.1f;  // the stored state is applied this long after the start
 constexpr engine::Color kRow{0.90f, 0.86f, 0.76f, 1};
 constexpr engine::Color kSwitchOff{0.62f, 0.62f, 0.66f, 1};
-const engine::Vec2 kCardSize{860, 860};
-const engine::Vec2 kDebugCardSize{860, 1040};  // room for the debug button
+const engine::Vec2 kCardSize{860, 1050};
+const engine::Vec2 kDebugCardSize{860, 1240};  // room for the debug button
 const engine::Vec2 kSwitchSize{250, 110};
 
 engine::Storage& StorageOf(engine::World& world) { return world.Service<engine::Storage>(); }
@@ -63,6 +63,11 @@ engine::Button& SwitchRow(engine::World& world, Node* card, const char* name, fl
   widgets::Shape(icon, palette::kRibbon, 50);
   if (toggle.toggleType == ToggleType::Sounds) {
     widgets::Glyph(world, icon, "Note", U'\u266B', palette::kWhite, {widgets::kCentre, {0, 0}, {60, 60}}).raycastTarget = false;
+  } else if (toggle.toggleType == ToggleType::ColourHelp) {
+    // Three of the board's symbols.
+    const char32_t shapes[] = {U'\u25B2', U'\u25CF', U'\u25A0'};
+    for (int i = 0; i < 3; ++i)
+      widgets::Glyph(world, icon, "Symbol", shapes[i], palette::kWhite, {widgets::kCentre, {-29.0f + 29.0f * i, 0}, {26, 26}}).raycastTarget = false;
   } else {
     // A phone with marks either side: it buzzes.
     widgets::Shape(widgets::Box(world, icon, "Phone", {widgets::kCentre, {0, 0}, {38, 62}}), palette::kWhite, 8);
@@ -70,7 +75,9 @@ engine::Button& SwitchRow(engine::World& world, Node* card, const char* name, fl
     for (float x : {-30.0f, 30.0f}) widgets::Shape(widgets::Box(world, icon, "Buzz", {widgets::kCentre, {x, 0}, {7, 34}}), palette::kWhite, 3);
   }
   Node* label = widgets::Box(world, row, "Label", {{0, 0.5f}, {160, 0}, {300, 100}, {0, 0.5f}});
-  widgets::Text(world, label, "Text", toggle.toggleType == ToggleType::Sounds ? "Sound" : "Vibration", 54, palette::kInk, -1);
+  const char* names[] = {"Sound", "Vibration", "Colour Help"};
+  const bool longName = toggle.toggleType == ToggleType::ColourHelp;
+  widgets::Text(world, label, "Text", names[static_cast<int>(toggle.toggleType)], longName ? 40 : 54, palette::kInk, -1);
 
   Node* holder = widgets::Box(world, row, "Switch", {{1, 0.5f}, {-24, 0}, kSwitchSize, {1, 0.5f}});
   auto& button = holder->AddComponent<engine::Button>(engine::Color{0, 0, 0, 0});
@@ -83,7 +90,14 @@ engine::Button& SwitchRow(engine::World& world, Node* card, const char* name, fl
 
 }  // namespace
 
-const char* ToggleName(ToggleType type) { return type == ToggleType::Sounds ? PrefKeys::Sounds : PrefKeys::Vibrations; }
+const char* ToggleName(ToggleType type) {
+  switch (type) {
+    case ToggleType::Sounds: return PrefKeys::Sounds;
+    case ToggleType::Vibrations: return PrefKeys::Vibrations;
+    case ToggleType::ColourHelp: return PrefKeys::ColourHelp;
+  }
+  return PrefKeys::Sounds;
+}
 
 bool ButtonToggleBase::GetSetPref() const { return StorageOf(GetWorld()).Prefs().GetInt(ToggleName(toggleType)) != 0; }
 
@@ -94,7 +108,7 @@ void ButtonToggleBase::OnStarted() {
   auto& prefs = StorageOf(GetWorld()).Prefs();
   const std::string firstTime = std::string("IsFirstTime") + ToggleName(toggleType);
   if (prefs.GetInt(firstTime) == 0) {
-    SetPref(true);
+    SetPref(OnAtFirstStart());
     prefs.SetInt(firstTime, 1);
   }
   GetWorld().Routines().Delay(this, kStartUpDelay, [this] { checkToggle(); }, engine::TimeBase::Real);
@@ -167,7 +181,7 @@ Settings* SettingsOf(const engine::Component& component) {
 // The debug variant: a button that opens the sub-panel "Control" with the level field and the
 // wipe, over the hidden switches.
 void BuildDebugVariant(engine::World& world, Settings& screen, Node* card) {
-  const Place button{{0.5f, 0}, {0, 580}, {600, 130}, {0.5f, 0}};
+  const Place button{{0.5f, 0}, {0, 780}, {600, 130}, {0.5f, 0}};
   screen.controlButton = &widgets::MakeButton(world, screen.background, "DebugSettings", button, {0.95f, 0.45f, 0.10f, 1}, "Level & Progress", 50, {});
   auto& opener = screen.controlButton->GetNode().AddComponent<SettingPanelButton>();
   opener.settingBG = screen.background;
@@ -230,6 +244,7 @@ void Settings::Build(const ScreenContext& context) {
   context.ui.Register(ScreenId::Settings, screen);
   screen.audio = &root->AddComponent<AudioSetting>();
   screen.vibration = &root->AddComponent<VibrationSetting>();
+  screen.colourHelp = &root->AddComponent<ColourHelpSetting>();
 
   Node* view = widgets::Fill(world, root, "View");
   screen.popupView = view;
@@ -241,6 +256,7 @@ void Settings::Build(const ScreenContext& context) {
   screen.background = debugVariant ? widgets::Fill(world, card, "Background") : card;
   screen.soundButton = &SwitchRow(world, screen.background, "SoundRow", 210, *screen.audio);
   screen.vibrationButton = &SwitchRow(world, screen.background, "VibrationRow", 400, *screen.vibration);
+  screen.colourHelpButton = &SwitchRow(world, screen.background, "ColourHelpRow", 590, *screen.colourHelp);
   if (debugVariant) BuildDebugVariant(world, screen, card);
 
   const Place bottom{{0.5f, 1}, {0, -90}, {600, 160}, {0.5f, 1}};

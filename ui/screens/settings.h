@@ -1,5 +1,6 @@
 #pragma once
-// The settings screen: the sound and vibration switches, and in a level the way out of it.
+// The settings screen: the sound, vibration and colour-help switches, and in a level the way
+// out of it.
 // While it shows the game stands still (time scale 0); real-time animations go on. The
 // switches remember their state in the preferences and apply it at every start, so the
 // mute is in force from the first frames whether or not the screen ever opens.
@@ -20,8 +21,8 @@ namespace carpool {
 struct ScreenContext;
 class Sound;
 
-enum class ToggleType { Sounds = 0, Vibrations = 1 };
-// "Sounds" or "Vibrations": the preference the switch keeps.
+enum class ToggleType { Sounds = 0, Vibrations = 1, ColourHelp = 2 };
+// "Sounds", "Vibrations" or "ColourHelp": the preference the switch keeps.
 const char* ToggleName(ToggleType type);
 
 // An on/off switch kept in the preference named after its type.
@@ -43,6 +44,8 @@ class ButtonToggleBase : public engine::Component {
   // Turns the feature off (mute) and on (un-mute).
   virtual void OnOnSelected() = 0;
   virtual void OnOffSelected() = 0;
+  // Whether the very first start turns the feature on.
+  virtual bool OnAtFirstStart() const { return true; }
   void OnStarted() override;
 };
 
@@ -66,6 +69,18 @@ class VibrationSetting : public ButtonToggleBase {
  protected:
   void OnOnSelected() override;
   void OnOffSelected() override;
+};
+
+// The colour-blind help: a symbol for each colour on the board's pieces. Off until chosen; the
+// board's badges read the preference themselves.
+class ColourHelpSetting : public ButtonToggleBase {
+ public:
+  ColourHelpSetting() { toggleType = ToggleType::ColourHelp; }
+
+ protected:
+  void OnOnSelected() override {}
+  void OnOffSelected() override {}
+  bool OnAtFirstStart() const override { return false; }
 };
 
 // The sub-panels of the settings, opened by name through the world's GameManagerStatic.
@@ -128,10 +143,12 @@ class Settings : public BasePanel {
   engine::Button* closeButton = nullptr;
   engine::Button* soundButton = nullptr;
   engine::Button* vibrationButton = nullptr;
+  engine::Button* colourHelpButton = nullptr;
   engine::Button* exitButton = nullptr;  // shown only in a level
   engine::Node* versionNote = nullptr;   // in its place in the menu
   AudioSetting* audio = nullptr;
   VibrationSetting* vibration = nullptr;
+  ColourHelpSetting* colourHelp = nullptr;
   engine::UiAnimation* viewsPopUpAnimation = nullptr;
   // The debug variant (a debug build): a button opens the sub-panel with the level field and
   // the wipe.
