@@ -1,6 +1,7 @@
 #include "tools/solver.h"
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <unordered_map>
 
@@ -115,6 +116,26 @@ SolveResult Solve(const LevelModel& model, const SolveOptions& options) {
   result.gaveUp = search.GaveUp();
   result.statesVisited = search.States();
   return result;
+}
+
+double RandomPlayWinRate(const LevelModel& model, int games, uint32_t seed) {
+  if (games <= 0) return 0;
+  std::mt19937 random(seed);
+  const ModelState start = model.InitialState();
+  int won = 0;
+  for (int game = 0; game < games; ++game) {
+    ModelState state = start;
+    for (;;) {
+      if (model.IsWon(state)) {
+        ++won;
+        break;
+      }
+      const std::vector<int> moves = model.LegalVehicles(state);
+      if (moves.empty()) break;  // lost, or nothing can move again
+      state = *model.ApplyVehicle(state, moves[std::uniform_int_distribution<size_t>(0, moves.size() - 1)(random)]);
+    }
+  }
+  return static_cast<double>(won) / games;
 }
 
 }  // namespace carpool::tools

@@ -2,6 +2,7 @@
 // Searches tap orders in the abstract model of a level: depth-first with memoised states
 // and move ordering, and the difficulty figures of the line it finds.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "tools/level_model.h"
@@ -24,5 +25,10 @@ struct SolveOptions {
 };
 
 SolveResult Solve(const LevelModel& model, const SolveOptions& options = {});
+
+// The share of `games` games won by a player who taps, at every step, one of the vehicles
+// that can go, chosen at random (taps on a blocked vehicle change nothing, so they are left
+// out). The same seed gives the same figure.
+double RandomPlayWinRate(const LevelModel& model, int games, uint32_t seed);
 
 }  // namespace carpool::tools
