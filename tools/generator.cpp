@@ -349,7 +349,7 @@ class Layout {
     int row = 0;
     for (float z = -kEdge + 1.4f; z < kEdge; z += 2.55f, ++row) {
       const int yaw = row % 2 ? 315 : 45;
-      for (float x = -kEdge + 1.0f; x < kEdge; x += 1.72f) Add(x + (row % 2 ? 0.4f : 0), z, yaw, std::min(Type(), 1));
+      for (float x = -kEdge + 1.0f; x < kEdge; x += 1.72f) Add(x + (row % 2 ? 0.4f : 0), z, yaw, Type()) || Add(x + (row % 2 ? 0.4f : 0), z, yaw, 0);
     }
   }
 
@@ -384,7 +384,8 @@ class Layout {
         const float a = turn + 360.0f * k / n;
         const float r = glm::radians(a);
         const int yaw = (static_cast<int>(std::round(a / 45)) * 45) % 360;
-        Add(cx + std::sin(r) * radius, cz + std::cos(r) * radius, yaw, std::min(Type(), 1));
+        const float px = cx + std::sin(r) * radius, pz = cz + std::cos(r) * radius;
+        Add(px, pz, yaw, Type()) || Add(px, pz, yaw, 0);
       }
     }
   }
@@ -444,8 +445,11 @@ class Layout {
 
   // Fills what room is left with vehicles in all eight headings.
   void Scatter() {
-    for (int attempt = 0; attempt < 3000 && Placed() < want_; ++attempt)
-      Add(Snap(Pick(-kEdge, kEdge)), Snap(Pick(-kEdge, kEdge)), 45 * Int(0, 7), Type());
+    for (int attempt = 0; attempt < 4000 && Placed() < want_; ++attempt) {
+      const float x = std::round(Pick(-kEdge, kEdge) * 4) / 4, z = std::round(Pick(-kEdge, kEdge) * 4) / 4;
+      const int yaw = 45 * Int(0, 7);
+      Add(x, z, yaw, Type()) || Add(x, z, yaw, 0);
+    }
   }
 
   const LevelPlan& plan_;
@@ -465,8 +469,8 @@ std::vector<Piece> TeachingPieces(int level) {
   auto car = [](float x, float z, int yaw, int colour) { return Piece{false, {0}, {colour}, x, z, yaw}; };
   if (level == 1) return {car(-3, 0, 0, kGreen), car(0, 0, 0, kBlue), car(3, 0, 0, kBlue)};
   if (level == 2)
-    return {car(-2.5f, -1.5f, 0, kRed), car(2.5f, -1.5f, 0, kGreen), car(0, -4.5f, 0, kBlue), car(2.5f, 2, 0, kGreen),
-            car(-2.5f, 2, 0, kRed)};
+    return {car(-2.5f, -2, 0, kRed),   car(1, -2, 0, kYellow),  car(3.5f, -2, 0, kGreen), car(6, -2, 0, kBlue),
+            car(-5.5f, -2, 0, kYellow), car(4.5f, 3, 0, kGreen), car(-2.5f, 1.5f, 0, kRed)};
   return {car(-5, 0, 0, kRed), car(-2.5f, 0, 0, kGreen), car(0, 0, 0, kBlue), car(2.5f, 0, 0, kYellow), car(5, 0, 0, kRed)};
 }
 
@@ -532,8 +536,8 @@ LevelPlan PlanFor(int level) {
   plan.vehicles = std::min(45, static_cast<int>(std::round(vehicles)) + (hard ? 1 : 0));
   const double t = std::clamp((level - 4) / 196.0, 0.0, 1.0);
   plan.colours = std::clamp(3 + static_cast<int>(std::round(6 * std::pow(t, 0.7))), 3, 10);
-  plan.sixShare = 0.35;
-  plan.tenShare = level >= 8 ? std::min(0.45, 0.25 + 0.4 * t) : 0.1;
+  plan.tenShare = level >= 8 ? std::min(0.6, 0.35 + 0.5 * t) : 0.1;
+  plan.sixShare = level >= 8 ? 0.3 : 0.35;
   plan.garages = level >= 12 ? (level >= 40 ? 2 : 1) : 0;
   plan.garageStack = level >= 80 ? 3 : 2;
   plan.mixing = std::clamp(0.2 + 0.6 * t + (hard ? 0.15 : 0.0), 0.0, 1.0);

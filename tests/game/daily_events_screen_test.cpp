@@ -81,9 +81,9 @@ TEST(DailyEventsOnScreen, TheBarShowsFromLevelFifteenWithTheTimeLeft) {
 
 TEST(DailyEventsOnScreen, AWonLevelFliesItsDragonsIntoTheBarAndFillsTheStages) {
   TempDir dir;
-  EventsGame game(dir, 15);
+  EventsGame game(dir, 23);
   int collected = 0;
-  const int red = IdentityOf(Colors::Red);  // the first day's dragon; level 15 has red vehicles
+  const int red = IdentityOf(Colors::Red);  // the first day's dragon; level 23 has red vehicles
   game.world->Service<Actions>().OnVehicleLeftFull.Subscribe(&collected, "count", [&](int identity) { collected += identity == red; });
   int riders = 0;
   game.WinTheLevel([&] { riders = game.world->Require<DragonRiders>().ShownCount(); });

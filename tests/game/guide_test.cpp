@@ -127,7 +127,7 @@ TEST(Guide, HeadlessTapsOutOfOrderAreIgnoredAndTheGuidedOrderWins) {
   } cases[] = {
       {"--level 1 --taps 1,2,3,1,2 --until-outcome",
        {"tap 1: ignored (guide)", "tap 2: ignored (guide)", "tap 3: ", "tap 1: ", "tap 2: ", "outcome: won"}},
-      {"--level 2 --taps 1,6,5,4,3,1,2 --until-outcome", {"tap 1: ignored (guide)", "tap 6: ", "tap 2: ", "outcome: won"}},
+      {"--level 2 --taps 1,7,6,5,4,3,1,2 --until-outcome", {"tap 1: ignored (guide)", "tap 7: ", "tap 2: ", "outcome: won"}},
       // An untaught level takes any order.
       {"--level 3 --taps 1 --until-outcome", {"tap 1: "}},
   };
