@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <set>
 
 #include "app/scene_layout.h"
 #include "board/level_file/level_data.h"
@@ -188,13 +189,12 @@ void Colour(LevelModel& model, std::vector<Piece>& pieces, int colours, double c
   const std::vector<int> round = Rounds(model);
   std::uniform_real_distribution<double> chance(0, 1);
   std::uniform_int_distribution<int> any(0, colours - 1);
-  std::vector<int> roundColour;
-  for (int& c : [&]() -> std::vector<int>& {
-         const int rounds = round.empty() ? 0 : *std::max_element(round.begin(), round.end()) + 2;
-         roundColour.resize(static_cast<size_t>(rounds));
-         return roundColour;
-       }())
-    c = any(random);
+  // Each round's colour; the closer the colours follow the rounds, the more often a round
+  // keeps the colour of the one before (fewer changes for a player who runs ahead).
+  const int rounds = round.empty() ? 1 : *std::max_element(round.begin(), round.end()) + 2;
+  std::vector<int> roundColour(static_cast<size_t>(rounds));
+  for (size_t r = 0; r < roundColour.size(); ++r)
+    roundColour[r] = r > 0 && chance(random) < coherence * 0.6 ? roundColour[r - 1] : any(random);
   for (size_t v = 0; v < model.vehicles.size(); ++v) {
     const int r = round[v] < 0 ? 0 : round[v];
     model.vehicles[v].colour = chance(random) < coherence ? roundColour[static_cast<size_t>(r)] : any(random);
@@ -278,6 +278,15 @@ class Layout {
     Thin();
     Scatter();
     if (Placed() < std::min(want_, 3)) return std::nullopt;
+    return pieces_;
+  }
+
+  // After the stuck vehicles were taken out of `pieces`: fills the holes they left.
+  std::vector<Piece> Refill(std::vector<Piece> pieces) {
+    pieces_ = std::move(pieces);
+    taken_.clear();
+    Retake();
+    Scatter();
     return pieces_;
   }
 
@@ -448,7 +457,7 @@ class Layout {
     for (int attempt = 0; attempt < 4000 && Placed() < want_; ++attempt) {
       const float x = std::round(Pick(-kEdge, kEdge) * 4) / 4, z = std::round(Pick(-kEdge, kEdge) * 4) / 4;
       const int yaw = 45 * Int(0, 7);
-      Add(x, z, yaw, Type()) || Add(x, z, yaw, 0);
+      Add(x, z, yaw, Type()) || Add(x, z, yaw, 1) || Add(x, z, yaw, 0);
     }
   }
 
@@ -528,18 +537,18 @@ LevelPlan PlanFor(int level) {
     return plan;
   }
   const bool hard = plan.Hard();
-  // Vehicles, lot and garages together: 10 at level 4, 34 by level 20, 38 by 60, 44 at 200.
+  // Vehicles, lot and garages together: 10 at level 4, 34 by level 20, 39 by 60, 45 from 120.
   double vehicles;
   if (level <= 20) vehicles = 10 + 24.0 * (level - 4) / 16.0;
-  else if (level <= 60) vehicles = 34 + 4.0 * (level - 20) / 40.0;
-  else vehicles = 38 + 6.0 * (level - 60) / 140.0;
+  else if (level <= 60) vehicles = 34 + 5.0 * (level - 20) / 40.0;
+  else vehicles = std::min(45.0, 40 + 5.0 * (level - 60) / 60.0);
   plan.vehicles = std::min(45, static_cast<int>(std::round(vehicles)) + (hard ? 1 : 0));
   const double t = std::clamp((level - 4) / 196.0, 0.0, 1.0);
   plan.colours = std::clamp(3 + static_cast<int>(std::round(6 * std::pow(t, 0.7))), 3, 10);
-  plan.tenShare = level >= 8 ? std::min(0.6, 0.35 + 0.5 * t) : 0.1;
-  plan.sixShare = level >= 8 ? 0.3 : 0.35;
+  plan.tenShare = level >= 8 ? std::min(0.65, 0.4 + 0.5 * t) : 0.1;
+  plan.sixShare = level >= 8 ? 0.25 : 0.35;
   plan.garages = level >= 12 ? (level >= 40 ? 2 : 1) : 0;
-  plan.garageStack = level >= 80 ? 3 : 2;
+  plan.garageStack = 2;
   plan.mixing = std::clamp(0.2 + 0.6 * t + (hard ? 0.15 : 0.0), 0.0, 1.0);
   plan.coverage = level >= 60 ? 0.46 : (level >= 20 ? 0.36 : 0.08 + 0.26 * (level - 4) / 16.0);
   return plan;
@@ -582,28 +591,34 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
     return made;
   }
   std::optional<GeneratedLevel> best;
-  auto score = [&](const GeneratedLevel& g) {
-    // Short of the lot's cover counts as far off the curve.
-    return std::abs(g.randomWin - plan.targetWin) + 3 * std::max(0.0, plan.coverage - g.coverage);
+  auto score = [&](const GeneratedLevel& g, int colours) {
+    // Short of the lot's cover counts as far off the curve; fewer colours than planned a little.
+    return std::abs(g.randomWin - plan.targetWin) + 3 * std::max(0.0, plan.coverage - g.coverage) +
+           0.005 * std::max(0, plan.colours - colours);
   };
-  // How closely the colours follow the rounds in which vehicles come free moves toward
-  // the curve from one attempt to the next; then the colours and the queue's mixing.
-  double coherence = 0.7, step = 0.3;
-  double mixing = plan.mixing;
+  double bestScore = 0;
+  // Each attempt draws how closely the colours follow the rounds in which vehicles come free,
+  // how many colours and how mixed the queue is, around the values that came nearest so far.
+  double coherence = 0.7, mixing = plan.mixing;
   int colours = plan.colours;
   const int familyCount = static_cast<int>(Family::Count);
   for (int attempt = 0; attempt < maxAttempts; ++attempt) {
     std::mt19937 random(seed * 1000003u + static_cast<uint32_t>(plan.level) * 7919u + static_cast<uint32_t>(attempt));
-    // Consecutive levels take different families; a family that cannot cover enough gives way.
-    const Family family = static_cast<Family>((plan.level * 3 + attempt / 6) % familyCount);
-    Layout lot(plan, colours, random);
+    const double spread = attempt < maxAttempts / 3 ? 1.0 : 0.35;
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const double tryCoherence = std::clamp(coherence + spread * 0.6 * unit(random), 0.0, 1.0);
+    const double tryMixing = std::clamp(mixing + spread * 0.5 * unit(random), 0.0, 1.0);
+    const int tryColours = std::clamp(colours + static_cast<int>(std::round(spread * 2 * unit(random))), 2, 10);
+    // Consecutive levels take different families; later attempts try the others too.
+    const Family family = static_cast<Family>((plan.level * 3 + attempt / 8) % familyCount);
+    Layout lot(plan, tryColours, random);
     auto pieces = lot.Make(family);
     if (!pieces) continue;
-    // The blockers do not depend on the queue: read them with an empty one, and take out
-    // what can never leave until every vehicle can.
+    // The blockers do not depend on the queue: read them with an empty one, take out what
+    // can never leave and fill the holes it leaves, until every vehicle can leave.
     LevelModel shape;
     std::vector<int> order, stuck;
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 6; ++round) {
       std::string error;
       // No queue yet: a board, not a level, so it is read without the level rules.
       shape = BuildLevelModel(world.Get(), ReadLevel(ParseLevelText(Text(*pieces, {}))), &error);
@@ -611,10 +626,11 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
       order = FreeOrder(shape, random, stuck);
       if (stuck.empty()) break;
       RemoveStuck(shape, stuck, *pieces);
+      if (round < 4) *pieces = lot.Refill(std::move(*pieces));
     }
     if (shape.vehicles.empty() || !stuck.empty() || order.size() < 2) continue;
-    Colour(shape, *pieces, colours, coherence, random);
-    const std::vector<int> queue = QueueFor(shape, RoundOrder(shape, random), mixing, random);
+    Colour(shape, *pieces, tryColours, tryCoherence, random);
+    const std::vector<int> queue = QueueFor(shape, RoundOrder(shape, random), tryMixing, random);
     GeneratedLevel candidate;
     candidate.text = Text(*pieces, queue);
     candidate.coverage = CoverageOf(*pieces);
@@ -624,26 +640,24 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
     options.maxStates = kMaxStates;
     candidate.solution = Solve(model, options);
     // Undecided within the budget (the figures too) is no use: the tools must answer at once.
-    if (!candidate.solution.solvable || candidate.solution.gaveUp) {
-        continue;
-    }
+    if (!candidate.solution.solvable || candidate.solution.gaveUp) continue;
     candidate.difficulty = Difficulty(candidate.solution);
     candidate.randomWin = RandomPlayWinRate(model, kRandomGames, kRandomSeed);
     // From level 4 on a level can be lost: some move along the winning line is a dead end,
     // or random play lost a game.
-    if (candidate.solution.deadEndShare <= 0 && candidate.randomWin >= 1) {
-      coherence = std::max(0.0, coherence - 0.2);
-      continue;
-    }
+    if (candidate.solution.deadEndShare <= 0 && candidate.randomWin >= 1) continue;
     candidate.attempts = attempt + 1;
-    if (!best || score(candidate) < score(*best)) best = candidate;
-    if (score(*best) < 0.025) break;
-    // Toward the curve: colours less tied to the rounds when random play wins too often, more when too rarely.
-    const bool tooEasy = candidate.randomWin > plan.targetWin;
-    if (tooEasy && coherence <= 0) colours = std::min(10, colours + 1);
-    if (!tooEasy && coherence >= 1) colours = std::max(2, colours - 1);
-    coherence = std::clamp(coherence + (tooEasy ? -step : step), 0.0, 1.0);
-    step = std::max(0.08, step * 0.7);
+    std::set<int> used;
+    for (const ModelVehicle& v : model.vehicles) used.insert(v.colour);
+    const double s = score(candidate, static_cast<int>(used.size()));
+    if (!best || s < bestScore) {
+      best = candidate;
+      bestScore = s;
+      coherence = tryCoherence;
+      mixing = tryMixing;
+      colours = tryColours;
+    }
+    if (bestScore < 0.01) break;
   }
   return best;
 }
