@@ -233,14 +233,28 @@ bool AutoPlayer::LoseCurrentLevel() {
   PassengerController* queue = &world_.Require<PassengerController>();
   const int failedBefore = session_.FailCount();
   auto decided = [&, wonBefore = session_.CompleteCount()] { return DecidedSince(wonBefore, failedBefore); };
-  // Careless play: every vehicle but those of the waiting rider's colour heads for the points.
-  for (int round = 0; round < 6 && !decided(); ++round)
-    for (size_t n = 1; n <= maker->BoardOrder().size() && !decided(); ++n) {
-      StepUntil([&] { return decided() || maker->IsBoardIdle(); }, 30);
+  // Careless play: a free vehicle of another colour than the waiting rider's heads for the
+  // points; when every free one suits the rider, the first free one goes (it opens the lot).
+  for (int tap = 0; tap < 400 && !decided(); ++tap) {
+    StepUntil([&] { return decided() || maker->IsBoardIdle(); }, 30);
+    if (decided()) break;
+    const Passenger* head = queue->GetPeekPassenger();
+    BusMovement* wrong = nullptr;
+    BusMovement* any = nullptr;
+    for (size_t n = 1; n <= maker->BoardOrder().size(); ++n) {
       BusMovement* bus = session_.Vehicle(static_cast<int>(n));
-      const Passenger* head = queue->GetPeekPassenger();
-      if (!decided() && bus && !bus->IsClicked && (!head || head->identity != bus->identity)) bus->Clicked();
+      if (!bus || bus->IsClicked || !bus->GetNode().ActiveInHierarchy() || !bus->IsActivated(false)) continue;
+      if (!any) any = bus;
+      if (!head || head->identity != bus->identity) {
+        wrong = bus;
+        break;
+      }
     }
+    BusMovement* pick = wrong ? wrong : any;
+    if (!pick) break;
+    pick->Clicked();
+    world_.Step(kFrame);
+  }
   StepUntil(decided, 20);
   return session_.FailCount() > failedBefore;
 }

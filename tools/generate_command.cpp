@@ -57,9 +57,9 @@ int RunGenerate(int argc, char** argv) {
       ++failures;
       continue;
     }
-    std::printf("Level %lld: %d vehicles, %d colours, %d garages%s, difficulty %.2f (target %.2f), %zu states, %d attempts\n",
-                level, plan.vehicles, plan.colours, plan.garages, plan.Hard() ? " (hard)" : "", made->difficulty, plan.target,
-                made->solution.statesVisited, made->attempts);
+    std::printf("Level %lld: %d vehicles, %d colours, %d garages%s, cover %.0f %%, random play wins %.0f %% (target %.0f %%), %zu states, %d attempts\n",
+                level, plan.vehicles, plan.colours, plan.garages, plan.Hard() ? " (hard)" : "", made->coverage * 100,
+                made->randomWin * 100, plan.targetWin * 100, made->solution.statesVisited, made->attempts);
   }
   return failures == 0 ? 0 : 1;
 }

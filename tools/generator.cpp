@@ -1,8 +1,10 @@
 #include "tools/generator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
+#include <set>
 
 #include "app/scene_layout.h"
 #include "board/level_file/level_data.h"
@@ -14,31 +16,56 @@
 namespace carpool::tools {
 namespace {
 
-// Vehicle centres stay inside this square of the lot (board units), so every vehicle
-// stands on the tarmac and inside the lot's boundaries.
-constexpr float kArea = 6.6f;
-constexpr float kGap = 0.25f;  // between neighbours
-constexpr size_t kMaxStates = 40000;  // about 100 ms of search
+// Every body stays inside this half-width of the lot's square (board units), on the tarmac
+// and clear of its painted edge.
+constexpr float kEdge = 7.8f;
+constexpr float kGap = 0.2f;           // between neighbours' bodies
+constexpr size_t kMaxStates = 40000;   // about 100 ms of search
+constexpr int kRandomGames = 200;      // games of random play behind each win rate
+constexpr uint32_t kRandomSeed = 1;
 
-struct Footprint {
-  float x, z, halfX, halfZ;  // an axis-aligned rectangle in board units
-  bool Overlaps(const Footprint& o) const {
-    return std::abs(x - o.x) < halfX + o.halfX + kGap && std::abs(z - o.z) < halfZ + o.halfZ + kGap;
+// A body on the lot: a rectangle turned by `yaw` degrees (0 faces the road's side, +z).
+struct Body {
+  float x = 0, z = 0;
+  int yaw = 0;
+  float halfLength = 0, halfWidth = 0;  // along and across the heading
+
+  std::array<float, 2> Forward() const {
+    const float r = glm::radians(static_cast<float>(yaw));
+    return {std::sin(r), std::cos(r)};
   }
+  // Half the extent of the body along the unit axis (ax, az).
+  float Reach(float ax, float az) const {
+    const auto f = Forward();
+    return halfLength * std::abs(f[0] * ax + f[1] * az) + halfWidth * std::abs(-f[1] * ax + f[0] * az);
+  }
+  bool Overlaps(const Body& o) const {
+    // Separating axes: the two bodies' own axes.
+    const auto f1 = Forward(), f2 = o.Forward();
+    const std::array<std::array<float, 2>, 4> axes{{{f1[0], f1[1]}, {-f1[1], f1[0]}, {f2[0], f2[1]}, {-f2[1], f2[0]}}};
+    for (const auto& a : axes) {
+      const float d = std::abs((o.x - x) * a[0] + (o.z - z) * a[1]);
+      if (d >= Reach(a[0], a[1]) + o.Reach(a[0], a[1]) + kGap) return false;
+    }
+    return true;
+  }
+  bool InsideLot() const { return std::abs(x) + Reach(1, 0) <= kEdge && std::abs(z) + Reach(0, 1) <= kEdge; }
 };
+
+Body VehicleBody(float x, float z, int yaw, int type) {
+  const layout::VehicleShape s = layout::kVehicleShapes[type];
+  return {x, z, yaw, s.length / 2, s.width / 2};
+}
+
+Body GarageBody(float x, float z, int yaw) { return {x, z, yaw, layout::kGarageSize.z / 2, layout::kGarageSize.x / 2}; }
 
 struct Piece {
   bool garage = false;
   std::vector<int> types;  // one for a vehicle; the stack for a garage (release order)
   std::vector<int> colours;
   float x = 0, z = 0;
-  int yaw = 0;  // 0, 90, 180 or 270 degrees
+  int yaw = 0;
 };
-
-Footprint FootprintOf(float x, float z, int yaw, float length, float width) {
-  const bool across = yaw == 90 || yaw == 270;
-  return {x, z, (across ? length : width) / 2, (across ? width : length) / 2};
-}
 
 std::string Text(const std::vector<Piece>& pieces, const std::vector<int>& queue) {
   SParkingData data;
@@ -53,6 +80,19 @@ std::string Text(const std::vector<Piece>& pieces, const std::vector<int>& queue
   }
   for (int c : queue) data.pc.push_back(ColorOfIdentity(c));
   return engine::Json(data).dump();
+}
+
+double CoverageOf(const std::vector<Piece>& pieces) {
+  double area = 0;
+  for (const Piece& p : pieces) {
+    if (p.garage) {
+      area += layout::kGarageSize.x * layout::kGarageSize.z;
+    } else {
+      const layout::VehicleShape s = layout::kVehicleShapes[p.types[0]];
+      area += s.length * s.width;
+    }
+  }
+  return area / (layout::kLotSize * layout::kLotSize);
 }
 
 // An order in which the vehicles can leave, following the blockers and the garages; the
@@ -110,6 +150,75 @@ void RemoveStuck(const LevelModel& model, const std::vector<int>& stuck, std::ve
   pieces = std::move(kept);
 }
 
+// The rounds in which the vehicles could leave if every free one left at once: round 0
+// is free at the start, round 1 once round 0 is gone, and so on.
+std::vector<int> Rounds(const LevelModel& model) {
+  const int n = static_cast<int>(model.vehicles.size());
+  std::vector<int> round(n, -1);
+  std::vector<bool> present(n, false);
+  std::vector<int> height;
+  for (int i = 0; i < model.lotVehicleCount; ++i) present[i] = true;
+  for (const auto& g : model.garages) height.push_back(static_cast<int>(g.stack.size()));
+  auto clear = [&](const std::vector<int>& set) {
+    return std::none_of(set.begin(), set.end(), [&](int v) { return present[v]; });
+  };
+  for (int r = 0;; ++r) {
+    for (size_t g = 0; g < model.garages.size(); ++g) {
+      const int top = height[g] - 1;
+      if (top >= 0 && !model.garages[g].clearanceBlockedForEver[top] && clear(model.garages[g].clearance[top])) {
+        present[model.garages[g].stack[top]] = true;
+        --height[g];
+      }
+    }
+    std::vector<int> free;
+    for (int v = 0; v < n; ++v)
+      if (present[v] && round[v] < 0 && !model.vehicles[v].blockedForEver && clear(model.vehicles[v].blockers)) free.push_back(v);
+    if (free.empty()) break;
+    for (int v : free) {
+      round[v] = r;
+      present[v] = false;
+    }
+  }
+  return round;
+}
+
+// Colours the vehicles: with `coherence` a vehicle takes the colour of its round (the
+// vehicles free together share it, so a random tap often suits the queue), otherwise any
+// colour. Writes them into the model and into the pieces (a garage lists its stack top first).
+void Colour(LevelModel& model, std::vector<Piece>& pieces, int colours, double coherence, std::mt19937& random) {
+  const std::vector<int> round = Rounds(model);
+  std::uniform_real_distribution<double> chance(0, 1);
+  std::uniform_int_distribution<int> any(0, colours - 1);
+  // Each round's colour; the closer the colours follow the rounds, the more often a round
+  // keeps the colour of the one before (fewer changes for a player who runs ahead).
+  const int rounds = round.empty() ? 1 : *std::max_element(round.begin(), round.end()) + 2;
+  std::vector<int> roundColour(static_cast<size_t>(rounds));
+  for (size_t r = 0; r < roundColour.size(); ++r)
+    roundColour[r] = r > 0 && chance(random) < coherence * 0.6 ? roundColour[r - 1] : any(random);
+  for (size_t v = 0; v < model.vehicles.size(); ++v) {
+    const int r = round[v] < 0 ? 0 : round[v];
+    model.vehicles[v].colour = chance(random) < coherence ? roundColour[static_cast<size_t>(r)] : any(random);
+  }
+  std::vector<size_t> lot, garages;
+  for (size_t i = 0; i < pieces.size(); ++i) (pieces[i].garage ? garages : lot).push_back(i);
+  for (int v = 0; v < model.lotVehicleCount && v < static_cast<int>(lot.size()); ++v) pieces[lot[v]].colours = {model.vehicles[v].colour};
+  for (size_t g = 0; g < model.garages.size() && g < garages.size(); ++g) {
+    const auto& stack = model.garages[g].stack;
+    Piece& p = pieces[garages[g]];
+    for (size_t k = 0; k < stack.size() && k < p.colours.size(); ++k) p.colours[p.colours.size() - 1 - k] = model.vehicles[stack[k]].colour;
+  }
+}
+
+// The vehicles round by round, shuffled within each round: an order in which they can leave.
+std::vector<int> RoundOrder(const LevelModel& model, std::mt19937& random) {
+  const std::vector<int> round = Rounds(model);
+  std::vector<int> order(model.vehicles.size());
+  for (size_t v = 0; v < order.size(); ++v) order[v] = static_cast<int>(v);
+  std::shuffle(order.begin(), order.end(), random);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return round[a] < round[b]; });
+  return order;
+}
+
 // The queue: each vehicle's seats in its colour, in a free order shuffled within reach of
 // the holding points and split into interleaved runs as the mixing grows.
 std::vector<int> QueueFor(const LevelModel& model, std::vector<int> order, double mixing, std::mt19937& random) {
@@ -138,84 +247,310 @@ std::vector<int> QueueFor(const LevelModel& model, std::vector<int> order, doubl
   return queue;
 }
 
-std::optional<std::vector<Piece>> Place(const LevelPlan& plan, std::mt19937& random) {
-  std::vector<Piece> pieces;
-  std::vector<Footprint> taken;
-  std::uniform_real_distribution<float> coord(-kArea, kArea);
-  std::uniform_real_distribution<double> chance(0, 1);
-  auto colour = [&] { return std::uniform_int_distribution<int>(0, plan.colours - 1)(random); };
-  auto type = [&] {
-    const double r = chance(random);
-    return r < plan.tenShare ? 2 : (r < plan.tenShare + plan.sixShare ? 1 : 0);
-  };
-  // Headings: mostly toward the road (board +z turns to the road's side), some across, few away.
-  auto yaw = [&] {
-    const double r = chance(random);
-    return r < 0.45 ? 0 : (r < 0.65 ? 90 : (r < 0.85 ? 270 : 180));
-  };
-  auto fits = [&](const Footprint& f) {
-    if (std::abs(f.x) + f.halfX > kArea + 1.1f || std::abs(f.z) + f.halfZ > kArea + 1.1f) return false;
-    return std::none_of(taken.begin(), taken.end(), [&](const Footprint& o) { return o.Overlaps(f); });
-  };
-  for (int g = 0; g < plan.garages; ++g) {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-      Piece p{true, {}, {}, std::round(coord(random) * 2) / 2, std::round(coord(random) * 2) / 2, yaw()};
-      // The garage and the place in front of its mouth where it puts its vehicles.
-      const Footprint body = FootprintOf(p.x, p.z, p.yaw, layout::kGarageSize.z, layout::kGarageSize.x);
-      const float ahead = layout::kGaragePushOut[2] + 0.6f;
-      const float rad = glm::radians(static_cast<float>(p.yaw));
-      const Footprint mouth = FootprintOf(p.x + std::sin(rad) * ahead, p.z + std::cos(rad) * ahead, p.yaw, 3.6f, 1.4f);
-      if (!fits(body) || !fits(mouth)) continue;
-      for (int k = 0; k < plan.garageStack; ++k) {
-        p.types.push_back(std::min(type(), 1));
-        p.colours.push_back(colour());
+// The ways a designer lays a lot out; consecutive levels take different ones.
+enum class Family { Columns, Rows, Herringbone, FacingBlocks, Ring, Walls, Mixed, Count };
+
+// Lays the pieces of one level: the garages first (each with the place before its mouth
+// kept clear), then the vehicles of the family's slots, then a scatter in all eight
+// headings where room is left.
+class Layout {
+ public:
+  Layout(const LevelPlan& plan, int colours, std::mt19937& random) : plan_(plan), colours_(colours), random_(random) {}
+
+  std::optional<std::vector<Piece>> Make(Family family) {
+    const int stacked = plan_.garages * plan_.garageStack;
+    want_ = std::max(2, plan_.vehicles - stacked);
+    if (family == Family::Ring) {
+      PlaceGarage(Pick(-1.5f, 1.5f), Pick(-1.5f, 1.5f), 45 * Int(0, 7));
+    }
+    for (int g = static_cast<int>(pieces_.size()); g < plan_.garages; ++g)
+      for (int attempt = 0; attempt < 200; ++attempt)
+        if (PlaceGarage(Snap(Pick(-6, 6)), Snap(Pick(-6, 6)), 90 * Int(0, 3))) break;
+    switch (family) {
+      case Family::Columns: Lines(false); break;
+      case Family::Rows: Lines(true); break;
+      case Family::Herringbone: Herringbone(); break;
+      case Family::FacingBlocks: FacingBlocks(); break;
+      case Family::Ring: Ring(); break;
+      case Family::Walls: Walls(); break;
+      default: break;
+    }
+    Thin();
+    Scatter();
+    if (Placed() < std::min(want_, 3)) return std::nullopt;
+    return pieces_;
+  }
+
+  // After the stuck vehicles were taken out of `pieces`: fills the holes they left.
+  std::vector<Piece> Refill(std::vector<Piece> pieces) {
+    pieces_ = std::move(pieces);
+    taken_.clear();
+    Retake();
+    Scatter();
+    return pieces_;
+  }
+
+ private:
+  float Pick(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random_); }
+  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
+  static float Snap(float v) { return std::round(v * 2) / 2; }
+  int Colour() { return Int(0, colours_ - 1); }
+  int Type() {
+    const double r = std::uniform_real_distribution<double>(0, 1)(random_);
+    return r < plan_.tenShare ? 2 : (r < plan_.tenShare + plan_.sixShare ? 1 : 0);
+  }
+  int Placed() const {
+    return static_cast<int>(std::count_if(pieces_.begin(), pieces_.end(), [](const Piece& p) { return !p.garage; }));
+  }
+  bool Fits(const Body& b) const {
+    return b.InsideLot() && std::none_of(taken_.begin(), taken_.end(), [&](const Body& o) { return o.Overlaps(b); });
+  }
+  bool Add(float x, float z, int yaw, int type) {
+    const Body b = VehicleBody(x, z, yaw, type);
+    if (!Fits(b)) return false;
+    taken_.push_back(b);
+    pieces_.push_back({false, {type}, {Colour()}, x, z, yaw});
+    return true;
+  }
+  bool PlaceGarage(float x, float z, int yaw) {
+    const Body body = GarageBody(x, z, yaw);
+    // The place before the mouth where the garage puts its vehicles, kept clear.
+    const float ahead = layout::kGaragePushOut[2] + 0.6f;
+    const auto f = body.Forward();
+    const Body mouth{x + f[0] * ahead, z + f[1] * ahead, yaw, 1.8f, 0.7f};
+    if (!Fits(body) || !Fits(mouth)) return false;
+    Piece p{true, {}, {}, x, z, yaw};
+    for (int k = 0; k < plan_.garageStack; ++k) {
+      p.types.push_back(std::min(Type(), 1));
+      p.colours.push_back(Colour());
+    }
+    taken_.push_back(body);
+    taken_.push_back(mouth);
+    pieces_.push_back(std::move(p));
+    return true;
+  }
+
+  // Columns (or rows) of vehicles one behind the other, two or three abreast, with a lane
+  // between the groups; each group faces one way.
+  void Lines(bool rows) {
+    const float pitch = 1.1f + kGap + 0.02f;
+    float across = -kEdge + 0.6f;
+    while (across < kEdge) {
+      const int abreast = Int(2, 3);
+      const int yaw = (Int(0, 3) == 0 ? 180 : 0) + (rows ? 90 : 0);
+      for (int k = 0; k < abreast && across < kEdge; ++k, across += pitch) {
+        float along = -kEdge;
+        while (along < kEdge) {
+          const int type = Type();
+          const float half = layout::kVehicleShapes[type].length / 2;
+          const float at = along + half;
+          if (rows) Add(at, across, yaw % 360, type);
+          else Add(across, at, yaw % 360, type);
+          along = at + half + kGap + 0.02f;
+        }
       }
-      taken.push_back(body);
-      taken.push_back(mouth);
-      pieces.push_back(std::move(p));
-      break;
+      across += Pick(0.3f, 1.0f);  // the lane
     }
   }
-  int placed = 0;
-  for (int attempt = 0; attempt < 4000 && placed < plan.vehicles; ++attempt) {
-    const int t = type();
-    const layout::VehicleShape shape = layout::kVehicleShapes[t];
-    Piece p{false, {t}, {colour()}, std::round(coord(random) * 2) / 2, std::round(coord(random) * 2) / 2, yaw()};
-    const Footprint f = FootprintOf(p.x, p.z, p.yaw, shape.length, shape.width);
-    if (!fits(f)) continue;
-    taken.push_back(f);
-    pieces.push_back(std::move(p));
-    ++placed;
+
+  // Rows of vehicles turned 45 degrees, the rows alternating their slant.
+  void Herringbone() {
+    int row = 0;
+    for (float z = -kEdge + 1.4f; z < kEdge; z += 2.55f, ++row) {
+      const int yaw = row % 2 ? 315 : 45;
+      for (float x = -kEdge + 1.0f; x < kEdge; x += 1.72f) Add(x + (row % 2 ? 0.4f : 0), z, yaw, Type()) || Add(x + (row % 2 ? 0.4f : 0), z, yaw, 0);
+    }
   }
-  if (placed < plan.vehicles) return std::nullopt;
-  return pieces;
+
+  // Two blocks whose rows face each other and interlock like combs: each row's way out runs
+  // between two rows of the other block.
+  void FacingBlocks() {
+    const float pitch = 1.1f + kGap + 0.02f;
+    const float reach = Pick(1.5f, 3.5f);  // how far each block's rows reach past the middle
+    int row = 0;
+    for (float z = -kEdge + 0.6f; z < kEdge; z += pitch, ++row) {
+      const bool fromLeft = row % 2 == 0;
+      float along = -kEdge;
+      while (along < reach) {
+        const int type = Type();
+        const float half = layout::kVehicleShapes[type].length / 2;
+        const float at = along + half;
+        if (at + half > reach) break;
+        Add(fromLeft ? at : -at, z, fromLeft ? 90 : 270, type);
+        along = at + half + kGap + 0.02f;
+      }
+    }
+  }
+
+  // Vehicles in rings around a garage (or the lot's middle), each heading outward in the
+  // nearest of the eight directions.
+  void Ring() {
+    const float cx = pieces_.empty() ? 0 : pieces_.front().x, cz = pieces_.empty() ? 0 : pieces_.front().z;
+    for (float radius = 2.9f; radius < 11; radius += 2.3f) {
+      const int n = std::max(8, static_cast<int>(2 * 3.14159f * radius / 1.45f));
+      const float turn = Pick(0, 360);
+      for (int k = 0; k < n; ++k) {
+        const float a = turn + 360.0f * k / n;
+        const float r = glm::radians(a);
+        const int yaw = (static_cast<int>(std::round(a / 45)) * 45) % 360;
+        const float px = cx + std::sin(r) * radius, pz = cz + std::cos(r) * radius;
+        Add(px, pz, yaw, Type()) || Add(px, pz, yaw, 0);
+      }
+    }
+  }
+
+  // Walls of big vehicles across the lot, short vehicles in columns behind them facing the wall.
+  void Walls() {
+    const int walls = Int(2, 3);
+    const float span = 2 * kEdge / walls;
+    for (int w = 0; w < walls; ++w) {
+      const float wallZ = -kEdge + span * (w + 1) - 0.7f;
+      const int wallYaw = Int(0, 1) ? 90 : 270;
+      for (float x = -kEdge; x < kEdge;) {
+        const int type = std::max(1, Type());
+        const float half = layout::kVehicleShapes[type].length / 2;
+        Add(x + half, wallZ, wallYaw, type);
+        x += 2 * half + kGap + 0.02f;
+      }
+      const float pitch = 1.1f + kGap + 0.02f;
+      for (float x = -kEdge + 0.6f; x < kEdge; x += pitch) {
+        float z = wallZ - 0.6f - kGap;
+        for (;;) {
+          const int type = std::min(Type(), 1);
+          const float half = layout::kVehicleShapes[type].length / 2;
+          if (z - 2 * half < wallZ - span + 0.7f) break;
+          Add(x, z - half - 0.02f, 0, type);
+          z -= 2 * half + kGap + 0.04f;
+        }
+      }
+    }
+  }
+
+  // Takes out vehicles at random until only as many stand as the level wants.
+  void Thin() {
+    while (Placed() > want_) {
+      std::vector<size_t> lot;
+      for (size_t i = 0; i < pieces_.size(); ++i)
+        if (!pieces_[i].garage) lot.push_back(i);
+      const size_t drop = lot[std::uniform_int_distribution<size_t>(0, lot.size() - 1)(random_)];
+      pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(drop));
+      taken_.clear();
+      Retake();
+    }
+  }
+  void Retake() {
+    for (const Piece& p : pieces_) {
+      if (p.garage) {
+        const Body body = GarageBody(p.x, p.z, p.yaw);
+        const auto f = body.Forward();
+        const float ahead = layout::kGaragePushOut[2] + 0.6f;
+        taken_.push_back(body);
+        taken_.push_back({p.x + f[0] * ahead, p.z + f[1] * ahead, p.yaw, 1.8f, 0.7f});
+      } else {
+        taken_.push_back(VehicleBody(p.x, p.z, p.yaw, p.types[0]));
+      }
+    }
+  }
+
+  // Fills what room is left with vehicles in all eight headings.
+  void Scatter() {
+    for (int attempt = 0; attempt < 4000 && Placed() < want_; ++attempt) {
+      const float x = std::round(Pick(-kEdge, kEdge) * 4) / 4, z = std::round(Pick(-kEdge, kEdge) * 4) / 4;
+      const int yaw = 45 * Int(0, 7);
+      Add(x, z, yaw, Type()) || Add(x, z, yaw, 1) || Add(x, z, yaw, 0);
+    }
+  }
+
+  const LevelPlan& plan_;
+  int colours_;
+  std::mt19937& random_;
+  int want_ = 0;
+  std::vector<Piece> pieces_;
+  std::vector<Body> taken_;
+};
+
+// The three teaching levels, laid by hand: tap a free vehicle; a vehicle with another in
+// front must wait for it; the queue boards only the vehicle of its own colour. The guide
+// points at the lot's vehicles last spawned first (the last two swapped), and each queue
+// follows that order, so the guided taps win.
+std::vector<Piece> TeachingPieces(int level) {
+  constexpr int kBlue = 1, kGreen = 0, kRed = 2, kYellow = 3;
+  auto car = [](float x, float z, int yaw, int colour) { return Piece{false, {0}, {colour}, x, z, yaw}; };
+  if (level == 1) return {car(-3, 0, 0, kGreen), car(0, 0, 0, kBlue), car(3, 0, 0, kBlue)};
+  if (level == 2)
+    return {car(-2.5f, -2, 0, kRed),   car(1, -2, 0, kYellow),  car(3.5f, -2, 0, kGreen), car(6, -2, 0, kBlue),
+            car(-5.5f, -2, 0, kYellow), car(4.5f, 3, 0, kGreen), car(-2.5f, 1.5f, 0, kRed)};
+  return {car(-5, 0, 0, kRed), car(-2.5f, 0, 0, kGreen), car(0, 0, 0, kBlue), car(2.5f, 0, 0, kYellow), car(5, 0, 0, kRed)};
+}
+
+std::vector<int> TeachingQueue(int level, const std::vector<Piece>& pieces) {
+  const int n = static_cast<int>(pieces.size());
+  std::vector<int> order;  // spawn indices in the guide's order
+  for (int k = n - 1; k >= 0; --k) order.push_back(k);
+  std::swap(order[order.size() - 2], order.back());
+  std::vector<int> queue;
+  if (level == 3) {
+    // Runs of one colour after another, so a vehicle of the wrong colour waits at its point.
+    const std::vector<std::pair<int, int>> runs{{3, 4}, {2, 2}, {0, 2}, {1, 4}, {2, 2}, {0, 2}, {2, 4}};
+    for (const auto& [colour, count] : runs) queue.insert(queue.end(), count, colour);
+    return queue;
+  }
+  for (int k : order) queue.insert(queue.end(), 4, pieces[k].colours[0]);
+  return queue;
+}
+
+double BandFloor(int level) { return level <= 15 ? 0.40 : (level <= 60 ? 0.15 : 0.0); }
+
+// The curve for plain levels: a slow drift down through each band, a breather every sixth level.
+double PlainWinRate(int level) {
+  double rate;
+  if (level <= 15) rate = 0.78 - 0.22 * (level - 4) / 11.0;
+  else if (level <= 60) rate = 0.48 - 0.24 * (level - 16) / 44.0;
+  else rate = 0.13 - 0.10 * (level - 61) / 139.0;
+  if (level % 6 == 1) rate += level > 60 ? 0.01 : 0.04;
+  return std::min(rate, level <= 15 ? 0.78 : (level <= 60 ? 0.48 : 0.14));
 }
 
 }  // namespace
 
 bool LevelPlan::Hard() const { return LevelManager::IsHardLevelNumber(level); }
 
+double TargetWinRate(int level) {
+  if (level <= 3) return 1;
+  if (!LevelManager::IsHardLevelNumber(level)) return PlainWinRate(level);
+  // Below the nearest plain levels on both sides (hard levels often come in pairs).
+  int before = level - 1, after = level + 1;
+  while (before > 3 && LevelManager::IsHardLevelNumber(before)) --before;
+  while (LevelManager::IsHardLevelNumber(after)) ++after;
+  const double lower = std::min(before > 3 ? PlainWinRate(before) : 1.0, PlainWinRate(after));
+  return std::max(std::min(BandFloor(level) + 0.02, 0.8 * lower), 0.62 * lower);
+}
+
 LevelPlan PlanFor(int level) {
   LevelPlan plan;
   plan.level = level;
-  const bool hard = plan.Hard();
-  if (level == 1) {
-    plan.vehicles = 3;
-    plan.colours = 2;
-    plan.target = 0;
+  plan.targetWin = TargetWinRate(level);
+  if (level <= 3) {
+    plan.teaching = true;
+    plan.vehicles = static_cast<int>(TeachingPieces(level).size());
+    plan.colours = level == 3 ? 4 : (level == 2 ? 3 : 2);
     return plan;
   }
-  const double t = std::clamp((level - 1) / 199.0, 0.0, 1.0);
-  const double push = hard ? 0.12 : 0.0;  // hard levels stand above their neighbours
-  plan.vehicles = static_cast<int>(std::round(4 + 18 * std::pow(t, 0.7))) + (hard ? 2 : 0);
-  plan.colours = std::clamp(2 + static_cast<int>(std::round(7 * std::pow(t, 0.8))) + (hard ? 1 : 0), 2, 10);
-  plan.sixShare = level >= 4 ? std::min(0.4, 0.15 + t * 0.5) : 0.0;
-  plan.tenShare = level >= 12 ? std::min(0.25, t * 0.4) : 0.0;
-  plan.garages = level >= 60 ? (level >= 130 ? 3 : 2) : (level >= 15 ? 1 : 0);
-  if (hard && level >= 15) plan.garages = std::min(3, plan.garages + 1);
-  plan.garageStack = 2 + static_cast<int>(std::round(2 * t));
-  plan.mixing = std::clamp(0.15 + 0.75 * t + push, 0.0, 1.0);
-  plan.target = std::clamp(0.08 + 0.55 * t + push, 0.0, 1.0);
+  const bool hard = plan.Hard();
+  // Vehicles, lot and garages together: 10 at level 4, 34 by level 20, 39 by 60, 45 from 120.
+  double vehicles;
+  if (level <= 20) vehicles = 10 + 24.0 * (level - 4) / 16.0;
+  else if (level <= 60) vehicles = 34 + 5.0 * (level - 20) / 40.0;
+  else vehicles = std::min(45.0, 40 + 5.0 * (level - 60) / 60.0);
+  plan.vehicles = std::min(45, static_cast<int>(std::round(vehicles)) + (hard ? 1 : 0));
+  const double t = std::clamp((level - 4) / 196.0, 0.0, 1.0);
+  plan.colours = std::clamp(3 + static_cast<int>(std::round(6 * std::pow(t, 0.7))), 3, 10);
+  plan.tenShare = level >= 8 ? std::min(0.65, 0.4 + 0.5 * t) : 0.1;
+  plan.sixShare = level >= 8 ? 0.25 : 0.35;
+  plan.garages = level >= 12 ? (level >= 40 ? 2 : 1) : 0;
+  plan.garageStack = 2;
+  plan.mixing = std::clamp(0.2 + 0.6 * t + (hard ? 0.15 : 0.0), 0.0, 1.0);
+  plan.coverage = level >= 60 ? 0.46 : (level >= 20 ? 0.36 : 0.08 + 0.26 * (level - 4) / 16.0);
   return plan;
 }
 
@@ -226,19 +561,64 @@ double Difficulty(const SolveResult& result) {
   return std::clamp(0.55 * result.deadEndShare + 0.3 * tight + 0.15 * few, 0.0, 1.0);
 }
 
+double LotCoverage(std::string_view levelText) {
+  LevelLayout layout;
+  try {
+    layout = ReadLevelText(levelText);
+  } catch (const std::exception&) {
+    return 0;
+  }
+  std::vector<Piece> pieces;
+  for (const auto& p : layout.pieces) pieces.push_back({p.isGarage, {static_cast<int>(p.type)}, {}, 0, 0, 0});
+  return CoverageOf(pieces);
+}
+
 std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed, int maxAttempts) {
-  std::optional<GeneratedLevel> best;
-  // One world for every board the attempts build.
   ModelWorld world;
+  if (plan.teaching) {
+    const std::vector<Piece> pieces = TeachingPieces(plan.level);
+    GeneratedLevel made;
+    made.text = Text(pieces, TeachingQueue(plan.level, pieces));
+    std::string error;
+    LevelModel model = BuildLevelModel(world.Get(), made.text, &error);
+    if (!error.empty()) return std::nullopt;
+    made.solution = Solve(model);
+    if (!made.solution.solvable) return std::nullopt;
+    made.difficulty = Difficulty(made.solution);
+    made.randomWin = RandomPlayWinRate(model, kRandomGames, kRandomSeed);
+    made.coverage = CoverageOf(pieces);
+    made.attempts = 1;
+    return made;
+  }
+  std::optional<GeneratedLevel> best;
+  auto score = [&](const GeneratedLevel& g, int colours) {
+    // Short of the lot's cover counts as far off the curve; fewer colours than planned a little.
+    return std::abs(g.randomWin - plan.targetWin) + 3 * std::max(0.0, plan.coverage - g.coverage) +
+           0.005 * std::max(0, plan.colours - colours);
+  };
+  double bestScore = 0;
+  // Each attempt draws how closely the colours follow the rounds in which vehicles come free,
+  // how many colours and how mixed the queue is, around the values that came nearest so far.
+  double coherence = 0.7, mixing = plan.mixing;
+  int colours = plan.colours;
+  const int familyCount = static_cast<int>(Family::Count);
   for (int attempt = 0; attempt < maxAttempts; ++attempt) {
     std::mt19937 random(seed * 1000003u + static_cast<uint32_t>(plan.level) * 7919u + static_cast<uint32_t>(attempt));
-    auto pieces = Place(plan, random);
+    const double spread = attempt < maxAttempts / 3 ? 1.0 : 0.35;
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const double tryCoherence = std::clamp(coherence + spread * 0.6 * unit(random), 0.0, 1.0);
+    const double tryMixing = std::clamp(mixing + spread * 0.5 * unit(random), 0.0, 1.0);
+    const int tryColours = std::clamp(colours + static_cast<int>(std::round(spread * 2 * unit(random))), 2, 10);
+    // Consecutive levels take different families; later attempts try the others too.
+    const Family family = static_cast<Family>((plan.level * 3 + attempt / 8) % familyCount);
+    Layout lot(plan, tryColours, random);
+    auto pieces = lot.Make(family);
     if (!pieces) continue;
-    // The blockers do not depend on the queue: read them with an empty one, and take out
-    // what can never leave until every vehicle can.
+    // The blockers do not depend on the queue: read them with an empty one, take out what
+    // can never leave and fill the holes it leaves, until every vehicle can leave.
     LevelModel shape;
     std::vector<int> order, stuck;
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 6; ++round) {
       std::string error;
       // No queue yet: a board, not a level, so it is read without the level rules.
       shape = BuildLevelModel(world.Get(), ReadLevel(ParseLevelText(Text(*pieces, {}))), &error);
@@ -246,23 +626,38 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
       order = FreeOrder(shape, random, stuck);
       if (stuck.empty()) break;
       RemoveStuck(shape, stuck, *pieces);
+      if (round < 4) *pieces = lot.Refill(std::move(*pieces));
     }
     if (shape.vehicles.empty() || !stuck.empty() || order.size() < 2) continue;
-    const std::vector<int> queue = QueueFor(shape, order, plan.mixing, random);
+    Colour(shape, *pieces, tryColours, tryCoherence, random);
+    const std::vector<int> queue = QueueFor(shape, RoundOrder(shape, random), tryMixing, random);
     GeneratedLevel candidate;
     candidate.text = Text(*pieces, queue);
+    candidate.coverage = CoverageOf(*pieces);
     LevelModel model = shape;
     model.passengers = queue;
-    // A level the search cannot decide quickly is no use: the game's tools must answer at once.
     SolveOptions options;
     options.maxStates = kMaxStates;
     candidate.solution = Solve(model, options);
     // Undecided within the budget (the figures too) is no use: the tools must answer at once.
     if (!candidate.solution.solvable || candidate.solution.gaveUp) continue;
     candidate.difficulty = Difficulty(candidate.solution);
+    candidate.randomWin = RandomPlayWinRate(model, kRandomGames, kRandomSeed);
+    // From level 4 on a level can be lost: some move along the winning line is a dead end,
+    // or random play lost a game.
+    if (candidate.solution.deadEndShare <= 0 && candidate.randomWin >= 1) continue;
     candidate.attempts = attempt + 1;
-    if (!best || std::abs(candidate.difficulty - plan.target) < std::abs(best->difficulty - plan.target)) best = candidate;
-    if (std::abs(best->difficulty - plan.target) < 0.05) break;
+    std::set<int> used;
+    for (const ModelVehicle& v : model.vehicles) used.insert(v.colour);
+    const double s = score(candidate, static_cast<int>(used.size()));
+    if (!best || s < bestScore) {
+      best = candidate;
+      bestScore = s;
+      coherence = tryCoherence;
+      mixing = tryMixing;
+      colours = tryColours;
+    }
+    if (bestScore < 0.01) break;
   }
   return best;
 }

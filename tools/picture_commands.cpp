@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/board_session.h"
@@ -28,11 +30,16 @@
 #include "tools/generator.h"
 #include "tools/level_model.h"
 #include "board/views/colour_symbols.h"
+#include "tools/soak.h"
 #include "tools/solver.h"
 #include "ui/hud/level_hud.h"
 
 namespace carpool::tools {
 namespace {
+
+constexpr int kReportRandomGames = 200;  // as the generator measures
+constexpr int kReportSampleGames = 3;    // random games a sampled level plays again in real time
+constexpr int kReportSampleEvery = 20;   // the sample: every twentieth level and the last
 
 // FILE -o OUT from the command line, and whether --colour-help was given.
 bool InputAndOutput(int argc, char** argv, std::string& input, std::string& output, bool* colourHelp = nullptr) {
@@ -139,40 +146,125 @@ int RunView(int argc, char** argv) {
   return 0;
 }
 
+namespace {
+
+// The figures of one level for the report.
+struct ReportRow {
+  int level = 0;
+  int vehicles = 0, colours = 0, garages = 0, passengers = 0;
+  double coverage = 0;
+  SolveResult result;
+  double randomWin = 0;
+  std::vector<int> sampleTaps[kReportSampleGames];
+  bool sampleWon[kReportSampleGames] = {};
+};
+
+double BandLow(int level) { return level <= 3 ? 0 : level <= 15 ? 0.40 : level <= 60 ? 0.15 : 0.0; }
+double BandHigh(int level) { return level <= 3 ? 1 : level <= 15 ? 0.80 : level <= 60 ? 0.50 : 0.15; }
+double CoverageWanted(int level) { return level >= 60 ? 0.45 : level >= 20 ? 0.35 : 0.0; }
+
+// What a level misses of the curve and the lot's cover, one phrase each.
+std::vector<std::string> Misses(const std::vector<ReportRow>& rows, size_t i) {
+  const ReportRow& r = rows[i];
+  std::vector<std::string> out;
+  if (!r.result.solvable) out.push_back("not proven winnable");
+  if (r.level >= 4 && r.randomWin >= 1 && r.result.deadEndShare <= 0) out.push_back("cannot be lost");
+  const bool hard = LevelManager::IsHardLevelNumber(r.level);
+  if (r.level >= 4 && !hard && (r.randomWin < BandLow(r.level) || r.randomWin >= BandHigh(r.level)))
+    out.push_back(fmt::format("random play {:.0f} % outside {:.0f}-{:.0f} %", r.randomWin * 100, BandLow(r.level) * 100, BandHigh(r.level) * 100));
+  if (r.level >= 4 && hard) {
+    // Its nearest plain neighbours on both sides (hard levels often come in pairs).
+    auto plain = [&](int from, int step) -> const ReportRow* {
+      for (int k = from; k >= 0 && k < static_cast<int>(rows.size()); k += step)
+        if (!LevelManager::IsHardLevelNumber(rows[k].level)) return rows[k].level >= 4 ? &rows[k] : nullptr;
+      return nullptr;
+    };
+    for (const ReportRow* n : {plain(static_cast<int>(i) - 1, -1), plain(static_cast<int>(i) + 1, 1)})
+      if (n && r.randomWin >= n->randomWin) out.push_back(fmt::format("hard but random play wins {:.0f} %, level {} {:.0f} %", r.randomWin * 100, n->level, n->randomWin * 100));
+  }
+  if (r.coverage < CoverageWanted(r.level)) out.push_back(fmt::format("covers {:.0f} % of the lot", r.coverage * 100));
+  if (r.level >= 20 && (r.vehicles < 30 || r.vehicles > 45) && r.level > 60) out.push_back(fmt::format("{} vehicles", r.vehicles));
+  return out;
+}
+
+}  // namespace
+
 int RunReport(int argc, char** argv) {
   std::string input, output;
   if (!InputAndOutput(argc, argv, input, output)) {
     std::fprintf(stderr, "usage: carpool-levels report DIR -o curve.png\n");
     return 2;
   }
-  struct Row {
-    int level;
-    size_t vehicles;
-    size_t passengers;
-    SolveResult result;
-    double difficulty;
-  };
-  std::vector<Row> rows;
+  std::vector<ReportRow> rows;
+  ModelWorld models;
   for (const auto& entry : std::filesystem::directory_iterator(input)) {
     const auto number = LevelNumberFromName(entry.path().stem().string());
     if (!number || entry.path().extension() != ".json") continue;
     const auto text = ReadLevelFile(entry.path());
     std::string error;
-    const LevelModel model = text ? BuildLevelModel(*text, &error) : LevelModel{};
+    const LevelModel model = text ? BuildLevelModel(models.Get(), *text, &error) : LevelModel{};
     if (!text || !error.empty()) {
       std::fprintf(stderr, "%s: %s\n", entry.path().filename().string().c_str(), error.c_str());
       continue;
     }
-    const SolveResult result = Solve(model);
-    rows.push_back({*number, model.vehicles.size(), model.passengers.size(), result, Difficulty(result)});
+    ReportRow row;
+    row.level = *number;
+    row.vehicles = static_cast<int>(model.vehicles.size());
+    std::vector<int> colours;
+    for (const ModelVehicle& v : model.vehicles)
+      if (std::find(colours.begin(), colours.end(), v.colour) == colours.end()) colours.push_back(v.colour);
+    row.colours = static_cast<int>(colours.size());
+    row.garages = static_cast<int>(model.garages.size());
+    row.passengers = static_cast<int>(model.passengers.size());
+    row.coverage = LotCoverage(*text);
+    row.result = Solve(model);
+    row.randomWin = RandomPlayWinRate(model, kReportRandomGames, 1);
+    // A few random games kept to be played again in the real-time game.
+    std::mt19937 random(static_cast<uint32_t>(row.level) * 7919u);
+    for (int g = 0; g < kReportSampleGames; ++g) {
+      const RandomGame game = PlayRandomGame(model, random);
+      row.sampleTaps[g] = game.taps;
+      row.sampleWon[g] = game.won;
+    }
+    rows.push_back(std::move(row));
   }
-  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.level < b.level; });
-  std::printf("level  hard  vehicles  passengers  solvable  dead-ends  slack  winning-first  states  difficulty\n");
-  for (const Row& r : rows)
-    std::printf("%5d  %4s  %8zu  %10zu  %8s  %9.2f  %5d  %13d  %6zu  %10.2f\n", r.level, LevelManager::IsHardLevelNumber(r.level) ? "yes" : "",
-                r.vehicles, r.passengers, r.result.solvable ? "yes" : "NO", r.result.deadEndShare, r.result.freePointSlackMin,
-                r.result.winningFirstMoves, r.result.statesVisited, r.difficulty);
+  std::sort(rows.begin(), rows.end(), [](const ReportRow& a, const ReportRow& b) { return a.level < b.level; });
+  std::printf("level  hard  vehicles  colours  garages  cover  passengers  solvable  states  dead-ends  random-win  target\n");
+  for (const ReportRow& r : rows)
+    std::printf("%5d  %4s  %8d  %7d  %7d  %4.0f%%  %10d  %8s  %6zu  %9.2f  %9.0f%%  %5.0f%%\n", r.level,
+                LevelManager::IsHardLevelNumber(r.level) ? "yes" : "", r.vehicles, r.colours, r.garages, r.coverage * 100, r.passengers,
+                r.result.solvable ? "yes" : "NO", r.result.statesVisited, r.result.deadEndShare, r.randomWin * 100, TargetWinRate(r.level) * 100);
   if (rows.empty()) return 1;
+  int missing = 0;
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (const std::string& miss : Misses(rows, i)) {
+      std::printf("miss: level %d: %s\n", rows[i].level, miss.c_str());
+      ++missing;
+    }
+  std::printf("%d misses of the curve and the cover in %zu levels (random play: %d games a level)\n", missing, rows.size(), kReportRandomGames);
+
+  // The abstract model's random games against the real-time game, on a sample of levels
+  // (the real-time game plays the shipped levels).
+  std::error_code ec;
+  const bool shipped = std::filesystem::equivalent(input, ResolveAssetsFolder({}) / kLevelsFolder, ec);
+  int agree = 0, played = 0;
+  for (const ReportRow& r : rows) {
+    if (!shipped) break;
+    if (r.level % kReportSampleEvery != 0 && r.level != rows.back().level) continue;
+    for (int g = 0; g < kReportSampleGames; ++g) {
+      SoakGame game;
+      game.level = r.level;
+      game.seed = 1;
+      game.taps = r.sampleTaps[g];
+      const SoakRecord record = PlaySoakGame(game);
+      ++played;
+      const bool same = (record.outcome == "won") == r.sampleWon[g];
+      if (same) ++agree;
+      else std::printf("real-time: level %d game %d: the model says %s, the game %s\n", r.level, g + 1, r.sampleWon[g] ? "won" : "lost", record.outcome.c_str());
+    }
+  }
+  if (shipped) std::printf("real-time: %d of %d random games end as the model says\n", agree, played);
+  else std::printf("real-time: not checked (the game plays the shipped levels, not %s)\n", input.c_str());
 
   // The plot, drawn by the game's own interface and renderer.
   PictureWorld picture;
@@ -189,26 +281,28 @@ int RunReport(int argc, char** argv) {
   canvas.SetScreen({540, 960});
   Box(world, root, 0, 0, 1080, 1920, {1, 1, 1, 1});
   const float left = 120, top = 260, width = 900, height = 1400;
-  Text(world, root, 60, 90, 960, "Difficulty by level", 64, {0.1f, 0.13f, 0.24f, 1});
-  Text(world, root, 60, 180, 960, "orange: hard levels   blue: the others", 36, {0.35f, 0.38f, 0.45f, 1});
+  const int maxLevel = rows.back().level;
+  auto xOf = [&](double level) { return left + width * static_cast<float>(level) / std::max(1, maxLevel); };
+  auto yOf = [&](double rate) { return top + height - height * static_cast<float>(rate); };
+  Text(world, root, 60, 90, 960, "Random play wins, by level", 64, {0.1f, 0.13f, 0.24f, 1});
+  Text(world, root, 60, 180, 960, "orange: hard levels   blue: the others   green: the bands", 36, {0.35f, 0.38f, 0.45f, 1});
+  // The bands the curve keeps to.
+  for (const auto& [from, to, low, high] : std::vector<std::tuple<int, int, double, double>>{{4, 15, 0.4, 0.8}, {16, 60, 0.15, 0.5}, {61, maxLevel, 0.0, 0.15}})
+    if (from <= maxLevel)
+      Box(world, root, xOf(from - 0.5), yOf(high), xOf(std::min(to, maxLevel) + 0.5) - xOf(from - 0.5), yOf(low) - yOf(high), {0.86f, 0.95f, 0.86f, 1});
   Box(world, root, left, top, 4, height, {0.2f, 0.2f, 0.25f, 1});
   Box(world, root, left, top + height, width, 4, {0.2f, 0.2f, 0.25f, 1});
   for (int k = 0; k <= 4; ++k) {
-    const float y = top + height - height * k / 4.0f;
+    const float y = yOf(k / 4.0);
     Box(world, root, left, y, width, 2, {0.85f, 0.86f, 0.9f, 1});
-    Text(world, root, 10, y - 24, 100, fmt::format("{:.2f}", k / 4.0), 32, {0.3f, 0.3f, 0.35f, 1}, engine::TextAlign::Right);
+    Text(world, root, 10, y - 24, 100, fmt::format("{} %", k * 25), 32, {0.3f, 0.3f, 0.35f, 1}, engine::TextAlign::Right);
   }
-  const int maxLevel = rows.back().level;
-  for (int mark = 0; mark <= maxLevel; mark += std::max(1, maxLevel / 5 / 10 * 10)) {
-    const float x = left + width * mark / std::max(1, maxLevel);
-    Text(world, root, x - 60, top + height + 20, 120, std::to_string(std::max(mark, 1)), 32, {0.3f, 0.3f, 0.35f, 1},
+  for (int mark = 0; mark <= maxLevel; mark += std::max(1, maxLevel / 5 / 10 * 10))
+    Text(world, root, xOf(mark) - 60, top + height + 20, 120, std::to_string(std::max(mark, 1)), 32, {0.3f, 0.3f, 0.35f, 1},
          engine::TextAlign::Center);
-  }
-  for (const Row& r : rows) {
-    const float x = left + width * r.level / std::max(1, maxLevel);
-    const float y = top + height - height * static_cast<float>(r.difficulty);
+  for (const ReportRow& r : rows) {
     const bool hard = LevelManager::IsHardLevelNumber(r.level);
-    Box(world, root, x - 7, y - 7, 14, 14, hard ? engine::Color{0.95f, 0.5f, 0.1f, 1} : engine::Color{0.2f, 0.45f, 0.9f, 1}, 7);
+    Box(world, root, xOf(r.level) - 6, yOf(r.randomWin) - 6, 12, 12, hard ? engine::Color{0.95f, 0.5f, 0.1f, 1} : engine::Color{0.2f, 0.45f, 0.9f, 1}, 6);
   }
   Text(world, root, 60, top + height + 90, 960, "level", 36, {0.3f, 0.3f, 0.35f, 1}, engine::TextAlign::Center);
   root->SetActive(true);

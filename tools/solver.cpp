@@ -1,6 +1,7 @@
 #include "tools/solver.h"
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <unordered_map>
 
@@ -115,6 +116,31 @@ SolveResult Solve(const LevelModel& model, const SolveOptions& options) {
   result.gaveUp = search.GaveUp();
   result.statesVisited = search.States();
   return result;
+}
+
+RandomGame PlayRandomGame(const LevelModel& model, std::mt19937& random) {
+  RandomGame game;
+  ModelState state = model.InitialState();
+  for (;;) {
+    if (model.IsWon(state)) {
+      game.won = true;
+      return game;
+    }
+    const std::vector<int> moves = model.LegalVehicles(state);
+    if (moves.empty()) return game;  // lost, or nothing can move again
+    const int vehicle = moves[std::uniform_int_distribution<size_t>(0, moves.size() - 1)(random)];
+    game.taps.push_back(state.TapNumber(vehicle));
+    state = *model.ApplyVehicle(state, vehicle);
+  }
+}
+
+double RandomPlayWinRate(const LevelModel& model, int games, uint32_t seed) {
+  if (games <= 0) return 0;
+  std::mt19937 random(seed);
+  int won = 0;
+  for (int game = 0; game < games; ++game)
+    if (PlayRandomGame(model, random).won) ++won;
+  return static_cast<double>(won) / games;
 }
 
 }  // namespace carpool::tools

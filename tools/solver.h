@@ -2,6 +2,8 @@
 // Searches tap orders in the abstract model of a level: depth-first with memoised states
 // and move ordering, and the difficulty figures of the line it finds.
 #include <cstddef>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "tools/level_model.h"
@@ -24,5 +26,17 @@ struct SolveOptions {
 };
 
 SolveResult Solve(const LevelModel& model, const SolveOptions& options = {});
+
+// The share of `games` games won by a player who taps, at every step, one of the vehicles
+// that can go, chosen at random (taps on a blocked vehicle change nothing, so they are left
+// out). The same seed gives the same figure.
+double RandomPlayWinRate(const LevelModel& model, int games, uint32_t seed);
+
+// One game of that random play: the taps made (the game's vehicle numbers) and whether it won.
+struct RandomGame {
+  std::vector<int> taps;
+  bool won = false;
+};
+RandomGame PlayRandomGame(const LevelModel& model, std::mt19937& random);
 
 }  // namespace carpool::tools

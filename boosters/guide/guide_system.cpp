@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "board/construction/level_maker.h"
+#include "board/exit_area/exit_area.h"
 #include "board/vehicles/bus_movement.h"
 #include "engine/core/node.h"
 #include "engine/core/world.h"
 #include "frame/managers/actions.h"
 #include "persistence/save_record/save_data.h"
+#include "engine/storage/storage.h"
 
 namespace carpool {
 
@@ -31,6 +33,42 @@ void GuideSystem::OnStarted() {
     GetNode().SetActive(false);
   }
 }
+
+namespace {
+
+constexpr const char* kVideoPointHintKey = "VideoPointHintShown";
+constexpr double kVideoPointHintSeconds = 4;
+constexpr const char* kVideoPointHintText = "Every spot is taken!\nTap a locked spot to open it.";
+
+}  // namespace
+
+bool GuideSystem::VideoPointHintShown() const {
+  return GetWorld().Service<engine::Storage>().Prefs().GetInt(kVideoPointHintKey) == 1;
+}
+
+void GuideSystem::Update(float) {
+  const double now = GetWorld().Time().time;
+  if (hintUntil_ >= 0) {
+    if (now < hintUntil_) return;
+    hintUntil_ = -1;
+    if (shown_ && shown_->guideInfo == kVideoPointHintText) shown_.reset();
+    return;
+  }
+  if (guided_ || shown_) return;
+  auto* area = GetWorld().Instance<ExitArea>();
+  auto* maker = GetWorld().Instance<LevelMaker>();
+  if (!area || !maker || maker->ListOfVehicles().empty() || area->points.empty()) return;
+  if (area->NumOfAvailableSpaces > 0 || !area->IsVideoSpaceAvailable() || VideoPointHintShown()) return;
+  GuideGetInfo hint;
+  hint.levelNo = LevelOnBoard();
+  hint.yPositionOffset = 40;
+  hint.guideInfo = kVideoPointHintText;
+  shown_ = hint;
+  hintUntil_ = now + kVideoPointHintSeconds;
+  GetWorld().Service<engine::Storage>().Prefs().SetInt(kVideoPointHintKey, 1);
+}
+
+void GuideSystem::OnCreated() { RegisterUpdate(940); }
 
 void GuideSystem::OnEnabled() {
   GetWorld().Service<Actions>().OnLevelLoad.Subscribe(this, "guide", [this] { OnLevelLoad(); });
@@ -110,6 +148,7 @@ void GuideSystem::OnObjectClicked() {
 
 void GuideSystem::OnExitLevel() {
   shown_.reset();
+  hintUntil_ = -1;
   pointed_ = nullptr;
   guided_ = false;
   auto& actions = GetWorld().Service<Actions>();

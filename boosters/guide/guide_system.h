@@ -46,8 +46,14 @@ class GuideSystem : public engine::Component {
   void OnLevelLoad();
   void OnObjectClicked();
   void OnExitLevel();
+  // The locked video points are shown the first time they matter: a short bubble when every
+  // regular point is taken on a level the hand does not teach, once per player.
+  void Update(float deltaTime) override;
+  // Whether that bubble was ever shown to this player (kept in the preferences).
+  bool VideoPointHintShown() const;
 
  protected:
+  void OnCreated() override;
   void OnStarted() override;
   void OnEnabled() override;
   void OnDisabled() override;
@@ -59,6 +65,7 @@ class GuideSystem : public engine::Component {
   std::vector<GuideGetInfo> _currentLevelGuides;
   engine::Handle<BusMovement> pointed_;
   std::optional<GuideGetInfo> shown_;
+  double hintUntil_ = -1;  // game time the video-point bubble goes; -1 while it does not show
   bool guided_ = false;
   bool off_ = false;
 };

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "board/level_file/level_data.h"
+#include "board/level_file/level_lookup.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "frame/managers/actions.h"
@@ -22,6 +24,17 @@ using testing_support::ShellWorld;
 using testing_support::TempDir;
 
 namespace {
+
+// The first shipped level from `from` on with a vehicle of `identity` standing on its lot.
+int FirstLevelWithLotColour(int from, int identity) {
+  for (int level = from; level <= 200; ++level) {
+    const LevelLayout layout =
+        ReadLevelText(ReadAll(testing_support::ShippedAssets() / kLevelsFolder / (LevelPartialName(level) + ".json")));
+    for (const LevelPiece& piece : layout.pieces)
+      if (!piece.isGarage && piece.identity == identity) return level;
+  }
+  return from;
+}
 
 const DateTime kChristmasEve = DateTime::FromCivil(2026, 12, 24, 9, 30, 0);
 
@@ -81,9 +94,9 @@ TEST(DailyEventsOnScreen, TheBarShowsFromLevelFifteenWithTheTimeLeft) {
 
 TEST(DailyEventsOnScreen, AWonLevelFliesItsDragonsIntoTheBarAndFillsTheStages) {
   TempDir dir;
-  EventsGame game(dir, 15);
+  const int red = IdentityOf(Colors::Red);  // the first day's dragon
+  EventsGame game(dir, FirstLevelWithLotColour(15, red));
   int collected = 0;
-  const int red = IdentityOf(Colors::Red);  // the first day's dragon; level 15 has red vehicles
   game.world->Service<Actions>().OnVehicleLeftFull.Subscribe(&collected, "count", [&](int identity) { collected += identity == red; });
   int riders = 0;
   game.WinTheLevel([&] { riders = game.world->Require<DragonRiders>().ShownCount(); });

@@ -32,6 +32,12 @@ std::string ShippedText(int level) {
   return testing_support::ReadAll(testing_support::ShippedAssets() / kLevelsFolder / (LevelPartialName(level) + ".json"));
 }
 
+// Boards of a known make-up (how many colours, a colour only a garage holds), kept apart
+// from the shipped levels, which the generator remakes.
+std::string FixtureText(int level) {
+  return testing_support::ReadAll(testing_support::FixturesFolder() / "colour_merge" / (LevelPartialName(level) + ".json"));
+}
+
 // Every vehicle of the built board (the lot's in board order, then each garage top down) and
 // every passenger, by identity.
 struct BoardColours {
@@ -136,11 +142,11 @@ TEST(ColorMerge, TheBuiltBoardMergesAsItsLayoutDoes) {
   }
 }
 
-// Level 15 keeps one colour in its garages only: it is the last of the board's colours, and the
+// This board keeps one colour in its garages only: it is the last of the board's colours, and the
 // vehicles still inside take the new colour with the rest.
 TEST(ColorMerge, VehiclesInsideGaragesCountAndAreRecoloured) {
   BoardWorld b;
-  const LevelLayout layout = ReadLevelText(ShippedText(15));
+  const LevelLayout layout = ReadLevelText(FixtureText(15));
   const std::vector<int> distinct = DistinctIdentities(layout);
   std::set<int> lot;
   for (const LevelPiece& piece : layout.pieces)
@@ -220,11 +226,11 @@ TEST(RemapLevel, TheChanceRollPicksOneTwoOrThreeColoursByItsThresholds) {
 TEST(RemapLevel, ManyBigFailsMergeTheSetAmountOnLevelsFromTwoOn) {
   struct Case {
     int level;
-    int shippedText;  // the board built as that level
+    int shippedText;  // the fixture board built as that level
     int expectedColours;
     bool merged;
   };
-  // Level 5 ships with two colours, so three merged is more than it has: nothing changes there.
+  // Board 5 has two colours, so three merged is more than it has: nothing changes there.
   const Case cases[] = {{5, 56, 3, true}, {5, 5, 2, false}, {1, 56, 6, false}, {7, 2, 3, false}, {12, 10, 1, true}};
   for (const Case& c : cases) {
     BoardWorld b;
@@ -233,7 +239,7 @@ TEST(RemapLevel, ManyBigFailsMergeTheSetAmountOnLevelsFromTwoOn) {
     save.CurrentMajorLevel = c.level;
     save.BigFailIndex = 10;
     save.EasyPossibility = false;
-    b.Maker().GenerateLevel(ShippedText(c.shippedText));
+    b.Maker().GenerateLevel(FixtureText(c.shippedText));
     const BoardColours colours = ColoursOf(b);
     EXPECT_EQ(static_cast<int>(colours.Distinct().size()), c.expectedColours) << "level " << c.level;
     EXPECT_EQ(colours.seats, colours.riders) << "level " << c.level;
@@ -352,7 +358,8 @@ TEST(RemapLevel, LevelOneAndASwitchedOffMergeMeasureNothingFromTheStart) {
 
 // The autoplayer plays the board the player sees: merged, its solver's line is the merged one.
 TEST(RemapLevel, TheAutoplayerWinsMergedLevelsFromTheMenu) {
-  for (int level : {10, 56}) {
+  // Levels of four colours and more, so that three can merge.
+  for (int level : {4, 56}) {
     testing_support::TempDir dir;
     testing_support::ShellWorld shell(dir, [&](SaveData& s) {
       s.CurrentMajorLevel = level;

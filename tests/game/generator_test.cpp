@@ -1,16 +1,17 @@
-// The level generator: winnable levels along a rising curve, reproducible from a seed.
+// The level generator: winnable levels along the curve, reproducible from a seed.
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "board/level_file/level_data.h"
+#include "frame/level_progression/level_manager.h"
 #include "tools/generator.h"
 #include "tools/level_model.h"
 
 using namespace carpool;
 using namespace carpool::tools;
 
-TEST(LevelGenerator, LevelsAreWinnableFairAndTheSameFromTheSameSeed) {
+TEST(LevelGenerator, LevelsAreWinnableLosableAndTheSameFromTheSameSeed) {
   for (int level : {1, 9, 40}) {
     const LevelPlan plan = PlanFor(level);
     const auto made = GenerateLevel(plan, 7);
@@ -27,10 +28,56 @@ TEST(LevelGenerator, LevelsAreWinnableFairAndTheSameFromTheSameSeed) {
     }
     for (int c : layout.passengers) ++riders[c];
     EXPECT_EQ(seats, riders) << "level " << level;
+    EXPECT_DOUBLE_EQ(LotCoverage(made->text), made->coverage) << "level " << level;
+    // The figure it was chosen by is the one the model gives the written level.
+    std::string error;
+    const LevelModel model = BuildLevelModel(made->text, &error);
+    EXPECT_DOUBLE_EQ(RandomPlayWinRate(model, 200, 1), made->randomWin) << "level " << level;
+    if (level >= 4) {
+      EXPECT_TRUE(made->randomWin < 1 || made->solution.deadEndShare > 0) << "level " << level << " cannot be lost";
+    }
     EXPECT_EQ(GenerateLevel(plan, 7)->text, made->text) << "the seed reproduces the level";
   }
   EXPECT_EQ(PlanFor(1).vehicles, 3);
   EXPECT_LE(PlanFor(1).colours, 2);
   EXPECT_GT(PlanFor(150).vehicles, PlanFor(30).vehicles);
-  EXPECT_GT(PlanFor(20).target, PlanFor(21).target) << "a hard level stands above its neighbour";
+  EXPECT_GE(PlanFor(200).vehicles, 30);
+  EXPECT_LE(PlanFor(200).vehicles, 45);
+}
+
+TEST(LevelGenerator, TheCurveFallsThroughItsBandsAndHardLevelsSitBelowTheirNeighbours) {
+  for (int level = 1; level <= 3; ++level) EXPECT_EQ(TargetWinRate(level), 1) << "level " << level << " teaches";
+  for (int level = 4; level <= 200; ++level) {
+    const double rate = TargetWinRate(level);
+    if (!LevelManager::IsHardLevelNumber(level)) {
+      const double low = level <= 15 ? 0.40 : (level <= 60 ? 0.15 : 0.0), high = level <= 15 ? 0.80 : (level <= 60 ? 0.50 : 0.15);
+      EXPECT_GE(rate, low) << "level " << level;
+      EXPECT_LT(rate, high) << "level " << level;
+      continue;
+    }
+    int before = level - 1, after = level + 1;
+    while (before > 3 && LevelManager::IsHardLevelNumber(before)) --before;
+    while (LevelManager::IsHardLevelNumber(after)) ++after;
+    if (before > 3) {
+      EXPECT_LT(rate, TargetWinRate(before)) << "level " << level;
+    }
+    EXPECT_LT(rate, TargetWinRate(after)) << "level " << level;
+  }
+  EXPECT_GT(TargetWinRate(6), TargetWinRate(59)) << "the curve drifts down";
+  EXPECT_GT(TargetWinRate(59), TargetWinRate(199));
+}
+
+TEST(RandomPlay, AnUnlosableLevelIsAlwaysWonAndTheSeedFixesTheFigure) {
+  std::string error;
+  // Three free vehicles and five points: nothing can go wrong.
+  const auto teaching = GenerateLevel(PlanFor(1), 1);
+  ASSERT_TRUE(teaching);
+  EXPECT_EQ(RandomPlayWinRate(BuildLevelModel(teaching->text, &error), 50, 3), 1.0);
+  const auto packed = GenerateLevel(PlanFor(30), 1);
+  ASSERT_TRUE(packed);
+  const LevelModel model = BuildLevelModel(packed->text, &error);
+  const double rate = RandomPlayWinRate(model, 100, 5);
+  EXPECT_LT(rate, 1.0) << "a packed lot with five points loses some random games";
+  EXPECT_EQ(RandomPlayWinRate(model, 100, 5), rate);
+  EXPECT_EQ(RandomPlayWinRate(model, 0, 5), 0.0);
 }

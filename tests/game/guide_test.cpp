@@ -127,7 +127,7 @@ TEST(Guide, HeadlessTapsOutOfOrderAreIgnoredAndTheGuidedOrderWins) {
   } cases[] = {
       {"--level 1 --taps 1,2,3,1,2 --until-outcome",
        {"tap 1: ignored (guide)", "tap 2: ignored (guide)", "tap 3: ", "tap 1: ", "tap 2: ", "outcome: won"}},
-      {"--level 2 --taps 1,6,5,4,3,1,2 --until-outcome", {"tap 1: ignored (guide)", "tap 6: ", "tap 2: ", "outcome: won"}},
+      {"--level 2 --taps 1,7,6,5,4,3,1,2 --until-outcome", {"tap 1: ignored (guide)", "tap 7: ", "tap 2: ", "outcome: won"}},
       // An untaught level takes any order.
       {"--level 3 --taps 1 --until-outcome", {"tap 1: "}},
   };
@@ -189,4 +189,46 @@ TEST(Emoji, QuietAtTheStartNeverWhenBlockedAndNotDoubledByARestart) {
   }
   EXPECT_GT(counts[0], 8);
   EXPECT_LT(counts[1], counts[0] * 3 / 2) << "the retried level shows emojis faster: " << counts[1] << " against " << counts[0];
+}
+
+// The locked video points are named the first time every regular point is taken on a level
+// the hand does not teach, for a few seconds, and never again for the same player.
+TEST(Guide, TheFirstFullRowOfPointsNamesTheLockedVideoPointsOnce) {
+  BoardWorld b;
+  GuideSystem& guide = TeachLevelOne(b, {"first"});
+  guide.playedLevel = 7;  // a level with no guide
+  // Five free red vehicles and a blue one; the queue wants blue first.
+  std::string lot;
+  for (int k = 0; k < 5; ++k) lot += Vehicle(0, -6.0f + 3.0f * static_cast<float>(k), 0, 0, 3) + ",";
+  lot += Vehicle(0, 0, -5, 0, 2);
+  const std::string queue = testing_support::Passengers(2, 4) + "," + testing_support::Passengers(3, 20);
+  b.Build(lot, queue);
+  ASSERT_TRUE(b.session->StepUntilIdle());
+  EXPECT_FALSE(guide.IsGuidedLevel());
+  EXPECT_FALSE(guide.VideoPointHintShown());
+  for (int n = 1; n <= 4; ++n) {
+    b.session->Tap(n);
+    ASSERT_TRUE(b.session->StepUntilIdle());
+  }
+  EXPECT_FALSE(guide.ShownInfo()) << "a point is still free";
+  b.session->Tap(5);
+  ASSERT_TRUE(b.StepUntil([&] { return b.Exit().NumOfAvailableSpaces == 0; }));
+  b.Step(2);
+  ASSERT_TRUE(guide.ShownInfo());
+  EXPECT_NE(guide.ShownInfo()->guideInfo.find("locked spot"), std::string::npos) << guide.ShownInfo()->guideInfo;
+  EXPECT_TRUE(guide.VideoPointHintShown());
+  b.Step(60 * 5);
+  EXPECT_FALSE(guide.ShownInfo()) << "the bubble goes after a few seconds";
+  // The same player on a new board: the row fills again, the bubble stays away.
+  b.Maker().ResetAll();
+  b.world->FlushDestroyed();
+  b.Step();
+  b.Build(lot, queue);
+  ASSERT_TRUE(b.session->StepUntilIdle());
+  for (int n = 1; n <= 5; ++n) {
+    b.session->Tap(n);
+    b.StepUntil([&] { return b.Maker().IsBoardIdle(); });
+  }
+  b.Step(2);
+  EXPECT_FALSE(guide.ShownInfo());
 }

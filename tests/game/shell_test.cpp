@@ -222,7 +222,8 @@ TEST(GameShell, AContinueForExactlyThePriceLeavesNothingOpensAVideoPointAndSorts
 
 TEST(GameShell, TooFewCoinsKeepTheOfferAndAVideoAnswersAdNotAvailable) {
   TempDir dir;
-  Game game(dir, AtLevel(12, 99), testing_support::ShippedAssets(), {.mode = carpool::AdNetworkMode::None});
+  // A level of many colours, which careless play loses even with seven points.
+  Game game(dir, AtLevel(45, 99), testing_support::ShippedAssets(), {.mode = carpool::AdNetworkMode::None});
   // Every video point already open: the sort offer.
   game.StartLevel();
   game.world->Require<carpool::ExitArea>().GetVideoSpace();
