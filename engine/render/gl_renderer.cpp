@@ -1,7 +1,11 @@
 #include "engine/render/gl_renderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/render/web_gl.h"
+#else
 #include <SDL.h>
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <bit>
