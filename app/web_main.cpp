@@ -21,6 +21,7 @@
 #include "economy/coins/currency_manager.h"
 #include "engine/core/world.h"
 #include "engine/platform/sdl_app.h"
+#include "engine/platform/web_app.h"
 #include "engine/platform/web_storage.h"
 #include "engine/render/camera.h"
 #include "engine/storage/storage.h"
@@ -29,6 +30,7 @@
 #include "engine/ui/element.h"
 #include "engine/ui/ui_rect.h"
 #include "frame/level_progression/level_manager.h"
+#include "frame/managers/actions.h"
 #include "persistence/save_record/save_data.h"
 #include "ui/hud/level_hud.h"
 #include "ui/panels/ui_manager.h"
@@ -145,12 +147,23 @@ EMSCRIPTEN_KEEPALIVE const char* carpool_web_probe() {
                             guide && guide->PointedVehicle() == bus);
   }
   json = fmt::format(
-      "{{\"panel\":\"{}\",\"playing\":{},\"counting\":{},\"idle\":{},\"level\":{},\"coins\":{},\"frames\":{},\"saved\":{},"
+      "{{\"panel\":\"{}\",\"playing\":{},\"counting\":{},\"idle\":{},\"level\":{},\"coins\":{},\"frames\":{},\"workMs\":{:.2f},\"saved\":{},"
       "\"play\":{},\"continue\":{},\"vehicles\":[{}]}}",
       panel, playing, world.Require<CurrencyManager>().IsCounting(), world.Require<LevelMaker>().IsBoardIdle(), SaveData::Instance(world).CurrentMajorLevel,
-      world.Require<CurrencyManager>().totalCoins.ToInt(), g_game->frames, engine::PersistentSyncsDone(),
+      world.Require<CurrencyManager>().totalCoins.ToInt(), g_game->frames, engine::WebFrameWorkMs(), engine::PersistentSyncsDone(),
       ButtonPoint(Screen<MainMenuUI>(world).playButton), ButtonPoint(Screen<LevelComplete>(world).continueButton), vehicles);
   return json.c_str();
+}
+
+// For measurements only: makes `level` the player's next level and shows the menu, whose play
+// button (pressed by a touch) starts it.
+EMSCRIPTEN_KEEPALIVE void carpool_web_set_level(int level) {
+  if (!g_game || !g_game->world) return;
+  engine::World& world = *g_game->world;
+  carpool::LevelManager& levels = world.Require<carpool::LevelManager>();
+  if (levels.isInGamePlay) levels.ExitGameFromLevel();
+  levels.SetCurrentLevel(level);
+  world.Service<carpool::Actions>().OpenMainMenu.Raise(true);
 }
 
 }  // extern "C"

@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/input/text_input.h"
 #include "engine/platform/sdl_app.h"
+#include "engine/platform/web_app.h"
 #include "engine/platform/web_storage.h"
 #include "engine/render/render_system.h"
 
@@ -29,6 +30,11 @@ struct FrameLoop {
   double lastMs = 0;
 };
 FrameLoop* g_loop = nullptr;
+
+// The last frames' own work, in milliseconds.
+constexpr int kTimedFrames = 60;
+double g_workMs[kTimedFrames] = {};
+int g_workCount = 0;
 
 // The canvas's size in CSS pixels, the units of its events.
 Vec2 CanvasCssSize() {
@@ -117,10 +123,19 @@ void RunFrame(void* user) {
   MatchCanvasToPage();
   loop.frame(std::clamp(delta, 0.0f, 0.1f));
   loop.app->Present(*loop.render);
+  g_workMs[g_workCount++ % kTimedFrames] = emscripten_get_now() - now;
   SyncPersistentFolderIfChanged();
 }
 
 }  // namespace
+
+double WebFrameWorkMs() {
+  const int frames = std::min(g_workCount, kTimedFrames);
+  if (frames == 0) return 0;
+  double sum = 0;
+  for (int i = 0; i < frames; ++i) sum += g_workMs[i];
+  return sum / frames;
+}
 
 SdlApp::SdlApp(World& world) : world_(world) {}
 
@@ -143,6 +158,8 @@ bool SdlApp::Open(const Options& options, std::string* error) {
     return false;
   }
   emscripten_webgl_make_context_current(context);
+  // The renderer chooses its smoothing by the real renderer's name (a CPU one or a GPU).
+  emscripten_webgl_enable_extension(context, "WEBGL_debug_renderer_info");
   context_ = reinterpret_cast<void*>(static_cast<intptr_t>(context));
   window_ = context_;
   videoStarted_ = true;

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// WEBGL_debug_renderer_info's name of the renderer behind the browser's WebGL.
+constexpr GLenum kUnmaskedRendererWebGl = 0x9246;
+
 inline bool epoxy_is_desktop_gl() { return false; }
 inline int epoxy_gl_version() { return 30; }
 
