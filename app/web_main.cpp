@@ -71,6 +71,7 @@ void Start(bool folderKept) {
   game.setup.assets = kShippedData;
   game.setup.persistent = kPlayerFolder;
   game.setup.withShell = true;
+  game.setup.audioDevice = true;  // Web Audio, and links open in a new tab
   world.Service<engine::Storage>().Configure(game.setup.assets, game.setup.persistent, engine::Durability::Flushed);
   carpool::BuildGameScene(world, game.setup);
 

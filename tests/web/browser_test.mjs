@@ -84,6 +84,12 @@ try {
     check('level 1 is won: the complete panel offers continue', true);
     await page.touchscreen.tap(state.continue.x, state.continue.y);
   }
+  // The taps were the player's first touches: the sound has started, the clips are decoded.
+  const sound = await page.evaluate(() => Module.carpoolAudio && {
+    state: Module.carpoolAudio.context.state, clips: Object.keys(Module.carpoolAudio.buffers).length,
+    voices: Object.keys(Module.carpoolAudio.voices).length });
+  check('the sound plays through Web Audio after the first touch',
+    sound && sound.state === 'running' && sound.clips > 0 && sound.voices > 0, JSON.stringify(sound));
   state = await waitFor('continue returns to the menu on level 2', (s) => s.panel === 'menu' && s.level === 2 && s.play, 30);
   if (state) check('continue returns to the menu on level 2', true);
   const won = await waitFor('the coins finish counting', (s) => s.panel === 'menu' && !s.counting, 10);
