@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace carpool {
@@ -36,9 +38,19 @@ float Utilites::ParseFloat(std::string_view text) {
   while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   float value = 0;
+#ifdef __EMSCRIPTEN__
+  // The browser build's C++ library reads no floats with from_chars; strtof reads the same
+  // decimal forms (and hexadecimal ones, which are not numbers here). Its C locale is fixed.
+  const std::string copy(text);
+  char* stop = nullptr;
+  value = std::strtof(copy.c_str(), &stop);
+  const bool read = stop == copy.c_str() + copy.size() && copy.find_first_of("xX") == std::string::npos;
+  if (text.empty() || !read || !std::isfinite(value))
+#else
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
   if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
+#endif
     throw FormatException(fmt::format("Input string was not in a correct format: '{}'.", text));
   return value;
 }

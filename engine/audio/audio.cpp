@@ -19,7 +19,11 @@ Audio::~Audio() {
 
 bool Audio::OpenDevice(std::string* error) {
   std::string why;
+#ifdef __EMSCRIPTEN__
+  auto device = OpenWebAudioBackend(&why);
+#else
   auto device = OpenSdlMixerBackend(&why);
+#endif
   if (!device) {
     world_.GetLog().Warning("Audio: no sound device (" + why + "); the game goes on silently");
     if (error) *error = why;

@@ -66,5 +66,8 @@ class NullAudioBackend final : public AudioBackend {
 // "dummy", or "disk" with SDL_DISKAUDIOFILE to record what a player hears): 44100 Hz,
 // 16-bit stereo, 32 voices. Null with `error` set when no device opens; one per process.
 std::unique_ptr<AudioBackend> OpenSdlMixerBackend(std::string* error);
+// The browser build's device: Web Audio, which decodes the OGG clips itself. Null with `error`
+// set when the browser has none; one per page.
+std::unique_ptr<AudioBackend> OpenWebAudioBackend(std::string* error);
 
 }  // namespace engine

@@ -63,6 +63,7 @@ class WebCall {
 
  private:
   friend class WebClient;
+  friend struct WebFetchJob;  // the browser build's request on its way
   void Finish(WebResponse response);
 
   std::mutex mutex_;
@@ -86,6 +87,7 @@ class WebClient : public WorldPart {
   size_t Pending() const;
 
  private:
+  friend struct WebFetchJob;
   struct Job {
     WebRequest request;
     std::function<void(WebResponse)> done;

@@ -1,7 +1,11 @@
 #include "engine/render/gl_renderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/render/web_gl.h"
+#else
 #include <SDL.h>
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -277,6 +281,10 @@ GLuint BuildProgram(const char* vertex, const char* fragment, std::string* error
 
 // The driver's name for its renderer ("llvmpipe (LLVM 15.0.6, 256 bits)", a GPU's name).
 std::string RendererName() {
+#ifdef __EMSCRIPTEN__
+  // A browser says "WebKit WebGL" for every renderer; the unmasked name is the driver's.
+  if (const auto* unmasked = reinterpret_cast<const char*>(glGetString(kUnmaskedRendererWebGl))) return unmasked;
+#endif
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   return name ? name : "";
 }

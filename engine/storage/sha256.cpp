@@ -1,10 +1,17 @@
 #include "engine/storage/sha256.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/storage/portable_sha256.h"
+#else
 #include <openssl/evp.h>
+#endif
 
 namespace engine {
 
 std::string Sha256Hex(std::string_view data) {
+#ifdef __EMSCRIPTEN__
+  return DigestHex(PortableSha256(data));
+#else
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_MD_CTX* context = EVP_MD_CTX_new();
@@ -22,6 +29,7 @@ std::string Sha256Hex(std::string_view data) {
     hex.push_back(kHex[digest[i] & 0x0F]);
   }
   return hex;
+#endif
 }
 
 }  // namespace engine

@@ -21,13 +21,18 @@ void AnalyticsInit::OnCreated() {
   Analytics& analytics = GetWorld().Service<Analytics>();
   AnalyticsReadiness& readiness = GetWorld().Service<AnalyticsReadiness>();
   // The check touches only the backend's own files and the flags.
-  check_ = std::thread([this, &analytics, &readiness] {
+  auto check = [this, &analytics, &readiness] {
     const AnalyticsStatus status = analytics.CheckDependencies();
     if (status == AnalyticsStatus::Available)
       readiness.MarkReady();
     else
       failedStatus_.store(static_cast<int>(status));
-  });
+  };
+#ifdef __EMSCRIPTEN__
+  check();  // the page has one thread; the check reads only the backend's own files
+#else
+  check_ = std::thread(check);
+#endif
 }
 
 void AnalyticsInit::OnStarted() {

@@ -1,12 +1,29 @@
 #include "services/store/receipt.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/storage/portable_sha256.h"
+#else
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#endif
 
 #include "engine/storage/json.h"
 
 namespace carpool {
+
+namespace {
+
+// Equal texts of one length, compared in a time that does not tell where they differ.
+bool SameSecret(std::string_view a, std::string_view b) {
+#ifdef __EMSCRIPTEN__
+  return engine::ConstantTimeEqual(a, b);
+#else
+  return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+#endif
+}
+
+}  // namespace
 
 std::string Receipt::Payload() const {
   return engine::CompactJson(engine::Json{{"product", productId}, {"transaction", transactionId}, {"time", time}});
@@ -18,6 +35,9 @@ std::string Receipt::ToText() const {
 }
 
 std::string HmacSha256Hex(std::string_view key, std::string_view data) {
+#ifdef __EMSCRIPTEN__
+  return engine::DigestHex(engine::PortableHmacSha256(key, data));
+#else
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
@@ -29,6 +49,7 @@ std::string HmacSha256Hex(std::string_view key, std::string_view data) {
     hex += kHex[digest[i] & 15];
   }
   return hex;
+#endif
 }
 
 Receipt SignReceipt(std::string productId, std::string transactionId, int64_t time, std::string_view key) {
@@ -51,7 +72,7 @@ std::optional<Receipt> VerifyReceipt(std::string_view text, std::string_view key
   }
   const std::string expected = HmacSha256Hex(key, receipt.Payload());
   if (expected.size() != receipt.signature.size() ||
-      CRYPTO_memcmp(expected.data(), receipt.signature.data(), expected.size()) != 0)
+      !SameSecret(expected, receipt.signature))
     return std::nullopt;
   // The payload as signed must be the text's own: a receipt re-ordered or padded is not ours.
   if (receipt.ToText() != text) return std::nullopt;

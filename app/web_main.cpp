@@ -1,0 +1,176 @@
+// The game in a browser page: the shipped data packed at /data, the player's folder at
+// /player in IndexedDB, the whole game (splash, menu, levels) drawn on the page's canvas.
+// Everything lives on the heap: main returns while the player's folder is read, and the frame
+// loop runs on the browser's animation frames after the call that started it has returned.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "app/front_end.h"
+#include "app/options.h"
+#include "app/scene.h"
+#include "board/construction/level_maker.h"
+#include "board/vehicles/bus_movement.h"
+#include "boosters/guide/guide_system.h"
+#include "economy/coins/currency_manager.h"
+#include "engine/core/world.h"
+#include "engine/platform/sdl_app.h"
+#include "engine/platform/web_app.h"
+#include "engine/platform/web_storage.h"
+#include "engine/render/camera.h"
+#include "engine/storage/storage.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/element.h"
+#include "engine/ui/ui_rect.h"
+#include "frame/level_progression/level_manager.h"
+#include "frame/managers/actions.h"
+#include "persistence/save_record/save_data.h"
+#include "ui/hud/level_hud.h"
+#include "ui/panels/ui_manager.h"
+#include "ui/screens/level_complete.h"
+#include "ui/screens/main_menu_ui.h"
+
+namespace {
+
+constexpr const char* kShippedData = "/data";
+constexpr const char* kPlayerFolder = "/player";
+
+struct WebGame {
+  std::unique_ptr<engine::World> world;
+  carpool::SceneSetup setup;
+  std::unique_ptr<carpool::FrontEnd> frontEnd;
+  std::function<void()> afterStep;
+  int64_t frames = 0;
+};
+WebGame* g_game = nullptr;
+
+// The logical portrait size for the page: 540 wide, as tall as the page's shape asks between
+// 4:3 and 19.5:9; beyond those the letterbox takes over.
+engine::Vec2 LogicalSizeForPage() {
+  double w = 0, h = 0;
+  emscripten_get_element_css_size("#canvas", &w, &h);
+  constexpr float kWidth = 540;
+  float height = 960;
+  if (w > 0 && h > 0) height = std::clamp(static_cast<float>(std::lround(kWidth * h / w)), 720.0f, 1170.0f);
+  return {kWidth, height};
+}
+
+void Start(bool folderKept) {
+  g_game = new WebGame;
+  WebGame& game = *g_game;
+  game.world = std::make_unique<engine::World>(engine::WorldOptions{.seed = 1, .logToStderr = true});
+  engine::World& world = *game.world;
+  if (!folderKept) world.GetLog().Error("The player's folder could not be read from IndexedDB; progress is kept for this visit only");
+  game.setup.assets = kShippedData;
+  game.setup.persistent = kPlayerFolder;
+  game.setup.withShell = true;
+  game.setup.audioDevice = true;  // Web Audio, and links open in a new tab
+  world.Service<engine::Storage>().Configure(game.setup.assets, game.setup.persistent, engine::Durability::Flushed);
+  carpool::BuildGameScene(world, game.setup);
+
+  carpool::AppOptions options;
+  const engine::Vec2 size = LogicalSizeForPage();
+  options.width = static_cast<int>(size.x);
+  options.height = static_cast<int>(size.y);
+  game.frontEnd = std::make_unique<carpool::FrontEnd>(world);
+  if (!game.frontEnd->OpenForMode(options, false, "the page's canvas could not be drawn on")) {
+    EM_ASM({ if (Module.onStartFailed) Module.onStartFailed(); });
+    return;
+  }
+  game.afterStep = [] {
+    if (++g_game->frames == 1) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+  };
+  game.frontEnd->RunInRealTime(game.afterStep);
+}
+
+// A logical pixel of the game's framebuffer as a CSS pixel of the page's canvas.
+engine::Vec2 ToPage(engine::Vec2 logical) {
+  double w = 0, h = 0;
+  emscripten_get_element_css_size("#canvas", &w, &h);
+  const engine::Vec2 screen = g_game->world->Require<carpool::LevelHud>().canvas->Screen();
+  const engine::Letterbox box = engine::Letterbox::Fit(screen, engine::Vec2(static_cast<float>(w), static_cast<float>(h)));
+  return {box.x + logical.x * box.width / screen.x, box.y + logical.y * box.height / screen.y};
+}
+
+// The middle of a button that shows and that nothing covers, in page pixels, as JSON.
+std::string ButtonPoint(engine::Button* button) {
+  if (!button || !button->GetNode().ActiveInHierarchy() || !button->interactable || !button->Enabled()) return "null";
+  engine::Canvas& canvas = *g_game->world->Require<carpool::LevelHud>().canvas;
+  canvas.Layout();
+  const engine::Vec2 centre = button->GetNode().GetComponent<engine::UiRect>()->ScreenRect().Center();
+  const engine::UiElement* hit = canvas.HitTest(centre);
+  bool reached = false;
+  for (const engine::Node* node = hit ? &hit->GetNode() : nullptr; node && !reached; node = node->Parent())
+    reached = node == &button->GetNode();
+  if (!reached) return "null";
+  const engine::Vec2 page = ToPage(centre);
+  return fmt::format("{{\"x\":{:.1f},\"y\":{:.1f}}}", page.x, page.y);
+}
+
+}  // namespace
+
+extern "C" {
+
+// For the browser test only: where things are on the page and what the game shows, as JSON.
+// It reads; every tap still goes through the page's touch events.
+EMSCRIPTEN_KEEPALIVE const char* carpool_web_probe() {
+  static std::string json;
+  if (!g_game || !g_game->world) return "{}";
+  engine::World& world = *g_game->world;
+  using namespace carpool;
+  std::string panel = "other";
+  if (const BasePanel* current = world.Require<UiManager>().GetCurrentPanel()) {
+    if (current == &Screen<MainMenuUI>(world)) panel = "menu";
+    else if (current == &Screen<LevelComplete>(world)) panel = "complete";
+  }
+  const bool playing = world.Require<LevelManager>().isInGamePlay;
+  std::string vehicles;
+  const engine::Camera& camera = world.Require<engine::Camera>();
+  const engine::Vec2 screen = world.Require<LevelHud>().canvas->Screen();
+  const GuideSystem* guide = world.Instance<GuideSystem>();
+  int number = 0;
+  for (const auto& handle : world.Require<LevelMaker>().BoardOrder()) {
+    ++number;
+    BusMovement* bus = handle.Get();
+    if (!bus || !playing) continue;
+    const auto pixel = camera.WorldToScreenPoint(bus->GetNode().Position(), screen);
+    if (!pixel) continue;
+    const engine::Vec2 page = ToPage(*pixel);
+    vehicles += fmt::format("{}{{\"n\":{},\"x\":{:.1f},\"y\":{:.1f},\"left\":{},\"free\":{},\"guided\":{}}}",
+                            vehicles.empty() ? "" : ",", number, page.x, page.y, bus->IsClicked, bus->IsActivated(false),
+                            guide && guide->PointedVehicle() == bus);
+  }
+  json = fmt::format(
+      "{{\"panel\":\"{}\",\"playing\":{},\"counting\":{},\"idle\":{},\"level\":{},\"coins\":{},\"frames\":{},\"workMs\":{:.2f},\"saved\":{},"
+      "\"play\":{},\"continue\":{},\"vehicles\":[{}]}}",
+      panel, playing, world.Require<CurrencyManager>().IsCounting(), world.Require<LevelMaker>().IsBoardIdle(), SaveData::Instance(world).CurrentMajorLevel,
+      world.Require<CurrencyManager>().totalCoins.ToInt(), g_game->frames, engine::WebFrameWorkMs(), engine::PersistentSyncsDone(),
+      ButtonPoint(Screen<MainMenuUI>(world).playButton), ButtonPoint(Screen<LevelComplete>(world).continueButton), vehicles);
+  return json.c_str();
+}
+
+// For measurements only: makes `level` the player's next level and shows the menu, whose play
+// button (pressed by a touch) starts it.
+EMSCRIPTEN_KEEPALIVE void carpool_web_set_level(int level) {
+  if (!g_game || !g_game->world) return;
+  engine::World& world = *g_game->world;
+  carpool::LevelManager& levels = world.Require<carpool::LevelManager>();
+  if (levels.isInGamePlay) levels.ExitGameFromLevel();
+  levels.SetCurrentLevel(level);
+  world.Service<carpool::Actions>().OpenMainMenu.Raise(true);
+}
+
+}  // extern "C"
+
+int main() {
+  // The player's files come back from IndexedDB before anything reads them.
+  engine::MountPersistentFolder(kPlayerFolder, [](bool ok) { Start(ok); });
+  return 0;
+}

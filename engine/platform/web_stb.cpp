@@ -1,0 +1,8 @@
+// The browser build compiles stb's image reader and writer and its font rasteriser itself (the desktop links
+// Debian's libstb).
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_image.h>
+#include <stb_image_write.h>
+#include <stb_truetype.h>
