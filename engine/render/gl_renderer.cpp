@@ -357,7 +357,11 @@ class GlRenderer final : public RenderBackend {
 
   std::unordered_map<std::string, GpuMesh> meshes_;
   uint64_t meshRevision_ = 0;
-  std::unordered_map<const GpuMesh*, Batch> batches_;
+  // Opaque batches in the order their meshes first came in the scene: drawing them in the
+  // order of their addresses let coplanar faces (an outline behind a head) fall differently
+  // from one run to the next.
+  std::vector<std::pair<const GpuMesh*, Batch>> batches_;
+  std::unordered_map<const GpuMesh*, size_t> batchOf_;  // index into batches_
   std::vector<Instance> instances_;
   std::vector<Run> runs_;
   std::vector<Blended> transparent_;
@@ -507,6 +511,7 @@ void GlRenderer::FreeMeshes() {
   }
   meshes_.clear();
   batches_.clear();
+  batchOf_.clear();
 }
 
 void GlRenderer::Release() {
@@ -516,6 +521,7 @@ void GlRenderer::Release() {
   if (SDL_GL_GetCurrentContext() != context_) {
     meshes_.clear();
     batches_.clear();
+    batchOf_.clear();
     return;
   }
   FreeFramebuffers();
@@ -641,7 +647,9 @@ void GlRenderer::DrawScene(const FrameData& frame, const DrawItem* backdrop) {
       transparent_.push_back({depth, i, mesh});
       continue;
     }
-    Batch& batch = batches_[mesh];
+    auto [at, added] = batchOf_.try_emplace(mesh, batches_.size());
+    if (added) batches_.emplace_back(mesh, Batch{});
+    Batch& batch = batches_[at->second].second;
     (Mirrors(item.model) ? batch.mirrored : batch.normal).push_back(MakeInstance(item));
   }
   std::stable_sort(transparent_.begin(), transparent_.end(),
