@@ -6,6 +6,7 @@
 #include "frame/level_progression/level_manager.h"
 #include "frame/managers/screen_requests.h"
 #include "persistence/save_record/save_data.h"
+#include "persistence/save_record/save_system.h"
 #include "frame/managers/events_manager.h"
 
 namespace carpool {
@@ -17,7 +18,9 @@ void GameManager::OnInit() {
 }
 
 // The first entry into the game scene is announced once per installation. The event waits
-// for analytics to be ready rather than being dropped, since the mark is set at once.
+// for analytics to be ready rather than being dropped, since the mark is set at once; the
+// mark is saved at once too, so a game killed before its next save point does not announce
+// the entry again on the following start.
 void GameManager::OnStarted() {
   try {
     SaveData& save = SaveData::Instance(GetWorld());
@@ -25,6 +28,7 @@ void GameManager::OnStarted() {
       GameLog(GetWorld(), "play_Scene");
       if (auto* events = EventsManager::Instance(GetWorld())) events->LogEvent("play_Scene");
       save.PlaySceneJoined = true;
+      SaveSystem::SaveProgress(GetWorld());
     }
   } catch (const std::exception& e) {
     GetWorld().GetLog().Error(e.what());
