@@ -158,6 +158,9 @@ TEST(DebugMenu, AWipeThenCloseStartsANewGameThatNoSavePointOfTheOldPlayerWritesO
     EXPECT_EQ(roots("Managers"), 1);
     ASSERT_NE(SoundManager::Instance(*game.world), nullptr);
     EXPECT_EQ(game.world->Find("SoundManager"), &SoundManager::Instance(*game.world)->GetNode());
+    // The wipe took the privacy answer too: the new player is asked first, then goes
+    // straight into level 1.
+    EXPECT_TRUE(game.player->AcceptConsent()) << "the new player is asked for the privacy terms";
     EXPECT_TRUE(game.player->WaitForBoard()) << "a new player goes straight into level 1";
     EXPECT_FALSE(game.Cheats().hasToReload);
   }
@@ -359,6 +362,7 @@ TEST(DebugMenuPictures, TheCommandLineFlagGivesThePlayBuildTheDebugButton) {
     SaveData veteran;
     Veteran(veteran);
     testing_support::WriteAll(dir / kSaveFileName, SignedSaveText(veteran));
+    testing_support::AgreeOnAFirstStart(dir.Path());
     const std::string picture = (dir / "menu.png").string();
     const std::string command = std::string(CARPOOL_BINARY) + " --headless --data-dir " + dir.Path().string() + " --size 270x480 --seconds 6 --screenshot " +
                                 picture + (flag ? " --debug-menu" : "") + " 2>&1";
