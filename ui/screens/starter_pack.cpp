@@ -79,21 +79,22 @@ void StarterPackPopup::Build(const ScreenContext& context) {
   screen.priceText = &widgets::Text(world, &screen.buyButton->GetNode(), "Price", "", 66, palette::kWhite);
   view->SetActive(false);
 
-  // The menu's gift-box button at its right edge, across from the daily gift, opens the offer.
+  // The menu's gift-box button beside the profile's avatar opens the offer; lower down it
+  // covered the car garage, the dragon bar or (on tall phones) ran off the screen.
   Node* menu = context.ui.Find<MainMenuUI>().popupView;
-  screen.menuButton = &widgets::MakeButton(world, menu, "StarterPackButton", {{1, 0}, {-40, 905}, {190, 190}, {1, 0}}, palette::kPurple, "",
-                                           0, [&world, &screen] {
+  screen.menuButton = &widgets::MakeButton(world, menu, "StarterPackButton", {{1, 0}, {-240, 300}, {130, 130}}, palette::kPurple, "", 0,
+                                           [&world, &screen] {
                                              UiManager& ui = world.Require<UiManager>();
                                              ui.PlayButtonSound();
                                              ui.OpenPopup(&screen);
                                            });
   Node* gift = &screen.menuButton->GetNode();
-  widgets::Shape(widgets::Box(world, gift, "Box", {{0.5f, 0.5f}, {0, 10}, {110, 90}}), palette::kGold, 12).raycastTarget = false;
-  widgets::Shape(widgets::Box(world, gift, "Lid", {{0.5f, 0.5f}, {0, -42}, {130, 30}}), palette::kGoldDark, 10).raycastTarget = false;
-  widgets::Shape(widgets::Box(world, gift, "Ribbon", {{0.5f, 0.5f}, {0, -6}, {24, 126}}), palette::kHeart, 6).raycastTarget = false;
-  Node* label = widgets::Box(world, gift, "Label", {{0.5f, 1}, {0, 24}, {220, 56}, {0.5f, 1}});
-  widgets::Shape(label, palette::kInk, 28);
-  widgets::Text(world, label, "Text", "Offer", 36, palette::kWhite);
+  widgets::Shape(widgets::Box(world, gift, "Box", {{0.5f, 0.5f}, {0, 2}, {80, 62}}), palette::kGold, 9).raycastTarget = false;
+  widgets::Shape(widgets::Box(world, gift, "Lid", {{0.5f, 0.5f}, {0, -32}, {94, 22}}), palette::kGoldDark, 7).raycastTarget = false;
+  widgets::Shape(widgets::Box(world, gift, "Ribbon", {{0.5f, 0.5f}, {0, -8}, {18, 88}}), palette::kHeart, 5).raycastTarget = false;
+  Node* label = widgets::Box(world, gift, "Label", {{0.5f, 1}, {0, 20}, {150, 46}, {0.5f, 1}});
+  widgets::Shape(label, palette::kInk, 23);
+  widgets::Text(world, label, "Text", "Offer", 30, palette::kWhite);
 }
 
 void StarterPackPopup::OnCreated() { RegisterUpdate(engine::UpdateOrder::Hud); }
