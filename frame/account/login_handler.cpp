@@ -66,6 +66,8 @@ MyData LoginHandler::LoginData() {
   return {"dev", id, id, "googleplay", "", "", appVersion, "", ""};
 }
 
+// The server refuses a registration in its answer's code, not its status: the code is read,
+// as the login's is.
 void LoginHandler::SetDataV2(std::function<void()> done) {
   engine::World& world = GetWorld();
   std::weak_ptr<bool> alive = alive_;
