@@ -66,6 +66,8 @@ MyData LoginHandler::LoginData() {
   return {"dev", id, id, "googleplay", "", "", appVersion, "", ""};
 }
 
+// The server refuses a registration in its answer's code, not its status: the code is read,
+// as the login's is.
 void LoginHandler::SetDataV2(std::function<void()> done) {
   engine::World& world = GetWorld();
   std::weak_ptr<bool> alive = alive_;
@@ -142,10 +144,17 @@ void LoginHandler::Show(engine::Node* node, bool shown) {
 }
 
 void LoginHandler::StartLoginCheck(std::function<void()> action) {
-  _loadingAction = std::move(action);
   engine::World& world = GetWorld();
+  // Agreed before, though the first start was not marked done: nothing to ask, and nothing
+  // that would ever run the action, so it runs now.
+  if (world.Service<engine::Storage>().Prefs().GetInt(PrefKeys::IsPrivacyChecked) != 0) {
+    world.Service<engine::Storage>().Prefs().SetInt(PrefKeys::IsFirstTimeInGame, 1);
+    if (action) action();
+    return;
+  }
+  _loadingAction = std::move(action);
   Show(privacyCanvas, true);
-  if (world.Service<engine::Storage>().Prefs().GetInt(PrefKeys::IsPrivacyChecked) == 0) Show(privacyPanel, true);
+  Show(privacyPanel, true);
   if (isCheckNetwork && world.Service<Account>().IsConfigured()) SetUpInternetConnection();
 }
 

@@ -68,6 +68,21 @@ TEST_F(StorageTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::owner_write, fs::perms::owner_write);
 }
 
+// A secret is written owner-only from its first byte, also over a readable file and over a
+// temporary file a killed writer left behind with other permissions.
+TEST_F(StorageTest, AnOwnerOnlyAtomicWriteIsNeverReadableByOthers) {
+  const fs::path target = dir_ / "secret.json";
+  Put("secret.json", "old");
+  const std::string leftBehind = "secret.json.tmp" + std::to_string(::getpid());
+  Put(leftBehind, "left behind");
+  fs::permissions(dir_ / leftBehind, fs::perms::all);
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(target, "token", &error, true, 0600)) << error;
+  EXPECT_EQ(ReadFile(target), "token");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Entries(dir_), std::vector<std::string>{"secret.json"});
+}
+
 TEST_F(StorageTest, AtomicWriteFailuresSayWhyAndCleanUp) {
   // The target is a folder: the rename fails, the old folder stays, no temporary is left.
   fs::create_directories(dir_ / "taken" / "inside");

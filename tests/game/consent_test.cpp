@@ -201,6 +201,22 @@ TEST(Consent, ADialogAcceptedEarlierLeavesOnlyThePrivacyPanel) {
   EXPECT_EQ(game.Prefs().GetInt(PrefKeys::IsFirstTimeInGame), 1);
 }
 
+// The panel agreed to but the first start not marked done (a store cut short between the two
+// keys): nothing is asked again and the game starts.
+TEST(Consent, APanelAgreedToEarlierIsNotAskedAgain) {
+  TempDir dir;
+  {
+    Start game(dir.Path());
+    game.Prefs().SetInt(PrefKeys::PrivacyAccept, 1);
+    game.Prefs().SetInt(PrefKeys::IsPrivacyChecked, 1);
+  }
+  Start game(dir.Path());
+  ASSERT_TRUE(game.world->Require<UiManager>().waitForFirstStart);
+  EXPECT_TRUE(game.player->StepUntil([&] { return game.world->Require<LevelManager>().isInGamePlay; }, 2));
+  EXPECT_FALSE(game.Panel().privacyCanvas->ActiveSelf());
+  EXPECT_EQ(game.Prefs().GetInt(PrefKeys::IsFirstTimeInGame), 1);
+}
+
 TEST(ConsentPictures, AFreshFolderShowsTheConsentFirst) {
   engine::SdlApp::UseOffscreenDriver();
   TempDir dir;
