@@ -8,13 +8,13 @@
 #include "persistence/save_record/save_data.h"
 #include "persistence/save_record/save_system.h"
 #include "frame/managers/events_manager.h"
+#include "frame/managers/scene_reload.h"
 
 namespace carpool {
 
+// The switch that skips the board's videos is the team's, as the cheat menu is.
 void GameManager::OnInit() {
-#ifdef NDEBUG
-  isWithoutAd = false;
-#endif
+  if (!GetWorld().Service<DebugTools>().enabled) isWithoutAd = false;
 }
 
 // The first entry into the game scene is announced once per installation. The event waits

@@ -225,6 +225,18 @@ TEST(DebugMenu, TheFieldsTakeOnlyNumbersTheGameCanUse) {
     EXPECT_EQ(game.Levels().currentMajorLevel, level) << typed;
     EXPECT_EQ(SaveData::Instance(*game.world).CurrentMajorLevel, level) << typed;
   }
+  // Typed: a backspace takes back a whole character, and return ends the typing.
+  menu._levelInputField->SetText("");
+  ASSERT_NO_FATAL_FAILURE(game.Type(menu._levelInputField, "8\u00e9"));
+  game.world->Service<engine::TextInput>().InjectBackspace();
+  game.world->Service<engine::TextInput>().InjectReturn();
+  game.player->Wait(0.05);
+  EXPECT_EQ(menu._levelInputField->text, "8");
+  EXPECT_FALSE(menu._levelInputField->focused);
+  ASSERT_TRUE(game.player->Press(menu.levelButton));
+  EXPECT_EQ(game.Levels().currentMajorLevel, 8);
+  menu._levelInputField->SetText("3");
+  ASSERT_TRUE(game.player->Press(menu.levelButton));
   EXPECT_TRUE(menu._islevelChanged);
   EXPECT_EQ(game.Menu().majorLevelNoTexts.front()->Text(), "Level 3");
 

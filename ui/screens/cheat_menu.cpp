@@ -78,7 +78,12 @@ void TypedField::Update(float) {
   }
   auto typed = GetWorld().Service<engine::TextInput>().Take();
   if (typed.text.empty() && typed.backspaces == 0 && !typed.returned) return;
-  for (int i = 0; i < typed.backspaces && !text.empty(); ++i) text.pop_back();
+  for (int i = 0; i < typed.backspaces && !text.empty(); ++i) {
+    // Back one character, not one byte.
+    size_t cut = text.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.erase(cut);
+  }
   text += typed.text;
   if (typed.returned) focused = false;
   Refresh();
