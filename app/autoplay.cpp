@@ -256,7 +256,8 @@ bool AutoPlayer::GiveUpAndTryAgain(std::string* error) {
   // What comes up at the new try goes first (the lives are not out: autoplay never runs out).
   StepUntil([&] {
     DismissInterruptions();
-    return world_.Require<LevelManager>().isInGamePlay && !Screen<StarterPackPopup>(world_).popupView->ActiveSelf();
+    return world_.Require<LevelManager>().isInGamePlay && !Screen<StarterPackPopup>(world_).popupView->ActiveSelf() &&
+           !world_.Require<Advertisement>().Showing();
   }, 10);
   if (!WaitForBoard()) return stuck("the new try never came to rest");
   return true;
@@ -286,12 +287,14 @@ bool AutoPlayer::LoseAndContinueByVideo(const std::function<void(const std::stri
     }
     onLevel(fmt::format("level {}: lost on purpose; no video, continued for {} coins", level, price.ToInt()));
   } else {
-    // The video plays to its reward; closed, the level goes on.
-    if (!StepUntil([&] { return Reachable(ad.closeButton); }, 30) || !Press(ad.closeButton)) {
+    // The video plays to its reward; closed, the level goes on (a network may end it first).
+    if (!StepUntil([&] { return !ad.Showing() || Reachable(ad.closeButton); }, 30) || (ad.Showing() && !Press(ad.closeButton))) {
       if (error) *error = fmt::format("level {}: the continue's video could not be closed", level);
       return false;
     }
-    const bool continued = world_.Require<LevelManager>().isInGamePlay;
+    Wait(0.1);
+    // Paid, the offer closes over the level going on; unpaid, it stays.
+    const bool continued = fail.OpenOffer() == nullptr && world_.Require<LevelManager>().isInGamePlay;
     onLevel(fmt::format("level {}: lost on purpose; {}", level, continued ? "continued by video" : "the video did not pay"));
     if (!continued) return GiveUpAndTryAgain(error);
   }
