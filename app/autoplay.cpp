@@ -519,10 +519,17 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   ok &= picture("shop");
   if (!player.Press(shop.buttons.front().button)) return stuck("the starter pack could not be pressed");
   player.Wait(0.3);
-  ok &= picture("purchase-sheet");
+  // A store that completes purchases has its sheet cancelled here, so the pack stays on offer;
+  // one set to cancel or decline is confirmed, and one that has no products shows no sheet:
+  // the picture "purchase-outcome" shows what the player is told then.
   PurchaseSheet& sheet = world.Require<PurchaseSheet>();
-  if (!player.Press(sheet.cancelButton)) return stuck("the purchase sheet could not be cancelled");
+  const bool completes = setup.store.mode == StoreMode::Available;
+  if (completes || sheet.Showing()) {
+    ok &= picture("purchase-sheet");
+    if (!player.Press(completes ? sheet.cancelButton : sheet.confirmButton)) return stuck("the purchase sheet could not be answered");
+  }
   player.Wait(0.2);
+  if (!completes) ok &= picture("purchase-outcome");
   player.Press(shop.closeButton);
   player.Wait(0.3);
   ok &= picture("daily-reward-locked");  // the menu's gift opens at level 7
