@@ -81,7 +81,7 @@ void StarterPackPopup::Build(const ScreenContext& context) {
 
   // The menu's gift-box button at its right edge, across from the daily gift, opens the offer.
   Node* menu = context.ui.Find<MainMenuUI>().popupView;
-  screen.menuButton = &widgets::MakeButton(world, menu, "StarterPackButton", {{1, 0}, {-40, 905}, {190, 190}, {1, 0}}, palette::kPurple, "",
+  screen.menuButton = &widgets::MakeButton(world, menu, "StarterPackButton", {{1, 0.53f}, {-40, -10}, {190, 190}, {1, 0.5f}}, palette::kPurple, "",
                                            0, [&world, &screen] {
                                              UiManager& ui = world.Require<UiManager>();
                                              ui.PlayButtonSound();
