@@ -310,7 +310,8 @@ bool AutoPlayer::GiveUpAndTryAgain(std::string* error) {
   // What comes up at the new try goes first (the lives are not out: autoplay never runs out).
   StepUntil([&] {
     DismissInterruptions();
-    return world_.Require<LevelManager>().isInGamePlay && !Screen<StarterPackPopup>(world_).popupView->ActiveSelf();
+    return world_.Require<LevelManager>().isInGamePlay && !Screen<StarterPackPopup>(world_).popupView->ActiveSelf() &&
+           !world_.Require<Advertisement>().Showing();
   }, 10);
   if (!WaitForBoard()) return stuck("the new try never came to rest");
   return true;
@@ -340,12 +341,14 @@ bool AutoPlayer::LoseAndContinueByVideo(const std::function<void(const std::stri
     }
     onLevel(fmt::format("level {}: lost on purpose; no video, continued for {} coins", level, price.ToInt()));
   } else {
-    // The video plays to its reward; closed, the level goes on.
-    if (!StepUntil([&] { return Reachable(ad.closeButton); }, 30) || !Press(ad.closeButton)) {
+    // The video plays to its reward; closed, the level goes on (a network may end it first).
+    if (!StepUntil([&] { return !ad.Showing() || Reachable(ad.closeButton); }, 30) || (ad.Showing() && !Press(ad.closeButton))) {
       if (error) *error = fmt::format("level {}: the continue's video could not be closed", level);
       return false;
     }
-    const bool continued = world_.Require<LevelManager>().isInGamePlay;
+    Wait(0.1);
+    // Paid, the offer closes over the level going on; unpaid, it stays.
+    const bool continued = fail.OpenOffer() == nullptr && world_.Require<LevelManager>().isInGamePlay;
     onLevel(fmt::format("level {}: lost on purpose; {}", level, continued ? "continued by video" : "the video did not pay"));
     if (!continued) return GiveUpAndTryAgain(error);
   }
@@ -639,10 +642,17 @@ int RunScreenTour(engine::World& world, const AppOptions& options, const SceneSe
   ok &= picture("shop");
   if (!player.Press(shop.buttons.front().button)) return stuck("the starter pack could not be pressed");
   player.Wait(0.3);
-  ok &= picture("purchase-sheet");
+  // A store that completes purchases has its sheet cancelled here, so the pack stays on offer;
+  // one set to cancel or decline is confirmed, and one that has no products shows no sheet:
+  // the picture "purchase-outcome" shows what the player is told then.
   PurchaseSheet& sheet = world.Require<PurchaseSheet>();
-  if (!player.Press(sheet.cancelButton)) return stuck("the purchase sheet could not be cancelled");
+  const bool completes = setup.store.mode == StoreMode::Available;
+  if (completes || sheet.Showing()) {
+    ok &= picture("purchase-sheet");
+    if (!player.Press(completes ? sheet.cancelButton : sheet.confirmButton)) return stuck("the purchase sheet could not be answered");
+  }
   player.Wait(0.2);
+  if (!completes) ok &= picture("purchase-outcome");
   player.Press(shop.closeButton);
   player.Wait(0.3);
   ok &= picture("daily-reward-locked");  // the menu's gift opens at level 7

@@ -304,15 +304,18 @@ std::string Param(const AnalyticsEvent& event, const std::string& key) {
 }  // namespace
 
 // Level 12 lost on purpose: a video that plays continues it and is counted once; without one
-// the player is told, nothing is counted, and the continue is paid in coins.
+// the player is told, nothing is counted, and the continue is paid in coins; a video that
+// closes before it pays counts nothing, and the level is given up and won on a new try.
 TEST(AnalyticsCli, ALevelLostOnPurposeGoesOnByVideoAndOnlyAWatchedVideoCounts) {
   struct Case {
     const char* ads;
     const char* line;
     int watched;
+    bool told;  // "Ad not available"
   };
-  for (const Case& c : {Case{"available", "level 12: lost on purpose; continued by video\n", 1},
-                        Case{"none", "level 12: lost on purpose; no video, continued for 100 coins\n", 0}}) {
+  for (const Case& c : {Case{"available", "level 12: lost on purpose; continued by video\n", 1, false},
+                        Case{"none", "level 12: lost on purpose; no video, continued for 100 coins\n", 0, true},
+                        Case{"no-reward-close", "level 12: lost on purpose; the video did not pay\n", 0, false}}) {
     SCOPED_TRACE(c.ads);
     TempDir dir;
     const GameRun run = Game(dir, {"--headless", "--ads", c.ads, "--autoplay", "12", "--lose-level", "12"});
@@ -326,7 +329,7 @@ TEST(AnalyticsCli, ALevelLostOnPurposeGoesOnByVideoAndOnlyAWatchedVideoCounts) {
     EXPECT_EQ(std::count(app.begin(), app.end(), "rv_watch_1"), c.watched);
     EXPECT_EQ(std::count(attribution.begin(), attribution.end(), "rv_watch_1"), c.watched);
     const bool told = ReadAll(dir / "carpool.log").find("Toast: Ad not available") != std::string::npos;
-    EXPECT_EQ(told, c.watched == 0) << "the toast shows only when no video can play";
+    EXPECT_EQ(told, c.told) << "the toast shows only when no video can play";
   }
 }
 

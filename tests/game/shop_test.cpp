@@ -171,6 +171,9 @@ TEST(ShopPurchases, AMissingProductClosesThePanelAndSaysSoAndPricesKeepTwoDecima
     shop.player->Wait(0.1);
     EXPECT_EQ(shop.InApp().lastOutcome, "missing product");
     EXPECT_EQ(shop.Toast(), "This product is not available");
+    // Drawn over the shop it was bought from (the shop's layer is an earlier sibling).
+    const engine::Node* shopLayer = carpool::Screen<carpool::Shop>(*shop.world).GetNode().Parent();
+    EXPECT_GT(shop.world->Require<carpool::LevelHud>().toast->SiblingIndex(), shopLayer->SiblingIndex());
     EXPECT_EQ(shop.loading, 0);
     EXPECT_FALSE(shop.Sheet().Waiting());
     EXPECT_FALSE(shop.Sheet().Showing());

@@ -73,15 +73,15 @@ void BuildScreens(engine::World& world, UiManager& ui, LevelHud& hud, const Game
     return node;
   };
   // Bottom to top: the menu, banners over the board, the panels, the top bar (the HUD's
-  // holder), the flights, the toast, the hint, the loading screen.
+  // holder), the flights, the hint (and the shop), the toast, the loading screen.
   std::array<engine::Node*, static_cast<size_t>(Layer::Count)> layers{};
   layers[static_cast<size_t>(Layer::Menu)] = widgets::Fill(world, root, "MenuLayer");
   layers[static_cast<size_t>(Layer::Overlay)] = widgets::Fill(world, root, "OverlayLayer");
   layers[static_cast<size_t>(Layer::Panels)] = widgets::Fill(world, root, "PanelLayer");
   layers[static_cast<size_t>(Layer::Top)] = last(hud.topUi);
   layers[static_cast<size_t>(Layer::Effects)] = widgets::Fill(world, root, "EffectLayer");
-  last(hud.toast);
   layers[static_cast<size_t>(Layer::Hint)] = widgets::Fill(world, root, "HintLayer");
+  last(hud.toast);  // over the shop and the hint: a purchase's or an offer's message shows there
   layers[static_cast<size_t>(Layer::Loading)] = widgets::Fill(world, root, "LoadingLayer");
   for (const ScreenRow& row : kScreens)
     row.build({world, ui, canvas, hud, gameData, layers[static_cast<size_t>(row.layer)], layers});

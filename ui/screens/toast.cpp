@@ -1,5 +1,7 @@
 #include "ui/screens/toast.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
@@ -50,6 +52,11 @@ void Toast::Update(float) {
   if (!shown) return;
   label_->SetText(shown->text);
   rect_->anchorMin = rect_->anchorMax = {0.5f, shown->inMiddleOfScreen ? kMiddle : kLower};
+  // A long line ("This product is not available") takes a smaller font to stay in the box,
+  // which stays inside the narrowest screen.
+  label_->fontSize = kFontSize;
+  const float width = label_->PreferredSize().x, room = kSize.x - kSize.y * 0.6f;
+  if (width > room) label_->fontSize = kFontSize * room / width;
 }
 
 }  // namespace carpool
