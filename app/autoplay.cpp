@@ -507,6 +507,8 @@ bool TourCarGarage(engine::World& world, AutoPlayer& player, const std::function
   player.Wait(1.6);  // the sparks and the banner
   ok &= picture("garage-full");
   player.StepUntil([&] { return !Screen<CarGarage>(world).Celebrating(); }, 10);
+  player.Wait(0.3);
+  ok &= picture("garage-next");
   return ok;
 }
 

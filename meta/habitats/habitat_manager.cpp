@@ -253,7 +253,7 @@ void HabitatManager::TapToContinueComplete() {
   DoReward();
   celebrating_ = false;
   celebrated_ = nullptr;
-  // The board around the lot is built again (the car garage in progress picks it).
+  // The board around the lot is built again (the car garage shown picks it).
   if (auto* maker = world.Instance<LevelMaker>()) maker->SetEnvironment();
   _carCollection = nullptr;
   world.Routines().Delay(this, 0.2f, [this] { CheckNextHabitatData(); });

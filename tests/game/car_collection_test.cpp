@@ -16,6 +16,7 @@
 #include "app/front_end.h"
 #include "board/construction/level_maker.h"
 #include "collection_shop/cars/car_collection_manager.h"
+#include "engine/core/node.h"
 #include "engine/platform/sdl_app.h"
 #include "engine/render/render_system.h"
 #include "engine/storage/storage.h"
@@ -32,6 +33,7 @@
 #include "ui/widgets/car_pictures.h"
 
 using namespace carpool;
+using engine::Node;
 using testing_support::TempDir;
 
 namespace {
@@ -153,6 +155,30 @@ TEST(CarCollection, OnceTheLastGarageIsFullItKeepsItsCarsAndFurtherWinsChangeNot
   ASSERT_TRUE(game.player->Press(game.Menu().playButton));
   ASSERT_TRUE(game.player->WaitForBoard());
   EXPECT_FALSE(game.world->Require<LevelHud>().carProgress->progressObj->ActiveSelf());
+}
+
+// A level started while the full garage fades away: back in the menu only the next garage stands.
+TEST(CarCollection, ALevelStartedDuringTheCelebrationLeavesOnlyTheNextGarageStanding) {
+  TempDir dir;
+  GarageGame game(dir);
+  game.ToMenu();
+  game.UseSmallCollection();
+  for (int i = 0; i < 2; ++i) game.Cars().LevelComplete();
+  CarGarage& garage = game.Garage();
+  game.player->Wait(garage.waitBeforePSAndGarageAppear + garage.durationForFinishPS + garage.waitBeforeGarageDisappear + 0.3);
+  ASSERT_TRUE(game.player->Press(game.Menu().playButton));
+  ASSERT_TRUE(game.player->WaitForBoard());
+  game.Levels().ExitGameFromLevel();
+  game.ToMenu();
+  game.WaitOutCelebration();
+  game.player->Wait(0.2);
+  size_t standing = 0;
+  Node* garages = garage.area->Child(0);
+  for (size_t i = 0; i < garages->ChildCount(); ++i) standing += garages->Child(i)->IsBeingDestroyed() ? 0 : 1;
+  EXPECT_EQ(standing, 1u);
+  EXPECT_EQ(garage.ShownGarage(), 1);
+  EXPECT_EQ(garage.ShownCarCount(), 0);
+  EXPECT_EQ(game.Environment(), 1) << "the level was played in the next garage's surroundings";
 }
 
 TEST(CarCollection, BrowsingStopsAtTheGarageInProgressAndAWonLevelShowsThatGarageAgain) {

@@ -171,11 +171,16 @@ void CarGarage::UpdateButtons() {
   rightBtn->GetNode().Parent()->SetActive(cars && cars->RightButtonShown());
 }
 
-// A fresh background for `garage`: the one shown before goes, with its cars.
-void CarGarage::SetBg(int garage) {
-  if (garageRoot_) {
-    garageRoot_->SetActive(false);
-    garageRoot_->Destroy();
+// A fresh background for `garage`: the one shown before goes, with its cars, unless kept
+// (to fade away on its own).
+void CarGarage::SetBg(int garage, bool keepShown) {
+  // Every garage still standing goes, a full one left fading when the menu closed too.
+  Node* garages = area->Child(0);
+  for (size_t i = keepShown ? 0 : garages->ChildCount(); i-- > 0;) {
+    Node* shown = garages->Child(i);
+    if (shown->IsBeingDestroyed()) continue;
+    shown->SetActive(false);
+    shown->Destroy();
   }
   _spawnImages.clear();
   shownGarage_ = garage;
@@ -214,7 +219,8 @@ void CarGarage::SwapItemImage(int car, int garage, bool isAnimation) {
   auto& effect = sparks->AddComponent<engine::UiParticles>(palette::kGold);
   effect.count = 16;
   effect.Play();
-  GetWorld().Routines().Delay(sparks, 1.2f, [sparks] { sparks->Destroy(); }, engine::TimeBase::Real);
+  // Owned by the effect: a garage rebuilt meanwhile takes the sparks with it, and the call.
+  GetWorld().Routines().Delay(&effect, 1.2f, [sparks] { sparks->Destroy(); }, engine::TimeBase::Real);
 }
 
 // The earliest car is drawn on top, each newer one beneath the older ones.
@@ -262,14 +268,14 @@ void CarGarage::Celebrate(int full, int next) {
     fullBanner->SetActive(false);
     // The full garage fades away with its cars while the next one fades in, empty.
     Node* old = garageRoot_;
-    old->AddComponent<engine::UiAnimation>().AddClip(Fade("GarageDisappear", 1, 0, durationForGarageDisappear, true));
-    old->GetComponent<engine::UiAnimation>()->Play("GarageDisappear");
+    auto& fade = old->AddComponent<engine::UiAnimation>();
+    fade.AddClip(Fade("GarageDisappear", 1, 0, durationForGarageDisappear, true));
+    fade.Play("GarageDisappear");
     garageRoot_ = nullptr;
-    _spawnImages.clear();
-    SetBg(next);
+    SetBg(next, true);
     garageRoot_->AddComponent<engine::UiGroup>(0.0f);
     widgets::Animated(garageRoot_, {Fade("GarageAppear", 0, 1, durationForGarageDisappear, false)}).Play("GarageAppear");
-    GetWorld().Routines().Delay(old, durationForGarageDisappear + 0.05f, [old] { old->Destroy(); }, engine::TimeBase::Real);
+    GetWorld().Routines().Delay(&fade, durationForGarageDisappear + 0.05f, [old] { old->Destroy(); }, engine::TimeBase::Real);
   }, engine::TimeBase::Real);
   routines.Delay(this, fadeAt + durationForGarageDisappear + 0.05f, done, engine::TimeBase::Real);
 }

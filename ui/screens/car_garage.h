@@ -57,7 +57,7 @@ class CarGarage : public BasePanel {
  private:
   CarCollectionManager* Cars() const;
   void ShowGarage(int garage);
-  void SetBg(int garage);
+  void SetBg(int garage, bool keepShown = false);
   void SwapItemImage(int car, int garage, bool isAnimation);
   void ReorderImages();
   void Celebrate(int full, int next);
