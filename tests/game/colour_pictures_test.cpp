@@ -162,11 +162,12 @@ std::array<uint8_t, 3> MostShown(const Frame& f, const std::vector<size_t>& mask
 
 const char* const kNames[kColours] = {"green", "blue", "red", "yellow", "dark blue", "brown", "orange", "white", "gray", "purple"};
 
-// One four-seater of each colour spread over the lot, four passengers of each colour in turn.
+// One four-seater of each colour spread over the lot, each facing its own way (the sides catch the
+// light differently), four passengers of each colour in turn.
 std::string EveryColourLevelVehicles() {
   std::string records;
   for (int c = 0; c < kColours; ++c)
-    records += (c ? "," : "") + Vehicle(0, -9.0f + 6.0f * static_cast<float>(c % 4), -8.0f + 6.0f * static_cast<float>(c / 4), 0, c + 1);
+    records += (c ? "," : "") + Vehicle(0, -9.0f + 6.0f * static_cast<float>(c % 4), -8.0f + 6.0f * static_cast<float>(c / 4), 45.0f * static_cast<float>(c % 8), c + 1);
   return records;
 }
 std::string EveryColourPassengers() {
