@@ -14,6 +14,14 @@
 
 namespace engine {
 
+Color LitFacingUp(const Color& color, const RenderSettings& s) {
+  const Vec3 light = glm::length(s.lightDirection) > 0 ? glm::normalize(s.lightDirection) : Vec3(0, -1, 0);
+  const float diffuse = std::max(-light.y, 0.0f);
+  auto lit = [&](float c, float sky, float sun) { return std::clamp(c * (sky + sun * diffuse), 0.0f, 1.0f); };
+  return {lit(color.r, s.ambientSkyColor.r, s.lightColor.r), lit(color.g, s.ambientSkyColor.g, s.lightColor.g),
+          lit(color.b, s.ambientSkyColor.b, s.lightColor.b), color.a};
+}
+
 namespace {
 
 constexpr int kParticleCount = 12;

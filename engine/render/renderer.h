@@ -47,4 +47,9 @@ struct RenderSettings : WorldPart {
   Color backgroundColor{0.55f, 0.72f, 0.86f, 1};
 };
 
+// The colour a face turned straight up (a vehicle's roof) shows under `settings`: the sky's
+// ambient light and the sun's share, clamped as the renderer clamps. For interface pictures
+// that stand for a colour of the board, so they match what the player sees there.
+Color LitFacingUp(const Color& color, const RenderSettings& settings);
+
 }  // namespace engine

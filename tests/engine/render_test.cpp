@@ -327,6 +327,23 @@ TEST_F(RenderGl, ALargerHullOutlinesItsSolidAndLeavesItsFaceAlone) {
   EXPECT_FALSE(Around({0.9f, 0, 0}, IsBlue));
 }
 
+TEST_F(RenderGl, AFaceTurnedUpShowsTheColourLitFacingUpGives) {
+  Node& eye = camera_->GetNode();
+  eye.SetLocalPosition(Vec3(0, 5, 0));
+  eye.SetLocalRotation(engine::EulerDegrees(90, 0, 0));  // looking straight down
+  for (const Color paint : {Color{0.5f, 0.4f, 0.3f, 1}, Color{0.66f, 0.65f, 0.66f, 1}, Color{0.2f, 0.6f, 0.1f, 1}}) {
+    AddShape("cube", {0, 0, 0}, paint);
+    Draw();
+    const Color expected = engine::LitFacingUp(paint, world_.Service<RenderSettings>());
+    const Rgb got = At(kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(got.r, expected.r * 255, 2.0);
+    EXPECT_NEAR(got.g, expected.g * 255, 2.0);
+    EXPECT_NEAR(got.b, expected.b * 255, 2.0);
+    world_.Find("cube")->Destroy();
+    world_.StepFrames(1);
+  }
+}
+
 TEST_F(RenderGl, ReadsTopRowFirstWithOpaqueAlpha) {
   UiDrawList ui;
   UiQuad band;

@@ -16,12 +16,14 @@
 #include "board/queue/passenger.h"
 #include "board/vehicles/bus_movement.h"
 #include "board/views/colour_symbols.h"
+#include "engine/platform/image_file.h"
 #include "engine/platform/sdl_app.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/storage/storage.h"
 #include "persistence/save_record/preference_keys.h"
 #include "support/board_fixture.h"
+#include "support/test_world.h"
 
 using namespace carpool;
 using testing_support::Vehicle;
@@ -162,11 +164,12 @@ std::array<uint8_t, 3> MostShown(const Frame& f, const std::vector<size_t>& mask
 
 const char* const kNames[kColours] = {"green", "blue", "red", "yellow", "dark blue", "brown", "orange", "white", "gray", "purple"};
 
-// One four-seater of each colour spread over the lot, four passengers of each colour in turn.
+// One four-seater of each colour spread over the lot, each facing its own way (the sides catch the
+// light differently), four passengers of each colour in turn.
 std::string EveryColourLevelVehicles() {
   std::string records;
   for (int c = 0; c < kColours; ++c)
-    records += (c ? "," : "") + Vehicle(0, -9.0f + 6.0f * static_cast<float>(c % 4), -8.0f + 6.0f * static_cast<float>(c / 4), 0, c + 1);
+    records += (c ? "," : "") + Vehicle(0, -9.0f + 6.0f * static_cast<float>(c % 4), -8.0f + 6.0f * static_cast<float>(c / 4), 45.0f * static_cast<float>(c % 8), c + 1);
   return records;
 }
 std::string EveryColourPassengers() {
@@ -310,4 +313,26 @@ TEST(ColourHelpBadges, OneSymbolPerColourOnRoofsAndChestsOnlyWhileTheHelpIsOn) {
   b.world->Service<ColourHelp>().forced = true;
   b.Step();
   EXPECT_NE(symbolOf(b.Bus(2)->GetNode()), "none") << "--colour-help shows them whatever the switch says";
+}
+
+TEST(ColourPictures, TheColourHelpFlagShowsTheSymbolsForOneRunAndLeavesTheSwitchAlone) {
+  testing_support::TempDir plain, helped;
+  auto draw = [](const testing_support::TempDir& dir, const std::string& picture, bool help) {
+    const std::string command = std::string(CARPOOL_BINARY) + " --headless --data-dir " + (dir / "data").string() +
+                                " --level 1 --seconds 2 --screenshot " + (dir / picture).string() + (help ? " --colour-help" : "") +
+                                " >/dev/null 2>&1";
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (std::system(command.c_str()) != 0 || !engine::ReadPng((dir / picture).string(), rgba, w, h)) rgba.clear();
+    return rgba;
+  };
+  // Two runs on each player's folder: the first with the flag on one of them, the second plain on both.
+  const auto without = draw(plain, "first.png", false);
+  const auto with = draw(helped, "first.png", true);
+  const auto plainAgain = draw(plain, "second.png", false);
+  const auto helpedAgain = draw(helped, "second.png", false);
+  ASSERT_FALSE(without.empty());
+  ASSERT_EQ(with.size(), without.size());
+  EXPECT_TRUE(with != without) << "the symbols show";
+  EXPECT_TRUE(helpedAgain == plainAgain) << "the next run, on the same player's folder, shows none";
 }

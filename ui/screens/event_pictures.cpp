@@ -3,6 +3,7 @@
 #include "board/configuration/gameplay_data.h"
 #include "board/construction/level_maker.h"
 #include "engine/core/world.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 
@@ -40,7 +41,7 @@ struct Sheet {
 
 engine::Color DragonColor(engine::World& world, Colors color) {
   if (auto* maker = world.Instance<LevelMaker>(); maker && maker->gameplayData)
-    return maker->gameplayData->GetTargetColor(IdentityOf(color));
+    return engine::LitFacingUp(maker->gameplayData->GetTargetColor(IdentityOf(color)), world.Service<engine::RenderSettings>());
   return palette::kGreen;
 }
 
