@@ -10,6 +10,7 @@
 #include "boosters/boosters_system.h"
 #include "engine/storage/storage.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/picture.h"
@@ -327,6 +328,34 @@ TEST(HabitatCompletion, AfterTheLastHabitatTheScreenSaysComingSoon) {
   game.player->Wait(0.2);
   EXPECT_FALSE(game.Screen().popupView->ActiveSelf());
   EXPECT_EQ(game.Toast(), "Coming Soon");
+}
+
+TEST(HabitatScreenLayout, ThePictureWithItsSkyAndGroundCoversEveryShapeOfScreen) {
+  TempDir dir;
+  HabitatGame game(dir, 0);
+  game.Open();
+  game.player->Wait(0.5);  // slid all the way in
+  engine::Canvas* canvas = nullptr;
+  for (engine::Node* n = &game.Screen().GetNode(); n && !canvas; n = n->Parent()) canvas = n->GetComponent<engine::Canvas>();
+  ASSERT_NE(canvas, nullptr);
+  std::vector<engine::UiRect*> cover;
+  for (const char* name : {"Background", "Sky", "Ground"}) cover.push_back(game.Screen().scene->Find(name)->GetComponent<engine::UiRect>());
+  for (size_t i = 0; i < game.Screen().scene->ChildCount(); ++i)
+    if (engine::Node* child = game.Screen().scene->Child(i); child->Name().rfind("Side", 0) == 0) cover.push_back(child->GetComponent<engine::UiRect>());
+  EXPECT_EQ(cover.size(), 7u) << "the picture, the sky above it, the ground below it and two pieces at each side";
+  // A phone, a tall phone, a tablet and a wide window.
+  for (engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{1080, 2340}, engine::Vec2{1536, 2048}, engine::Vec2{1200, 900}}) {
+    canvas->SetScreen(screen);
+    canvas->Layout();
+    int bare = 0;
+    for (float y = 0.5f; y < screen.y; y += screen.y / 37)
+      for (float x = 0.5f; x < screen.x; x += screen.x / 23) {
+        bool covered = false;
+        for (const engine::UiRect* r : cover) covered = covered || r->ScreenRect().Contains({x, y});
+        bare += !covered;
+      }
+    EXPECT_EQ(bare, 0) << "points of a " << screen.x << "x" << screen.y << " screen show what lies behind the habitat";
+  }
 }
 
 TEST(HabitatScreenLayout, RewardsLayOutInCentredRowsThatStayOnTheCard) {
