@@ -29,12 +29,15 @@ using testing_support::TempDir;
 namespace {
 
 struct HabitatGame : testing_support::ShellWorld {
-  explicit HabitatGame(const TempDir& dir, int stars, int level = 5)
-      : ShellWorld(dir, [=](SaveData& save) {
-          save.CurrentMajorLevel = level;
-          save.LastCompletedLevel = level;
-          save.TotalStars = stars;
-        }) {
+  explicit HabitatGame(const TempDir& dir, int stars, int level = 5, const std::filesystem::path& assets = testing_support::ShippedAssets())
+      : ShellWorld(
+            dir,
+            [=](SaveData& save) {
+              save.CurrentMajorLevel = level;
+              save.LastCompletedLevel = level;
+              save.TotalStars = stars;
+            },
+            {540, 960}, assets) {
     player->StepUntil([&] { return Ui().GetCurrentPanel() == &Menu() && player->Reachable(Menu().playButton); }, 10);
   }
   HabitatManager& Habitats() const { return world->Require<HabitatManager>(); }
@@ -245,6 +248,27 @@ TEST(HabitatScreenItems, AnItemShowsItsPlotUntilBuiltThenEachLevelsPictureWithIt
   EXPECT_TRUE(carpool::AutoPlayer::Pressable(game.Screen().exitButton));
   EXPECT_NE(game.Screen().ButtonFor(4), nullptr);
   EXPECT_TRUE(carpool::AutoPlayer::Pressable(game.Screen().ButtonFor(4)));
+}
+
+TEST(HabitatScreenItems, ALevelWhosePictureIsMissingIsStillBuiltAndSaysSo) {
+  TempDir dir;
+  // The shipped data through links, but for the first level of the park's tree.
+  const auto assets = dir.Path() / "assets";
+  const auto shipped = testing_support::ShippedAssets();
+  std::filesystem::create_directories(assets / kHabitatPictureFolder / "1");
+  for (const auto& entry : std::filesystem::directory_iterator(shipped))
+    if (entry.path().filename() != kHabitatPictureFolder) std::filesystem::create_directory_symlink(entry.path(), assets / entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(shipped / kHabitatPictureFolder / "1"))
+    if (entry.path().filename() != "item2-1.png") std::filesystem::create_symlink(entry.path(), assets / kHabitatPictureFolder / "1" / entry.path().filename());
+  HabitatGame game(dir, 10, 5, assets);
+  game.Open();
+  game.Build(2);
+  EXPECT_EQ(game.Prefs().GetInt("21CurrentLevel"), 1) << "built and paid all the same";
+  EXPECT_EQ(game.Screen().scene->Find("Items/Item2")->GetComponent<engine::PictureImage>(), nullptr);
+  EXPECT_TRUE(game.world->GetLog().Contains("Sprite or itemImage not assigned!"));
+  EXPECT_TRUE(game.world->GetLog().Contains("The picture habitats/1/item2-1.png could not be read."));
+  game.Build(2);
+  EXPECT_NE(game.Screen().scene->Find("Items/Item2")->GetComponent<engine::PictureImage>(), nullptr) << "its next level has its picture";
 }
 
 TEST(HabitatBuilding, FinishingAnItemOffersWhatWaitedOnItInTheSameClickAndItsLastLevelIsRefused) {

@@ -313,6 +313,7 @@ void HabitatScreen::Refresh() {
     const engine::Picture* picture =
         level <= static_cast<int>(item.itemFile.size()) ? pictures.Get(HabitatPicturePath(HabitatItemPictureName(habitatID, item.itemID, level))) : nullptr;
     if (picture) spot->AddComponent<engine::PictureImage>(picture);
+    if (!picture && level > 0 && item.itemID == justBuilt_) world.GetLog().Error("Sprite or itemImage not assigned!");
     if (picture && level > 0 && item.itemID == justBuilt_) {
       // The new level plays its clip about the centre of what can be seen of it.
       auto* rect = spot->GetComponent<engine::UiRect>();
