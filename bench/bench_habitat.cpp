@@ -122,9 +122,9 @@ void BM_HabitatPicturesLoaded(benchmark::State& state) {
 }
 BENCHMARK(BM_HabitatPicturesLoaded)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Opening the screen with no picture read yet: what it shows is read, laid out, sent to the
-// GPU and drawn once.
-void BM_HabitatScreenOpenedCold(benchmark::State& state) {
+// Opening the screen and drawing it once: with no picture read yet (1: each is read, sent to
+// the GPU, laid out and drawn), or with them all kept from before (0: laid out and drawn).
+void BM_HabitatScreenOpened(benchmark::State& state) {
   engine::SdlApp::UseOffscreenDriver();
   const auto dir = std::filesystem::temp_directory_path() / "carpool-bench-habitat-cold";
   std::filesystem::remove_all(dir);
@@ -136,16 +136,21 @@ void BM_HabitatScreenOpenedCold(benchmark::State& state) {
     }
     auto& screen = carpool::Screen<carpool::HabitatScreen>(bench.world);
     auto& library = bench.world.Service<engine::PictureLibrary>();
+    const bool cold = state.range(0) != 0;
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
     for (auto _ : state) {
-      library.Forget();
+      if (cold) library.Forget();
       screen.OpenView();
       bench.world.FlushDestroyed();
       bench.frontEnd.Render();
+      bench.frontEnd.Renderer().ReadPixels(pixels, w, h);  // waits for the drawing to be done
+      benchmark::DoNotOptimize(pixels.data());
     }
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_HabitatScreenOpenedCold)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HabitatScreenOpened)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -148,12 +148,13 @@ bool WriteHabitatPictures(const std::filesystem::path& assets, const std::filesy
     if (error) *error = "no habitat could be read from " + (assets / kHabitatFolder).string();
     return false;
   }
+  std::vector<std::string> drawn;
   auto save = [&](const std::string& name, const std::vector<uint8_t>& rgba, int width, int height) {
     const std::filesystem::path file = folder / name;
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     if (!engine::WriteSmallPng(file.string(), rgba, width, height, error)) return false;
-    if (written) written->push_back(name);
+    drawn.push_back(name);
     return true;
   };
   constexpr float kSide = habitat_pictures::kSceneSide;
@@ -180,23 +181,33 @@ bool WriteHabitatPictures(const std::filesystem::path& assets, const std::filesy
         if (!save(HabitatItemPictureName(h.habitatID, item.itemID, static_cast<int>(k) + 1), rgba, width, height)) return false;
       }
     }
+    // A picture left from an item or a level that is gone goes too.
+    const std::filesystem::path own = folder / std::to_string(h.habitatID);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(own, ec)) {
+      const std::string name = std::to_string(h.habitatID) + "/" + entry.path().filename().string();
+      if (entry.path().extension() == ".png" && std::find(drawn.begin(), drawn.end(), name) == drawn.end())
+        std::filesystem::remove(entry.path(), ec);
+    }
   }
+  if (written) *written = drawn;
   return true;
 }
 
 int RunHabitatPictures(int argc, char** argv) {
   std::filesystem::path out;
   std::filesystem::path assetsGiven;
-  for (int i = 2; i < argc; ++i) {
+  bool understood = true;
+  for (int i = 2; i < argc && understood; ++i) {
     const std::string arg = argv[i];
     if ((arg == "-o" || arg == "--out") && i + 1 < argc)
       out = argv[++i];
     else if (arg == "--assets" && i + 1 < argc)
       assetsGiven = argv[++i];
     else
-      out.clear(), i = argc;
+      understood = false;
   }
-  if (out.empty()) {
+  if (!understood || out.empty()) {
     std::fprintf(stderr, "usage: carpool-levels habitat-pictures [--assets DIR] -o DIR\n");
     return 2;
   }

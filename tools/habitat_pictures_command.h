@@ -17,8 +17,8 @@ namespace carpool::tools {
 // edges smoothed over one pixel: straight-alpha RGBA, top row first.
 std::vector<uint8_t> RasterizeDrawList(const engine::UiDrawList& list, int width, int height);
 
-// Draws the pictures of the habitats shipped in `assets` into `folder`; the names written,
-// relative to it, in `written`. False, with a reason, when a habitat cannot be read or a
+// Draws the pictures of the habitats shipped in `assets` into `folder`, removing any other
+// picture from the habitats' folders there; the names written, relative to it, in `written`. False, with a reason, when a habitat cannot be read or a
 // file cannot be written.
 bool WriteHabitatPictures(const std::filesystem::path& assets, const std::filesystem::path& folder,
                           std::vector<std::string>* written, std::string* error);

@@ -761,23 +761,22 @@ GLuint GlRenderer::PictureTexture(const Picture& picture) {
     to[3] = static_cast<uint8_t>(a);
   }
   glGenTextures(1, &kept.texture);
-  glBindTexture(GL_TEXTURE_2D, kept.texture);
+  // No mipmaps: on a software rasteriser making them doubles the cost of a habitat's first
+  // opening, and its flat pictures, drawn at half size on a small screen, look the same without.
+  BindSmoothTexture(kept.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied_.data());
-  // Mipmaps: a picture is often drawn at half its size on a small screen.
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return kept.texture;
 }
 
 void GlRenderer::ForgetUnusedPictures() {
-  // A picture unseen for a few seconds of frames (its screen closed, its library cleared) goes.
+  // A picture unseen for a few seconds of frames (its screen closed, its library cleared) goes;
+  // sooner, once many are kept, any this frame did not draw.
   constexpr int64_t kKeepFrames = 600;
+  constexpr size_t kManyPictures = 256;
+  const int64_t keep = pictures_.size() > kManyPictures ? 0 : kKeepFrames;
   for (auto it = pictures_.begin(); it != pictures_.end();) {
-    if (uiFrame_ - it->second.lastFrame > kKeepFrames) {
+    if (uiFrame_ - it->second.lastFrame > keep) {
       glDeleteTextures(1, &it->second.texture);
       it = pictures_.erase(it);
     } else {

@@ -11,6 +11,7 @@
 #include "collection_shop/cars/car_collection_manager.h"
 #include "engine/storage/storage.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/picture.h"
@@ -29,12 +30,15 @@ using testing_support::TempDir;
 namespace {
 
 struct HabitatGame : testing_support::ShellWorld {
-  explicit HabitatGame(const TempDir& dir, int stars, int level = 5)
-      : ShellWorld(dir, [=](SaveData& save) {
-          save.CurrentMajorLevel = level;
-          save.LastCompletedLevel = level;
-          save.TotalStars = stars;
-        }) {
+  explicit HabitatGame(const TempDir& dir, int stars, int level = 5, const std::filesystem::path& assets = testing_support::ShippedAssets())
+      : ShellWorld(
+            dir,
+            [=](SaveData& save) {
+              save.CurrentMajorLevel = level;
+              save.LastCompletedLevel = level;
+              save.TotalStars = stars;
+            },
+            {540, 960}, assets) {
     player->StepUntil([&] { return Ui().GetCurrentPanel() == &Menu() && player->Reachable(Menu().playButton); }, 10);
   }
   HabitatManager& Habitats() const { return world->Require<HabitatManager>(); }
@@ -247,6 +251,27 @@ TEST(HabitatScreenItems, AnItemShowsItsPlotUntilBuiltThenEachLevelsPictureWithIt
   EXPECT_TRUE(carpool::AutoPlayer::Pressable(game.Screen().ButtonFor(4)));
 }
 
+TEST(HabitatScreenItems, ALevelWhosePictureIsMissingIsStillBuiltAndSaysSo) {
+  TempDir dir;
+  // The shipped data through links, but for the first level of the park's tree.
+  const auto assets = dir.Path() / "assets";
+  const auto shipped = testing_support::ShippedAssets();
+  std::filesystem::create_directories(assets / kHabitatPictureFolder / "1");
+  for (const auto& entry : std::filesystem::directory_iterator(shipped))
+    if (entry.path().filename() != kHabitatPictureFolder) std::filesystem::create_directory_symlink(entry.path(), assets / entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(shipped / kHabitatPictureFolder / "1"))
+    if (entry.path().filename() != "item2-1.png") std::filesystem::create_symlink(entry.path(), assets / kHabitatPictureFolder / "1" / entry.path().filename());
+  HabitatGame game(dir, 10, 5, assets);
+  game.Open();
+  game.Build(2);
+  EXPECT_EQ(game.Prefs().GetInt("21CurrentLevel"), 1) << "built and paid all the same";
+  EXPECT_EQ(game.Screen().scene->Find("Items/Item2")->GetComponent<engine::PictureImage>(), nullptr);
+  EXPECT_TRUE(game.world->GetLog().Contains("Sprite or itemImage not assigned!"));
+  EXPECT_TRUE(game.world->GetLog().Contains("The picture habitats/1/item2-1.png could not be read."));
+  game.Build(2);
+  EXPECT_NE(game.Screen().scene->Find("Items/Item2")->GetComponent<engine::PictureImage>(), nullptr) << "its next level has its picture";
+}
+
 TEST(HabitatBuilding, FinishingAnItemOffersWhatWaitedOnItInTheSameClickAndItsLastLevelIsRefused) {
   TempDir dir;
   HabitatGame game(dir, 10);
@@ -329,6 +354,34 @@ TEST(HabitatCompletion, AfterTheLastHabitatTheScreenSaysComingSoon) {
   game.player->Wait(0.2);
   EXPECT_FALSE(game.Screen().popupView->ActiveSelf());
   EXPECT_EQ(game.Toast(), "Coming Soon");
+}
+
+TEST(HabitatScreenLayout, ThePictureWithItsSkyAndGroundCoversEveryShapeOfScreen) {
+  TempDir dir;
+  HabitatGame game(dir, 0);
+  game.Open();
+  game.player->Wait(0.5);  // slid all the way in
+  engine::Canvas* canvas = nullptr;
+  for (engine::Node* n = &game.Screen().GetNode(); n && !canvas; n = n->Parent()) canvas = n->GetComponent<engine::Canvas>();
+  ASSERT_NE(canvas, nullptr);
+  std::vector<engine::UiRect*> cover;
+  for (const char* name : {"Background", "Sky", "Ground"}) cover.push_back(game.Screen().scene->Find(name)->GetComponent<engine::UiRect>());
+  for (size_t i = 0; i < game.Screen().scene->ChildCount(); ++i)
+    if (engine::Node* child = game.Screen().scene->Child(i); child->Name().rfind("Side", 0) == 0) cover.push_back(child->GetComponent<engine::UiRect>());
+  EXPECT_EQ(cover.size(), 7u) << "the picture, the sky above it, the ground below it and two pieces at each side";
+  // A phone, a tall phone, a tablet and a wide window.
+  for (engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{1080, 2340}, engine::Vec2{1536, 2048}, engine::Vec2{1200, 900}}) {
+    canvas->SetScreen(screen);
+    canvas->Layout();
+    int bare = 0;
+    for (float y = 0.5f; y < screen.y; y += screen.y / 37)
+      for (float x = 0.5f; x < screen.x; x += screen.x / 23) {
+        bool covered = false;
+        for (const engine::UiRect* r : cover) covered = covered || r->ScreenRect().Contains({x, y});
+        bare += !covered;
+      }
+    EXPECT_EQ(bare, 0) << "points of a " << screen.x << "x" << screen.y << " screen show what lies behind the habitat";
+  }
 }
 
 TEST(HabitatScreenLayout, RewardsLayOutInCentredRowsThatStayOnTheCard) {

@@ -77,6 +77,9 @@ std::set<std::string> PngsUnder(const std::filesystem::path& folder) {
 
 TEST(HabitatPictureTool, DrawsExactlyTheShippedPicturesByteForByte) {
   TempDir dir;
+  // A picture of an item that is no more, left from an earlier run, goes; other files stay.
+  testing_support::WriteAll(dir.Path() / "out" / "1" / "item99-1.png", "old");
+  testing_support::WriteAll(dir.Path() / "out" / "notes.txt", "kept");
   const std::string command = std::string(CARPOOL_LEVELS_BINARY) + " habitat-pictures -o '" + (dir.Path() / "out").string() + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
@@ -90,6 +93,7 @@ TEST(HabitatPictureTool, DrawsExactlyTheShippedPicturesByteForByte) {
   for (const std::string& name : drawn)
     EXPECT_TRUE(ReadAll(dir.Path() / "out" / name) == ReadAll(shipped / name)) << name << " differs from the shipped one";
   EXPECT_NE(printed.find(std::to_string(drawn.size()) + " pictures"), std::string::npos) << printed;
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "out" / "notes.txt"));
 }
 
 TEST(HabitatPictureTool, EachLevelOfEachItemLooksDifferentFromTheOneBeforeAndThePlot) {

@@ -54,6 +54,16 @@ engine::Color EdgeColour(const engine::Picture& picture, bool top) {
   return {static_cast<float>(p[0]) / 255.0f, static_cast<float>(p[1]) / 255.0f, static_cast<float>(p[2]) / 255.0f, 1};
 }
 
+// How far down the picture its left edge turns to the ground's colour (0..1).
+float GroundFrom(const engine::Picture& picture) {
+  const uint8_t* bottom = picture.rgba.data() + static_cast<size_t>(picture.height - 1) * static_cast<size_t>(picture.width) * 4;
+  for (int row = 0; row < picture.height; ++row) {
+    const uint8_t* p = picture.rgba.data() + static_cast<size_t>(row) * static_cast<size_t>(picture.width) * 4;
+    if (std::equal(p, p + 3, bottom)) return static_cast<float>(row) / static_cast<float>(picture.height);
+  }
+  return 1;
+}
+
 // The look of one reward: a coin, or a booster's badge with its glyph.
 Node* RewardIcon(engine::World& world, Node* parent, const HabitatReward& reward) {
   Node* icon = widgets::Box(world, parent, "Reward", {kCentre, {0, 0}, {200, 200}});
@@ -267,19 +277,25 @@ void HabitatScreen::Refresh() {
   // The background is redrawn only when the habitat changes.
   if (drawnHabitat_ != habitatID) {
     drawnHabitat_ = habitatID;
-    for (size_t i = screenBg->ChildCount(); i-- > 0;)
-      if (Node* child = screenBg->Child(i); child != scene) child->Destroy();
     for (size_t i = scene->ChildCount(); i-- > 0;) scene->Child(i)->Destroy();
     const engine::Picture* back = pictures.Get(HabitatPicturePath(HabitatBackgroundName(habitatID)));
-    // Beyond the square the screen goes on with the picture's own sky and ground.
-    Node* sky = widgets::Fill(world, screenBg, "Sky");
-    sky->GetComponent<engine::UiRect>()->anchorMax = {1, kSceneCentre};
-    widgets::Shape(sky, back ? EdgeColour(*back, true) : palette::kCard, 0);
-    sky->SetSiblingIndex(0);
-    Node* ground = widgets::Fill(world, screenBg, "Ground");
-    ground->GetComponent<engine::UiRect>()->anchorMin = {0, kSceneCentre};
-    widgets::Shape(ground, back ? EdgeColour(*back, false) : palette::kCard, 0);
-    ground->SetSiblingIndex(1);
+    // Above and below the square the screen goes on with the picture's own sky and ground,
+    // painted only where the picture is not, so no pixel is painted twice.
+    // A screen wider than the square (a tablet) shows its sides too, sky down to the row where
+    // the picture's edge turns to ground.
+    constexpr float kBeyond = 4000;
+    const engine::Color skyColour = back ? EdgeColour(*back, true) : palette::kCard;
+    const engine::Color groundColour = back ? EdgeColour(*back, false) : palette::kCard;
+    const float horizon = back ? GroundFrom(*back) : 0.5f;
+    auto paint = [&](const char* name, Vec2 anchor, Vec2 size, Vec2 pivot, engine::Color colour) {
+      widgets::Shape(widgets::Box(world, scene, name, {anchor, {0, 0}, size, pivot}), colour, 0);
+    };
+    paint("Sky", {0.5f, 0}, {kBeyond, kBeyond}, {0.5f, 1}, skyColour);
+    paint("Ground", {0.5f, 1}, {kBeyond, kBeyond}, {0.5f, 0}, groundColour);
+    for (float side : {0.0f, 1.0f}) {
+      paint("SideSky", {side, 0}, {kBeyond, kSceneSide * horizon}, {1 - side, 0}, skyColour);
+      paint("SideGround", {side, horizon}, {kBeyond, kSceneSide * (1 - horizon)}, {1 - side, 0}, groundColour);
+    }
     widgets::Fill(world, scene, "Background")->AddComponent<engine::PictureImage>(back);
   }
   for (size_t i = scene->ChildCount(); i-- > 0;)
@@ -297,6 +313,7 @@ void HabitatScreen::Refresh() {
     const engine::Picture* picture =
         level <= static_cast<int>(item.itemFile.size()) ? pictures.Get(HabitatPicturePath(HabitatItemPictureName(habitatID, item.itemID, level))) : nullptr;
     if (picture) spot->AddComponent<engine::PictureImage>(picture);
+    if (!picture && level > 0 && item.itemID == justBuilt_) world.GetLog().Error("Sprite or itemImage not assigned!");
     if (picture && level > 0 && item.itemID == justBuilt_) {
       // The new level plays its clip about the centre of what can be seen of it.
       auto* rect = spot->GetComponent<engine::UiRect>();
