@@ -31,6 +31,7 @@
 #include "engine/ui/ui_rect.h"
 #include "frame/level_progression/level_manager.h"
 #include "frame/managers/actions.h"
+#include "persistence/save_record/preference_keys.h"
 #include "persistence/save_record/save_data.h"
 #include "ui/hud/level_hud.h"
 #include "ui/panels/ui_manager.h"
@@ -148,10 +149,11 @@ EMSCRIPTEN_KEEPALIVE const char* carpool_web_probe() {
                             guide && guide->PointedVehicle() == bus);
   }
   json = fmt::format(
-      "{{\"panel\":\"{}\",\"playing\":{},\"counting\":{},\"idle\":{},\"level\":{},\"coins\":{},\"frames\":{},\"workMs\":{:.2f},\"saved\":{},"
+      "{{\"panel\":\"{}\",\"playing\":{},\"counting\":{},\"idle\":{},\"level\":{},\"coins\":{},\"frames\":{},\"workMs\":{:.2f},\"saved\":{},\"writing\":{},\"leftMidLevel\":{},"
       "\"play\":{},\"continue\":{},\"vehicles\":[{}]}}",
       panel, playing, world.Require<CurrencyManager>().IsCounting(), world.Require<LevelMaker>().IsBoardIdle(), SaveData::Instance(world).CurrentMajorLevel,
-      world.Require<CurrencyManager>().totalCoins.ToInt(), g_game->frames, engine::WebFrameWorkMs(), engine::PersistentSyncsDone(),
+      world.Require<CurrencyManager>().totalCoins.ToInt(), g_game->frames, engine::WebFrameWorkMs(), engine::PersistentSyncsDone(), engine::PersistentSyncInFlight(),
+      world.Service<engine::Storage>().Prefs().GetInt(PrefKeys::DeductLifeFromGame),
       ButtonPoint(Screen<MainMenuUI>(world).playButton), ButtonPoint(Screen<LevelComplete>(world).continueButton), vehicles);
   return json.c_str();
 }
