@@ -20,10 +20,12 @@
 #include "boosters/guide/guide_system.h"
 #include "economy/coins/currency_manager.h"
 #include "engine/core/world.h"
+#include "engine/net/web_client.h"
 #include "engine/platform/sdl_app.h"
 #include "engine/platform/web_app.h"
 #include "engine/platform/web_storage.h"
 #include "engine/render/camera.h"
+#include "engine/storage/json.h"
 #include "engine/storage/storage.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -49,6 +51,7 @@ struct WebGame {
   std::unique_ptr<carpool::FrontEnd> frontEnd;
   std::function<void()> afterStep;
   int64_t frames = 0;
+  std::string answer;  // the last test request's, as JSON
 };
 WebGame* g_game = nullptr;
 
@@ -157,6 +160,26 @@ EMSCRIPTEN_KEEPALIVE const char* carpool_web_probe() {
       ButtonPoint(Screen<MainMenuUI>(world).playButton), ButtonPoint(Screen<LevelComplete>(world).continueButton), vehicles);
   return json.c_str();
 }
+
+// For the browser test only: one request through the game's WebClient (a POST when `body` is
+// not empty, with two headers); carpool_web_answer then tells what came back.
+EMSCRIPTEN_KEEPALIVE void carpool_web_request(const char* url, const char* body) {
+  if (!g_game || !g_game->world) return;
+  g_game->answer.clear();
+  engine::WebRequest request;
+  request.url = url;
+  if (body && *body) {
+    request.method = engine::WebRequest::Method::Post;
+    request.body = body;
+    request.headers = {"Content-Type: application/json", "X-Carpool-Check: yes"};
+  }
+  g_game->world->Service<engine::WebClient>().Send(std::move(request), [](engine::WebResponse response) {
+    g_game->answer = engine::CompactJson(engine::Json{{"transferred", response.transferred}, {"status", response.status},
+                                                      {"body", response.body}, {"error", response.error}});
+  });
+}
+
+EMSCRIPTEN_KEEPALIVE const char* carpool_web_answer() { return g_game ? g_game->answer.c_str() : ""; }
 
 // For measurements only: makes `level` the player's next level and shows the menu, whose play
 // button (pressed by a touch) starts it.

@@ -158,6 +158,24 @@ try {
       check('IndexedDB holds the player folder as the pause left it', stale.length === 0, stale.join(', '));
     }
   }
+  // Web requests go through the browser's fetch; the answer comes back in a later frame.
+  const ask = (url, body) => page.evaluate(async ([url, body]) => {
+    Module.ccall('carpool_web_request', null, ['string', 'string'], [url, body]);
+    for (let i = 0; i < 50; i++) {
+      const answer = UTF8ToString(Module._carpool_web_answer());
+      if (answer) return JSON.parse(answer);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return null;
+  }, [url, body]);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const posted = await ask(`${base}/echo`, '{"level":2}');
+  check('a POST reaches the server with its body and headers and its answer comes back',
+    posted && posted.status === 201 && posted.transferred &&
+    JSON.parse(posted.body).body === '{"level":2}' && JSON.parse(posted.body).check === 'yes', JSON.stringify(posted));
+  const got = await ask(`${base}/manifest.webmanifest`, '');
+  check('a GET brings back the whole file', got && got.status === 200 && got.transferred &&
+    JSON.parse(got.body).short_name === 'Carpool', JSON.stringify(got).slice(0, 200));
   check('the page logged no console errors', problems.length === 0, problems.slice(0, 5).join(' | '));
 } catch (e) {
   check('the browser test ran to its end', false, String(e));
