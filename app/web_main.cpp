@@ -94,6 +94,8 @@ void Start(bool folderKept) {
   game.frontEnd->RunInRealTime(game.afterStep);
 }
 
+EM_JS(int, OpenedForMeasuring, (), { return new URLSearchParams(location.search).has("measure") ? 1 : 0; });
+
 // A logical pixel of the game's framebuffer as a CSS pixel of the page's canvas.
 engine::Vec2 ToPage(engine::Vec2 logical) {
   double w = 0, h = 0;
@@ -181,10 +183,10 @@ EMSCRIPTEN_KEEPALIVE void carpool_web_request(const char* url, const char* body)
 
 EMSCRIPTEN_KEEPALIVE const char* carpool_web_answer() { return g_game ? g_game->answer.c_str() : ""; }
 
-// For measurements only: makes `level` the player's next level and shows the menu, whose play
-// button (pressed by a touch) starts it.
+// For measurements only, on a page opened with "?measure": makes `level` the player's next
+// level and shows the menu, whose play button (pressed by a touch) starts it.
 EMSCRIPTEN_KEEPALIVE void carpool_web_set_level(int level) {
-  if (!g_game || !g_game->world) return;
+  if (!g_game || !g_game->world || !OpenedForMeasuring()) return;
   engine::World& world = *g_game->world;
   carpool::LevelManager& levels = world.Require<carpool::LevelManager>();
   if (levels.isInGamePlay) levels.ExitGameFromLevel();
