@@ -20,10 +20,12 @@
 #include "boosters/guide/guide_system.h"
 #include "economy/coins/currency_manager.h"
 #include "engine/core/world.h"
+#include "engine/net/web_client.h"
 #include "engine/platform/sdl_app.h"
 #include "engine/platform/web_app.h"
 #include "engine/platform/web_storage.h"
 #include "engine/render/camera.h"
+#include "engine/storage/json.h"
 #include "engine/storage/storage.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -31,6 +33,7 @@
 #include "engine/ui/ui_rect.h"
 #include "frame/level_progression/level_manager.h"
 #include "frame/managers/actions.h"
+#include "persistence/save_record/preference_keys.h"
 #include "persistence/save_record/save_data.h"
 #include "ui/hud/level_hud.h"
 #include "ui/panels/ui_manager.h"
@@ -48,6 +51,7 @@ struct WebGame {
   std::unique_ptr<carpool::FrontEnd> frontEnd;
   std::function<void()> afterStep;
   int64_t frames = 0;
+  std::string answer;  // the last test request's, as JSON
 };
 WebGame* g_game = nullptr;
 
@@ -89,6 +93,8 @@ void Start(bool folderKept) {
   };
   game.frontEnd->RunInRealTime(game.afterStep);
 }
+
+EM_JS(int, OpenedForMeasuring, (), { return new URLSearchParams(location.search).has("measure") ? 1 : 0; });
 
 // A logical pixel of the game's framebuffer as a CSS pixel of the page's canvas.
 engine::Vec2 ToPage(engine::Vec2 logical) {
@@ -148,18 +154,39 @@ EMSCRIPTEN_KEEPALIVE const char* carpool_web_probe() {
                             guide && guide->PointedVehicle() == bus);
   }
   json = fmt::format(
-      "{{\"panel\":\"{}\",\"playing\":{},\"counting\":{},\"idle\":{},\"level\":{},\"coins\":{},\"frames\":{},\"workMs\":{:.2f},\"saved\":{},"
+      "{{\"panel\":\"{}\",\"playing\":{},\"counting\":{},\"idle\":{},\"level\":{},\"coins\":{},\"frames\":{},\"workMs\":{:.2f},\"saved\":{},\"writing\":{},\"leftMidLevel\":{},"
       "\"play\":{},\"continue\":{},\"vehicles\":[{}]}}",
       panel, playing, world.Require<CurrencyManager>().IsCounting(), world.Require<LevelMaker>().IsBoardIdle(), SaveData::Instance(world).CurrentMajorLevel,
-      world.Require<CurrencyManager>().totalCoins.ToInt(), g_game->frames, engine::WebFrameWorkMs(), engine::PersistentSyncsDone(),
+      world.Require<CurrencyManager>().totalCoins.ToInt(), g_game->frames, engine::WebFrameWorkMs(), engine::PersistentSyncsDone(), engine::PersistentSyncInFlight(),
+      world.Service<engine::Storage>().Prefs().GetInt(PrefKeys::DeductLifeFromGame),
       ButtonPoint(Screen<MainMenuUI>(world).playButton), ButtonPoint(Screen<LevelComplete>(world).continueButton), vehicles);
   return json.c_str();
 }
 
-// For measurements only: makes `level` the player's next level and shows the menu, whose play
-// button (pressed by a touch) starts it.
-EMSCRIPTEN_KEEPALIVE void carpool_web_set_level(int level) {
+// For the browser test only: one request through the game's WebClient (a POST when `body` is
+// not empty, with two headers); carpool_web_answer then tells what came back.
+EMSCRIPTEN_KEEPALIVE void carpool_web_request(const char* url, const char* body) {
   if (!g_game || !g_game->world) return;
+  g_game->answer.clear();
+  engine::WebRequest request;
+  request.url = url;
+  if (body && *body) {
+    request.method = engine::WebRequest::Method::Post;
+    request.body = body;
+    request.headers = {"Content-Type: application/json", "X-Carpool-Check: yes"};
+  }
+  g_game->world->Service<engine::WebClient>().Send(std::move(request), [](engine::WebResponse response) {
+    g_game->answer = engine::CompactJson(engine::Json{{"transferred", response.transferred}, {"status", response.status},
+                                                      {"body", response.body}, {"error", response.error}});
+  });
+}
+
+EMSCRIPTEN_KEEPALIVE const char* carpool_web_answer() { return g_game ? g_game->answer.c_str() : ""; }
+
+// For measurements only, on a page opened with "?measure": makes `level` the player's next
+// level and shows the menu, whose play button (pressed by a touch) starts it.
+EMSCRIPTEN_KEEPALIVE void carpool_web_set_level(int level) {
+  if (!g_game || !g_game->world || !OpenedForMeasuring()) return;
   engine::World& world = *g_game->world;
   carpool::LevelManager& levels = world.Require<carpool::LevelManager>();
   if (levels.isInGamePlay) levels.ExitGameFromLevel();

@@ -76,7 +76,8 @@ carpool_web_layer(carpool_ui FOLDERS ui DEPENDS carpool_boosters carpool_economy
 carpool_web_layer(carpool_app FOLDERS app EXCLUDE ".*/app/(main|autoplay|web_main)\\.cpp$" DEPENDS carpool_ui)
 target_compile_definitions(carpool_app PUBLIC CARPOOL_SOURCE_ASSETS="/data")
 
-# The page: carpool.js, .wasm and .data, beside our own index.html, manifest and icons.
+# The page: carpool.js, .wasm and .data, beside our own index.html, manifest and icons (so
+# emscripten writes no HTML of its own).
 add_executable(carpool app/web_main.cpp)
 set_target_properties(carpool PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(carpool PRIVATE carpool_app carpool_warnings)
@@ -86,7 +87,7 @@ target_link_options(carpool PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sFETCH=1 -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap
-  -sEXIT_RUNTIME=0 -sMINIFY_HTML=0
+  -sEXIT_RUNTIME=0
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/data"
   "SHELL:--preload-file ${web_fonts}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
   "SHELL:--preload-file ${web_fonts}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")

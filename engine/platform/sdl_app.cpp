@@ -143,20 +143,11 @@ void SdlApp::Close() {
   }
 }
 
-void SdlApp::SetLogicalSize(Vec2 size) {
-  logicalSize_ = size;
-  world_.Service<PointerInput>().SetScreenSize(size);
-}
-
 Vec2 SdlApp::WindowSize() const {
   if (!window_) return logicalSize_;
   int w = 0, h = 0;
   SDL_GetWindowSize(AsWindow(window_), &w, &h);
   return Vec2(static_cast<float>(w), static_cast<float>(h));
-}
-
-Vec2 SdlApp::WindowToLogical(Vec2 windowPixel) const {
-  return Letterbox::Fit(logicalSize_, WindowSize()).ToLogical(windowPixel, logicalSize_);
 }
 
 Rect SdlApp::SafeArea() const {
@@ -184,65 +175,6 @@ bool SdlApp::PumpEvents() {
     if (Translate(e, event)) HandleEvent(event);
   }
   return !quit_;
-}
-
-void SdlApp::HandleEvent(const AppEvent& event) {
-  PointerInput& pointer = world_.Service<PointerInput>();
-  auto setPaused = [&](bool paused) {
-    if (paused == paused_) return;
-    paused_ = paused;
-    world_.NotifyPause(paused);
-  };
-  auto setFocused = [&](bool focused) {
-    if (focused == focused_) return;
-    focused_ = focused;
-    world_.NotifyFocus(focused);
-  };
-  switch (event.type) {
-    case AppEvent::Type::MouseDown:
-      pointer.InjectPointerDown(WindowToLogical(event.position), false);
-      break;
-    case AppEvent::Type::MouseUp:
-      if (!fingerDown_) pointer.InjectPointerUp();
-      break;
-    case AppEvent::Type::FingerDown:
-      if (fingerDown_) break;  // only the first finger points
-      fingerDown_ = true;
-      finger_ = event.finger;
-      pointer.InjectPointerDown(WindowToLogical(event.position * WindowSize()), true);
-      break;
-    case AppEvent::Type::FingerUp:
-      if (!fingerDown_ || event.finger != finger_) break;
-      fingerDown_ = false;
-      pointer.InjectPointerUp();
-      break;
-    case AppEvent::Type::Text:
-      world_.Service<TextInput>().InjectText(event.text);
-      break;
-    case AppEvent::Type::Backspace:
-      world_.Service<TextInput>().InjectBackspace();
-      break;
-    case AppEvent::Type::Return:
-      world_.Service<TextInput>().InjectReturn();
-      break;
-    case AppEvent::Type::FocusLost:
-      setFocused(false);
-      break;
-    case AppEvent::Type::FocusGained:
-      setFocused(true);
-      break;
-    case AppEvent::Type::Minimized:
-    case AppEvent::Type::WillEnterBackground:
-      setPaused(true);
-      break;
-    case AppEvent::Type::Restored:
-    case AppEvent::Type::DidEnterForeground:
-      setPaused(false);
-      break;
-    case AppEvent::Type::Quit:
-      quit_ = true;
-      break;
-  }
 }
 
 void SdlApp::Present(RenderSystem& render) {

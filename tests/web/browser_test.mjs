@@ -52,6 +52,22 @@ async function waitFor(what, condition, seconds) {
     await page.waitForTimeout(100);
   }
 }
+// Taps the button `which` ("continue", "play") until `done` holds, as a player taps again
+// when the first tap came while the panel was still settling.
+async function tapUntil(which, done, seconds) {
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    const state = await probe();
+    if (done(state)) return state;
+    if (state[which]) await page.touchscreen.tap(state[which].x, state[which].y);
+    for (let i = 0; i < 15; i++) {
+      await page.waitForTimeout(100);
+      const after = await probe();
+      if (done(after)) return after;
+    }
+  }
+  return null;
+}
 async function firstFrame() {
   await page.waitForFunction(() => window.Module && Module.firstFrameAt, null, { timeout: 60000 });
   return page.evaluate(() => Module.firstFrameAt);
@@ -80,18 +96,15 @@ try {
     await page.waitForTimeout(250);
   }
   state = await waitFor('level 1 is won: the complete panel offers continue', (s) => s.panel === 'complete' && s.continue, 40);
-  if (state) {
-    check('level 1 is won: the complete panel offers continue', true);
-    await page.touchscreen.tap(state.continue.x, state.continue.y);
-  }
+  if (state) check('level 1 is won: the complete panel offers continue', true);
   // The taps were the player's first touches: the sound has started, the clips are decoded.
   const sound = await page.evaluate(() => Module.carpoolAudio && {
     state: Module.carpoolAudio.context.state, clips: Object.keys(Module.carpoolAudio.buffers).length,
     voices: Object.keys(Module.carpoolAudio.voices).length });
   check('the sound plays through Web Audio after the first touch',
     sound && sound.state === 'running' && sound.clips > 0 && sound.voices > 0, JSON.stringify(sound));
-  state = await waitFor('continue returns to the menu on level 2', (s) => s.panel === 'menu' && s.level === 2 && s.play, 30);
-  if (state) check('continue returns to the menu on level 2', true);
+  state = await tapUntil('continue', (s) => s.panel === 'menu' && s.level === 2 && s.play, 30);
+  check('continue returns to the menu on level 2', state !== null);
   const won = await waitFor('the coins finish counting', (s) => s.panel === 'menu' && !s.counting, 10);
   await page.screenshot({ path: `${pictures}/menu.png` });
   check('winning level 1 paid coins', won.coins > coinsBefore, `${coinsBefore} -> ${won.coins}`);
@@ -105,6 +118,64 @@ try {
     check('a reload keeps level 2', back.level === 2, `level ${back.level}`);
     check('a reload keeps the coins', back.coins === won.coins, `${won.coins} -> ${back.coins}`);
   }
+
+  // Hiding the tab mid-level is the pause: its save point (a life is owed for the level left)
+  // is written, and IndexedDB holds every file of the player's folder as it is now.
+  if (back) {
+    const playing = await tapUntil('play', (s) => s.playing && s.level === 2 && s.idle, 30);
+    check('the play button starts level 2', playing !== null);
+    await page.screenshot({ path: `${pictures}/level2.png` });
+    if (playing) {
+      check('a level starts with no life owed', playing.leftMidLevel === 0, `leftMidLevel ${playing.leftMidLevel}`);
+      await page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      const hidden = await waitFor('hiding the tab writes the player folder',
+        (s) => s.leftMidLevel === 1 && s.saved > playing.saved && !s.writing, 10);
+      if (hidden) check('hiding the tab mid-level saves a life owed and writes the player folder', true);
+      const stale = await page.evaluate(() => new Promise((done) => {
+        const open = indexedDB.open('/player');
+        open.onsuccess = () => {
+          const store = open.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA');
+          const files = FS.readdir('/player').filter((n) => FS.isFile(FS.stat('/player/' + n).mode));
+          const differ = [];
+          let left = files.length;
+          if (!left) done(['no files']);
+          for (const name of files) {
+            const get = store.get('/player/' + name);
+            get.onsuccess = () => {
+              const kept = get.result && get.result.contents;
+              const now = FS.readFile('/player/' + name);
+              if (!kept || kept.length !== now.length || kept.some((b, i) => b !== now[i])) differ.push(name);
+              if (--left === 0) done(differ);
+            };
+          }
+        };
+        open.onerror = () => done(['IndexedDB did not open']);
+      }));
+      check('IndexedDB holds the player folder as the pause left it', stale.length === 0, stale.join(', '));
+    }
+  }
+  // Web requests go through the browser's fetch; the answer comes back in a later frame.
+  const ask = (url, body) => page.evaluate(async ([url, body]) => {
+    Module.ccall('carpool_web_request', null, ['string', 'string'], [url, body]);
+    for (let i = 0; i < 50; i++) {
+      const answer = UTF8ToString(Module._carpool_web_answer());
+      if (answer) return JSON.parse(answer);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return null;
+  }, [url, body]);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const posted = await ask(`${base}/echo`, '{"level":2}');
+  check('a POST reaches the server with its body and headers and its answer comes back',
+    posted && posted.status === 201 && posted.transferred &&
+    JSON.parse(posted.body).body === '{"level":2}' && JSON.parse(posted.body).check === 'yes', JSON.stringify(posted));
+  const got = await ask(`${base}/manifest.webmanifest`, '');
+  check('a GET brings back the whole file', got && got.status === 200 && got.transferred &&
+    JSON.parse(got.body).short_name === 'Carpool', JSON.stringify(got).slice(0, 200));
   check('the page logged no console errors', problems.length === 0, problems.slice(0, 5).join(' | '));
 } catch (e) {
   check('the browser test ran to its end', false, String(e));

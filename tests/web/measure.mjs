@@ -54,7 +54,7 @@ const summary = (gaps) => {
 try {
   const firsts = [];
   for (let run = 0; run < 3; run++) {
-    await page.goto(`http://127.0.0.1:${server.address().port}/index.html?run=${run}`);
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html?measure&run=${run}`);
     await page.waitForFunction(() => window.Module && Module.firstFrameAt, null, { timeout: 60000 });
     firsts.push(await page.evaluate(() => Module.firstFrameAt));
   }

@@ -14,6 +14,16 @@ export function serve(folder, port = 0) {
   const root = normalize(folder) + sep;
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    // For the browser test: /echo answers a POST with its body and check header, 201.
+    if (path === '/echo' && request.method === 'POST') {
+      let body = '';
+      request.on('data', (chunk) => { body += chunk; });
+      request.on('end', () => {
+        response.writeHead(201, { 'Content-Type': 'application/json' });
+        response.end(JSON.stringify({ body, check: request.headers['x-carpool-check'] || null }));
+      });
+      return;
+    }
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
     if (!file.startsWith(root)) { response.writeHead(403).end(); return; }
     try {
