@@ -38,7 +38,10 @@
 #include "ui/hud/level_hud.h"
 #include "ui/panels/ui_manager.h"
 #include "ui/screens/level_complete.h"
+#include "ui/screens/gdpr_loading.h"
 #include "ui/screens/main_menu_ui.h"
+#include "ui/screens/privacy_dialog.h"
+#include "ui/screens/privacy_panel.h"
 
 namespace {
 
@@ -120,6 +123,21 @@ std::string ButtonPoint(engine::Button* button) {
   return fmt::format("{{\"x\":{:.1f},\"y\":{:.1f}}}", page.x, page.y);
 }
 
+// The next button of the first start's privacy screens a player taps: the dialog's box, then
+// its play button, then the panel's agree (or retry); "null" once nothing is asked.
+bool AskingFirstStart(engine::World& world) {
+  return world.Require<carpool::UiManager>().waitForFirstStart && !world.Require<carpool::GDPRLoading>().Done();
+}
+
+std::string ConsentPoint(engine::World& world) {
+  using namespace carpool;
+  if (!AskingFirstStart(world)) return "null";
+  PrivacyAndGDPRDialog& dialog = Screen<PrivacyAndGDPRDialog>(world);
+  if (dialog.popupView->ActiveSelf()) return ButtonPoint(dialog.IsChecked() ? dialog._BtnPlay : dialog._CheckBox);
+  PrivacyPanel& privacy = Screen<PrivacyPanel>(world);
+  return ButtonPoint(privacy.noConnectionPanel->ActiveSelf() ? privacy.retryButton : privacy.agreeButton);
+}
+
 }  // namespace
 
 extern "C" {
@@ -155,11 +173,11 @@ EMSCRIPTEN_KEEPALIVE const char* carpool_web_probe() {
   }
   json = fmt::format(
       "{{\"panel\":\"{}\",\"playing\":{},\"counting\":{},\"idle\":{},\"level\":{},\"coins\":{},\"frames\":{},\"workMs\":{:.2f},\"saved\":{},\"writing\":{},\"leftMidLevel\":{},"
-      "\"play\":{},\"continue\":{},\"vehicles\":[{}]}}",
+      "\"play\":{},\"continue\":{},\"firstStart\":{},\"consent\":{},\"vehicles\":[{}]}}",
       panel, playing, world.Require<CurrencyManager>().IsCounting(), world.Require<LevelMaker>().IsBoardIdle(), SaveData::Instance(world).CurrentMajorLevel,
       world.Require<CurrencyManager>().totalCoins.ToInt(), g_game->frames, engine::WebFrameWorkMs(), engine::PersistentSyncsDone(), engine::PersistentSyncInFlight(),
       world.Service<engine::Storage>().Prefs().GetInt(PrefKeys::DeductLifeFromGame),
-      ButtonPoint(Screen<MainMenuUI>(world).playButton), ButtonPoint(Screen<LevelComplete>(world).continueButton), vehicles);
+      ButtonPoint(Screen<MainMenuUI>(world).playButton), ButtonPoint(Screen<LevelComplete>(world).continueButton), AskingFirstStart(world), ConsentPoint(world), vehicles);
   return json.c_str();
 }
 

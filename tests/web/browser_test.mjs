@@ -52,7 +52,7 @@ async function waitFor(what, condition, seconds) {
     await page.waitForTimeout(100);
   }
 }
-// Taps the button `which` ("continue", "play") until `done` holds, as a player taps again
+// Taps the button `which` ("continue", "play", "consent") until `done` holds, as a player taps again
 // when the first tap came while the panel was still settling.
 async function tapUntil(which, done, seconds) {
   const end = Date.now() + seconds * 1000;
@@ -78,7 +78,12 @@ try {
   const firstFrameMs = await firstFrame();
   console.log(`web: first frame ${firstFrameMs.toFixed(0)} ms after navigation`);
 
-  // A new player: the menu presses play for level 1 by itself.
+  // A new player agrees to the privacy terms first, tapping the box, play and agree.
+  await page.screenshot({ path: `${pictures}/consent.png` });
+  const agreed = await tapUntil('consent', (s) => s.firstStart === false, 60);
+  check('a new player agrees to the privacy terms by tapping', agreed !== null);
+
+  // Then the menu presses play for level 1 by itself.
   let state = await waitFor('a new player lands in level 1',
     (s) => s.playing && s.level === 1 && s.idle && s.vehicles && s.vehicles.length > 0, 30);
   if (state) check('a new player lands in level 1', true);
