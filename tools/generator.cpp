@@ -537,11 +537,11 @@ LevelPlan PlanFor(int level) {
     return plan;
   }
   const bool hard = plan.Hard();
-  // Vehicles, lot and garages together: 10 at level 4, 34 by level 20, 39 by 60, 45 from 120.
+  // Vehicles, lot and garages together: 10 at level 4, 34 by level 20, 39 by 60, 45 from 80.
   double vehicles;
   if (level <= 20) vehicles = 10 + 24.0 * (level - 4) / 16.0;
   else if (level <= 60) vehicles = 34 + 5.0 * (level - 20) / 40.0;
-  else vehicles = std::min(45.0, 40 + 5.0 * (level - 60) / 60.0);
+  else vehicles = std::min(45.0, 41 + 4.0 * (level - 60) / 20.0);
   plan.vehicles = std::min(45, static_cast<int>(std::round(vehicles)) + (hard ? 1 : 0));
   const double t = std::clamp((level - 4) / 196.0, 0.0, 1.0);
   plan.colours = std::clamp(3 + static_cast<int>(std::round(6 * std::pow(t, 0.7))), 3, 10);
