@@ -594,8 +594,10 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
   auto score = [&](const GeneratedLevel& g, int colours) {
     // Short of the lot's cover counts as far off the curve; fewer colours than planned a little.
     // A plain level that random play never wins leaves no room below it for a hard neighbour.
-    const double never = !plan.Hard() && g.randomWin <= 0 ? 0.05 : 0.0;
-    return std::abs(g.randomWin - plan.targetWin) + 3 * std::max(0.0, plan.coverage - g.coverage) +
+    const double never = !plan.Hard() && g.randomWin <= 0 ? 0.12 : 0.0;
+    // A hard level above its mark may stand above a neighbour: that counts twice.
+    const double over = plan.Hard() ? std::max(0.0, g.randomWin - plan.targetWin) : 0.0;
+    return std::abs(g.randomWin - plan.targetWin) + over + 3 * std::max(0.0, plan.coverage - g.coverage) +
            0.01 * std::max(0, plan.colours - colours) + never;
   };
   double bestScore = 0;
