@@ -34,11 +34,23 @@ int HardestShippedLevel() {
   return hardest;
 }
 
+// The shipped level with the longest text.
+int LongestShippedLevel() {
+  static int longest = [] {
+    int best = 1;
+    size_t most = 0;
+    for (int level = 1; level <= 200; ++level)
+      if (const size_t size = LevelText(level).size(); size > most) most = size, best = level;
+    return best;
+  }();
+  return longest;
+}
+
 // The level rules on the longest shipped level and on the large test board: the menu
 // asks them each time it offers a level, so they must cost next to nothing.
 void BM_CheckLevelRules(benchmark::State& state) {
   const std::string text = state.range(0) == 0
-                               ? LevelText(152)
+                               ? LevelText(LongestShippedLevel())
                                : engine::ReadFile(std::filesystem::path(CARPOOL_SOURCE_ASSETS).parent_path() / "tests/fixtures/large_board.json")
                                      .value_or(std::string{});
   for (auto _ : state) benchmark::DoNotOptimize(carpool::CheckLevelRules(text));

@@ -18,7 +18,7 @@ namespace {
 
 // Every body stays inside this half-width of the lot's square (board units), on the tarmac
 // and clear of its painted edge.
-constexpr float kEdge = 7.8f;
+constexpr float kEdge = 8.1f;
 constexpr float kGap = 0.2f;           // between neighbours' bodies
 constexpr size_t kMaxStates = 40000;   // about 100 ms of search
 constexpr int kRandomGames = 200;      // games of random play behind each win rate
@@ -537,11 +537,11 @@ LevelPlan PlanFor(int level) {
     return plan;
   }
   const bool hard = plan.Hard();
-  // Vehicles, lot and garages together: 10 at level 4, 34 by level 20, 39 by 60, 45 from 120.
+  // Vehicles, lot and garages together: 10 at level 4, 34 by level 20, 39 by 60, 45 from 80.
   double vehicles;
   if (level <= 20) vehicles = 10 + 24.0 * (level - 4) / 16.0;
   else if (level <= 60) vehicles = 34 + 5.0 * (level - 20) / 40.0;
-  else vehicles = std::min(45.0, 40 + 5.0 * (level - 60) / 60.0);
+  else vehicles = std::min(45.0, 41 + 4.0 * (level - 60) / 20.0);
   plan.vehicles = std::min(45, static_cast<int>(std::round(vehicles)) + (hard ? 1 : 0));
   const double t = std::clamp((level - 4) / 196.0, 0.0, 1.0);
   plan.colours = std::clamp(3 + static_cast<int>(std::round(6 * std::pow(t, 0.7))), 3, 10);
@@ -550,7 +550,7 @@ LevelPlan PlanFor(int level) {
   plan.garages = level >= 12 ? (level >= 40 ? 2 : 1) : 0;
   plan.garageStack = 2;
   plan.mixing = std::clamp(0.2 + 0.6 * t + (hard ? 0.15 : 0.0), 0.0, 1.0);
-  plan.coverage = level >= 60 ? 0.46 : (level >= 20 ? 0.36 : 0.08 + 0.26 * (level - 4) / 16.0);
+  plan.coverage = level >= 60 ? 0.46 : (level >= 20 ? 0.37 : 0.08 + 0.27 * (level - 4) / 16.0);
   return plan;
 }
 
@@ -593,8 +593,12 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
   std::optional<GeneratedLevel> best;
   auto score = [&](const GeneratedLevel& g, int colours) {
     // Short of the lot's cover counts as far off the curve; fewer colours than planned a little.
-    return std::abs(g.randomWin - plan.targetWin) + 3 * std::max(0.0, plan.coverage - g.coverage) +
-           0.005 * std::max(0, plan.colours - colours);
+    // A plain level that random play never wins leaves no room below it for a hard neighbour.
+    const double never = !plan.Hard() && g.randomWin <= 0 ? 0.12 : 0.0;
+    // A hard level above its mark may stand above a neighbour: that counts twice.
+    const double over = plan.Hard() ? std::max(0.0, g.randomWin - plan.targetWin) : 0.0;
+    return std::abs(g.randomWin - plan.targetWin) + over + 3 * std::max(0.0, plan.coverage - g.coverage) +
+           0.01 * std::max(0, plan.colours - colours) + never;
   };
   double bestScore = 0;
   // Each attempt draws how closely the colours follow the rounds in which vehicles come free,
@@ -608,7 +612,8 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
     std::uniform_real_distribution<double> unit(-1, 1);
     const double tryCoherence = std::clamp(coherence + spread * 0.6 * unit(random), 0.0, 1.0);
     const double tryMixing = std::clamp(mixing + spread * 0.5 * unit(random), 0.0, 1.0);
-    const int tryColours = std::clamp(colours + static_cast<int>(std::round(spread * 2 * unit(random))), 2, 10);
+    // At most one colour fewer than planned: a packed lot of two colours reads as a chore.
+    const int tryColours = std::clamp(colours + static_cast<int>(std::round(spread * 2 * unit(random))), std::max(2, plan.colours - 1), 10);
     // Consecutive levels take different families; later attempts try the others too.
     const Family family = static_cast<Family>((plan.level * 3 + attempt / 8) % familyCount);
     Layout lot(plan, tryColours, random);

@@ -21,7 +21,7 @@ struct LevelProblem {
 
 // How far from the lot's centre a vehicle or garage may stand, in x and in z, in the file's
 // units. The lot is a 17-unit square whose boundary markers stand 10 from its centre, and
-// every shipped level keeps its bodies within 7.8; twice the markers' distance leaves room for levels
+// every shipped level keeps its bodies within 8.1; twice the markers' distance leaves room for levels
 // that stand close to the edge (the level tools report those) while refusing a damaged
 // number long before it can break the board's arithmetic.
 inline constexpr float kLevelPositionLimit = 20;

@@ -54,7 +54,7 @@ void GuideSystem::Update(float) {
     if (shown_ && shown_->guideInfo == kVideoPointHintText) shown_.reset();
     return;
   }
-  if (guided_ || shown_) return;
+  if (guided_ || shown_ || failed_) return;
   auto* area = GetWorld().Instance<ExitArea>();
   auto* maker = GetWorld().Instance<LevelMaker>();
   if (!area || !maker || maker->ListOfVehicles().empty() || area->points.empty()) return;
@@ -71,12 +71,23 @@ void GuideSystem::Update(float) {
 void GuideSystem::OnCreated() { RegisterUpdate(940); }
 
 void GuideSystem::OnEnabled() {
-  GetWorld().Service<Actions>().OnLevelLoad.Subscribe(this, "guide", [this] { OnLevelLoad(); });
+  auto& actions = GetWorld().Service<Actions>();
+  actions.OnLevelLoad.Subscribe(this, "guide", [this] { OnLevelLoad(); });
+  // A full row that ends the level: the fail offer speaks of the extra point itself, and the
+  // bubble waits for a row that fills while the level goes on.
+  actions.OnLevelFail.Subscribe(this, "guide", [this] {
+    failed_ = true;
+    if (hintUntil_ < 0) return;
+    hintUntil_ = -1;
+    shown_.reset();
+    GetWorld().Service<engine::Storage>().Prefs().SetInt(kVideoPointHintKey, 0);
+  });
 }
 
 void GuideSystem::OnDisabled() {
   auto& actions = GetWorld().Service<Actions>();
   actions.OnLevelLoad.UnsubscribeAll(this);
+  actions.OnLevelFail.UnsubscribeAll(this);
   actions.OnObjectClicked.UnsubscribeAll(this);
   actions.OnExitLevel.UnsubscribeAll(this);
 }
@@ -100,6 +111,7 @@ bool GuideSystem::Guides(int level) const {
 }
 
 void GuideSystem::OnLevelLoad() {
+  failed_ = false;
   // A board built over a guided one starts from nothing.
   OnExitLevel();
   for (const GuideGetInfo& guide : listOfGuides)

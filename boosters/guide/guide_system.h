@@ -66,6 +66,7 @@ class GuideSystem : public engine::Component {
   engine::Handle<BusMovement> pointed_;
   std::optional<GuideGetInfo> shown_;
   double hintUntil_ = -1;  // game time the video-point bubble goes; -1 while it does not show
+  bool failed_ = false;    // the board on show was lost (a continue goes on without the bubble)
   bool guided_ = false;
   bool off_ = false;
 };

@@ -358,8 +358,13 @@ TEST(RemapLevel, LevelOneAndASwitchedOffMergeMeasureNothingFromTheStart) {
 
 // The autoplayer plays the board the player sees: merged, its solver's line is the merged one.
 TEST(RemapLevel, TheAutoplayerWinsMergedLevelsFromTheMenu) {
-  // Levels of four colours and more, so that three can merge.
-  for (int level : {4, 56}) {
+  // Shipped levels of four colours and more, so that three can merge: an early and a late one.
+  auto withFourColours = [](int from) {
+    for (int level = from; level <= 200; ++level)
+      if (DistinctIdentities(ReadLevelText(ShippedText(level))).size() >= 4) return level;
+    return from;
+  };
+  for (int level : {withFourColours(4), withFourColours(50)}) {
     testing_support::TempDir dir;
     testing_support::ShellWorld shell(dir, [&](SaveData& s) {
       s.CurrentMajorLevel = level;

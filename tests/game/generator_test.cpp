@@ -14,7 +14,7 @@ using namespace carpool::tools;
 TEST(LevelGenerator, LevelsAreWinnableLosableAndTheSameFromTheSameSeed) {
   for (int level : {1, 9, 40}) {
     const LevelPlan plan = PlanFor(level);
-    const auto made = GenerateLevel(plan, 7);
+    const auto made = GenerateLevel(plan, 7, 12);  // a few attempts show it; the shipped set takes more
     ASSERT_TRUE(made) << "level " << level;
     EXPECT_TRUE(made->solution.solvable);
     const LevelLayout layout = ReadLevelText(made->text);
@@ -36,7 +36,7 @@ TEST(LevelGenerator, LevelsAreWinnableLosableAndTheSameFromTheSameSeed) {
     if (level >= 4) {
       EXPECT_TRUE(made->randomWin < 1 || made->solution.deadEndShare > 0) << "level " << level << " cannot be lost";
     }
-    EXPECT_EQ(GenerateLevel(plan, 7)->text, made->text) << "the seed reproduces the level";
+    EXPECT_EQ(GenerateLevel(plan, 7, 12)->text, made->text) << "the seed reproduces the level";
   }
   EXPECT_EQ(PlanFor(1).vehicles, 3);
   EXPECT_LE(PlanFor(1).colours, 2);
@@ -73,7 +73,7 @@ TEST(RandomPlay, AnUnlosableLevelIsAlwaysWonAndTheSeedFixesTheFigure) {
   const auto teaching = GenerateLevel(PlanFor(1), 1);
   ASSERT_TRUE(teaching);
   EXPECT_EQ(RandomPlayWinRate(BuildLevelModel(teaching->text, &error), 50, 3), 1.0);
-  const auto packed = GenerateLevel(PlanFor(30), 1);
+  const auto packed = GenerateLevel(PlanFor(30), 1, 8);
   ASSERT_TRUE(packed);
   const LevelModel model = BuildLevelModel(packed->text, &error);
   const double rate = RandomPlayWinRate(model, 100, 5);

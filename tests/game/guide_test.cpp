@@ -10,6 +10,7 @@
 #include "board/emoji/emoji_manager.h"
 #include "boosters/guide/guide_system.h"
 #include "boosters/passenger_sort/passengers_sort.h"
+#include "frame/managers/actions.h"
 #include "support/board_fixture.h"
 
 namespace {
@@ -192,43 +193,54 @@ TEST(Emoji, QuietAtTheStartNeverWhenBlockedAndNotDoubledByARestart) {
 }
 
 // The locked video points are named the first time every regular point is taken on a level
-// the hand does not teach, for a few seconds, and never again for the same player.
+// the hand does not teach and the level goes on, for a few seconds, and never again for the
+// same player. A full row that loses the level leaves that to the fail offer.
 TEST(Guide, TheFirstFullRowOfPointsNamesTheLockedVideoPointsOnce) {
   BoardWorld b;
   GuideSystem& guide = TeachLevelOne(b, {"first"});
   guide.playedLevel = 7;  // a level with no guide
-  // Five free red vehicles and a blue one; the queue wants blue first.
+  // Five free red vehicles and a blue one.
   std::string lot;
   for (int k = 0; k < 5; ++k) lot += Vehicle(0, -6.0f + 3.0f * static_cast<float>(k), 0, 0, 3) + ",";
   lot += Vehicle(0, 0, -5, 0, 2);
-  const std::string queue = testing_support::Passengers(2, 4) + "," + testing_support::Passengers(3, 20);
-  b.Build(lot, queue);
-  ASSERT_TRUE(b.session->StepUntilIdle());
-  EXPECT_FALSE(guide.IsGuidedLevel());
-  EXPECT_FALSE(guide.VideoPointHintShown());
-  for (int n = 1; n <= 4; ++n) {
-    b.session->Tap(n);
-    ASSERT_TRUE(b.session->StepUntilIdle());
-  }
-  EXPECT_FALSE(guide.ShownInfo()) << "a point is still free";
-  b.session->Tap(5);
-  ASSERT_TRUE(b.StepUntil([&] { return b.Exit().NumOfAvailableSpaces == 0; }));
+  const std::string blueFirst = testing_support::Passengers(2, 4) + "," + testing_support::Passengers(3, 20);
+  const std::string redFirst = testing_support::Passengers(3, 20) + "," + testing_support::Passengers(2, 4);
+  // Taps the five red vehicles; true once every regular point was taken.
+  auto fillTheRow = [&](const std::string& queue) {
+    if (b.world->Time().frameCount > 0) {
+      b.Maker().ResetAll();
+      b.world->FlushDestroyed();
+      b.Step();
+    }
+    b.Build(lot, queue);
+    EXPECT_TRUE(b.session->StepUntilIdle());
+    EXPECT_FALSE(guide.IsGuidedLevel());
+    for (int n = 1; n <= 4; ++n) {
+      b.session->Tap(n);
+      EXPECT_TRUE(b.session->StepUntilIdle());
+    }
+    EXPECT_FALSE(guide.ShownInfo()) << "a point is still free";
+    b.session->Tap(5);
+    const bool full = b.StepUntil([&] { return b.Exit().NumOfAvailableSpaces == 0; });
+    b.Step(2);
+    return full;
+  };
+  // The blue rider finds no vehicle: the level is lost, and no bubble stays.
+  int fails = 0;
+  b.world->Service<carpool::Actions>().OnLevelFail.Subscribe(&fails, "count", [&] { ++fails; });
+  ASSERT_TRUE(fillTheRow(blueFirst));
+  ASSERT_TRUE(b.StepUntil([&] { return fails > 0; }, 60 * 10));
   b.Step(2);
+  EXPECT_FALSE(guide.ShownInfo());
+  EXPECT_FALSE(guide.VideoPointHintShown());
+  // The red riders board while the row is full: the bubble names the locked points.
+  ASSERT_TRUE(fillTheRow(redFirst));
   ASSERT_TRUE(guide.ShownInfo());
   EXPECT_NE(guide.ShownInfo()->guideInfo.find("locked spot"), std::string::npos) << guide.ShownInfo()->guideInfo;
   EXPECT_TRUE(guide.VideoPointHintShown());
   b.Step(60 * 5);
   EXPECT_FALSE(guide.ShownInfo()) << "the bubble goes after a few seconds";
   // The same player on a new board: the row fills again, the bubble stays away.
-  b.Maker().ResetAll();
-  b.world->FlushDestroyed();
-  b.Step();
-  b.Build(lot, queue);
-  ASSERT_TRUE(b.session->StepUntilIdle());
-  for (int n = 1; n <= 5; ++n) {
-    b.session->Tap(n);
-    b.StepUntil([&] { return b.Maker().IsBoardIdle(); });
-  }
-  b.Step(2);
+  ASSERT_TRUE(fillTheRow(redFirst));
   EXPECT_FALSE(guide.ShownInfo());
 }
