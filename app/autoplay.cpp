@@ -273,20 +273,23 @@ bool AutoPlayer::PlayOnByTheQueue() {
   PassengerController* queue = &world_.Require<PassengerController>();
   const int failedBefore = session_.FailCount();
   auto decided = [&, wonBefore = session_.CompleteCount()] { return DecidedSince(wonBefore, failedBefore); };
-  // The vehicles of the waiting rider's colour first, then any other.
-  for (int round = 0; round < 40 && !decided(); ++round) {
+  // A free vehicle of the waiting rider's colour first, then any free one, then any other (a
+  // packed lot has more vehicles than a fixed number of rounds, and a blocked one only bumps).
+  const int rounds = 3 * static_cast<int>(maker->BoardOrder().size()) + 10;
+  for (int round = 0; round < rounds && !decided(); ++round) {
     if (!StepUntil([&] { return decided() || maker->IsBoardIdle(); }, 30)) return false;
     if (decided()) break;
     const Passenger* head = queue->GetPeekPassenger();
     BusMovement* pick = nullptr;
-    for (size_t n = 1; n <= maker->BoardOrder().size() && !pick; ++n) {
-      BusMovement* bus = session_.Vehicle(static_cast<int>(n));
-      if (bus && !bus->IsClicked && head && head->identity == bus->identity) pick = bus;
-    }
-    for (size_t n = 1; n <= maker->BoardOrder().size() && !pick; ++n) {
-      BusMovement* bus = session_.Vehicle(static_cast<int>(n));
-      if (bus && !bus->IsClicked) pick = bus;
-    }
+    auto choose = [&](const std::function<bool(BusMovement&)>& fits) {
+      for (size_t n = 1; n <= maker->BoardOrder().size() && !pick; ++n) {
+        BusMovement* bus = session_.Vehicle(static_cast<int>(n));
+        if (bus && !bus->IsClicked && fits(*bus)) pick = bus;
+      }
+    };
+    choose([&](BusMovement& bus) { return head && head->identity == bus.identity && bus.IsActivated(false); });
+    choose([](BusMovement& bus) { return bus.IsActivated(false); });
+    choose([](BusMovement&) { return true; });
     if (!pick) break;
     pick->Clicked();
     world_.Step(kFrame);
