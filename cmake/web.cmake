@@ -36,44 +36,25 @@ target_link_libraries(carpool_web_libs INTERFACE
   ${CARPOOL_WEB_SYSROOT}/lib/libvorbisfile.a ${CARPOOL_WEB_SYSROOT}/lib/libvorbis.a ${CARPOOL_WEB_SYSROOT}/lib/libogg.a)
 
 # The desktop's files that a web form replaces, and the parts the browser build leaves out.
-set(web_excluded
+set(carpool_platform_excluded
   ".*/engine/platform/(sdl_app|open_url|stop_signals)\\.cpp$"
   ".*/engine/audio/sdl_mixer_backend\\.cpp$"
   ".*/engine/net/web_client\\.cpp$")
 
-# The same layers as the desktop, with the same include roots.
-function(carpool_web_layer name)
-  cmake_parse_arguments(LAYER "" "" "FOLDERS;EXCLUDE;DEPENDS" ${ARGN})
-  set(root ${CMAKE_BINARY_DIR}/layers/${name})
-  file(MAKE_DIRECTORY ${root})
-  set(sources)
-  foreach(folder ${LAYER_FOLDERS})
-    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-    list(APPEND sources ${found})
-  endforeach()
-  foreach(pattern ${LAYER_EXCLUDE} ${web_excluded})
-    list(FILTER sources EXCLUDE REGEX ${pattern})
-  endforeach()
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${root})
-  target_link_libraries(${name} PUBLIC ${LAYER_DEPENDS} PRIVATE carpool_warnings)
-endfunction()
-
-carpool_web_layer(carpool_engine FOLDERS engine)
+carpool_layer(carpool_engine FOLDERS engine)
 target_link_libraries(carpool_engine PUBLIC carpool_web_libs)
 # The shipped fonts are packed with the data (below).
 target_compile_definitions(carpool_engine PUBLIC CARPOOL_FONT_DIR="/fonts")
-carpool_web_layer(carpool_persistence FOLDERS persistence DEPENDS carpool_engine)
-carpool_web_layer(carpool_services FOLDERS services DEPENDS carpool_persistence)
-carpool_web_layer(carpool_frame FOLDERS frame DEPENDS carpool_services)
-carpool_web_layer(carpool_board FOLDERS board DEPENDS carpool_frame)
-carpool_web_layer(carpool_boosters FOLDERS boosters DEPENDS carpool_board)
-carpool_web_layer(carpool_economy FOLDERS economy DEPENDS carpool_board)
-carpool_web_layer(carpool_collection_shop FOLDERS collection_shop DEPENDS carpool_board)
-carpool_web_layer(carpool_meta FOLDERS meta DEPENDS carpool_boosters carpool_economy carpool_collection_shop)
-carpool_web_layer(carpool_ui FOLDERS ui DEPENDS carpool_boosters carpool_economy carpool_meta carpool_collection_shop)
-carpool_web_layer(carpool_app FOLDERS app EXCLUDE ".*/app/(main|autoplay|web_main)\\.cpp$" DEPENDS carpool_ui)
+carpool_layer(carpool_persistence FOLDERS persistence DEPENDS carpool_engine)
+carpool_layer(carpool_services FOLDERS services DEPENDS carpool_persistence)
+carpool_layer(carpool_frame FOLDERS frame DEPENDS carpool_services)
+carpool_layer(carpool_board FOLDERS board DEPENDS carpool_frame)
+carpool_layer(carpool_boosters FOLDERS boosters DEPENDS carpool_board)
+carpool_layer(carpool_economy FOLDERS economy DEPENDS carpool_board)
+carpool_layer(carpool_collection_shop FOLDERS collection_shop DEPENDS carpool_board)
+carpool_layer(carpool_meta FOLDERS meta DEPENDS carpool_boosters carpool_economy carpool_collection_shop)
+carpool_layer(carpool_ui FOLDERS ui DEPENDS carpool_boosters carpool_economy carpool_meta carpool_collection_shop)
+carpool_layer(carpool_app FOLDERS app EXCLUDE ".*/app/(main|autoplay|web_main)\\.cpp$" DEPENDS carpool_ui)
 target_compile_definitions(carpool_app PUBLIC CARPOOL_SOURCE_ASSETS="/data")
 
 # The page: carpool.js, .wasm and .data, beside our own index.html, manifest and icons (so
