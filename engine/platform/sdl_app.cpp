@@ -86,10 +86,6 @@ bool Translate(const SDL_Event& e, AppEvent& out) {
 
 }  // namespace
 
-SdlApp::SdlApp(World& world) : world_(world) {}
-
-SdlApp::~SdlApp() { Close(); }
-
 bool SdlApp::Open(const Options& options, std::string* error) {
   Close();
   auto fail = [&](const std::string& what) {
@@ -120,10 +116,7 @@ bool SdlApp::Open(const Options& options, std::string* error) {
   if (!context_) return fail("no OpenGL 3.3 core context");
   if (SDL_GL_MakeCurrent(AsWindow(window_), context_) != 0) return fail("the GL context cannot be made current");
   if (options.vsync) SDL_GL_SetSwapInterval(1);
-  quit_ = paused_ = fingerDown_ = false;
-  focused_ = true;
-  insets_ = options.insets;
-  SetLogicalSize(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
+  StartSession(options);
   return true;
 }
 
@@ -179,19 +172,9 @@ bool SdlApp::PumpEvents() {
 
 void SdlApp::Present(RenderSystem& render) {
   if (!window_) return;
-  if (render.Width() > 0 && render.Height() > 0) {
-    const Vec2 size(static_cast<float>(render.Width()), static_cast<float>(render.Height()));
-    if (size != logicalSize_) SetLogicalSize(size);
-  }
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(AsWindow(window_), &w, &h);
-  const Letterbox box = Letterbox::Fit(logicalSize_, Vec2(static_cast<float>(w), static_cast<float>(h)));
-  // GL counts rows from the bottom.
-  const int x0 = static_cast<int>(std::lround(box.x));
-  const int x1 = static_cast<int>(std::lround(box.x + box.width));
-  const int y0 = static_cast<int>(std::lround(static_cast<float>(h) - box.y - box.height));
-  const int y1 = static_cast<int>(std::lround(static_cast<float>(h) - box.y));
-  render.BlitToWindow(x0, y0, x1 - x0, y1 - y0, w, h);
+  BlitLetterboxed(render, w, h);
   SDL_GL_SwapWindow(AsWindow(window_));
 }
 

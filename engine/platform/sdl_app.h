@@ -112,6 +112,12 @@ class SdlApp {
   static void UseOffscreenDriver();
 
  private:
+  // What Open does once the platform's window is up: a fresh session of input and notifications.
+  void StartSession(const Options& options);
+  // Follows the renderer's size, then blits its framebuffer letterboxed into a drawable of
+  // `drawableWidth` x `drawableHeight` pixels.
+  void BlitLetterboxed(RenderSystem& render, int drawableWidth, int drawableHeight);
+
   World& world_;
   void* window_ = nullptr;   // SDL_Window
   void* context_ = nullptr;  // SDL_GLContext

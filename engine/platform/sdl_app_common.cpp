@@ -1,11 +1,14 @@
 // What the desktop and web backends of SdlApp share: the letterbox, the safe area, and the
-// application events turned into the game's pointer input and notifications.
+// application events turned into the game's pointer input and notifications, and the blit
+// of the finished frame.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/text_input.h"
 #include "engine/platform/sdl_app.h"
+#include "engine/render/render_system.h"
 
 namespace engine {
 
@@ -43,6 +46,33 @@ Rect SafeAreaOfWindow(const Rect& window, const Rect* usable, const ScreenInsets
   const Vec2 hi = glm::clamp(box.ToLogical(Vec2(right, bottom), logicalSize), Vec2(0, 0), logicalSize);
   // Insets that meet leave an empty band, never a negative size.
   return {lo.x, lo.y, std::max(hi.x - lo.x, 0.0f), std::max(hi.y - lo.y, 0.0f)};
+}
+
+SdlApp::SdlApp(World& world) : world_(world) {}
+
+SdlApp::~SdlApp() { Close(); }
+
+void SdlApp::StartSession(const Options& options) {
+  quit_ = paused_ = fingerDown_ = false;
+  focused_ = true;
+  insets_ = options.insets;
+  SetLogicalSize(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
+}
+
+void SdlApp::BlitLetterboxed(RenderSystem& render, int drawableWidth, int drawableHeight) {
+  if (render.Width() > 0 && render.Height() > 0) {
+    const Vec2 size(static_cast<float>(render.Width()), static_cast<float>(render.Height()));
+    if (size != logicalSize_) SetLogicalSize(size);
+  }
+  const float w = static_cast<float>(drawableWidth);
+  const float h = static_cast<float>(drawableHeight);
+  const Letterbox box = Letterbox::Fit(logicalSize_, Vec2(w, h));
+  // GL counts rows from the bottom.
+  const int x0 = static_cast<int>(std::lround(box.x));
+  const int x1 = static_cast<int>(std::lround(box.x + box.width));
+  const int y0 = static_cast<int>(std::lround(h - box.y - box.height));
+  const int y1 = static_cast<int>(std::lround(h - box.y));
+  render.BlitToWindow(x0, y0, x1 - x0, y1 - y0, drawableWidth, drawableHeight);
 }
 
 void SdlApp::SetLogicalSize(Vec2 size) {

@@ -137,10 +137,6 @@ double WebFrameWorkMs() {
   return sum / frames;
 }
 
-SdlApp::SdlApp(World& world) : world_(world) {}
-
-SdlApp::~SdlApp() { Close(); }
-
 bool SdlApp::Open(const Options& options, std::string* error) {
   Close();
   MatchCanvasToPage();
@@ -175,10 +171,7 @@ bool SdlApp::Open(const Options& options, std::string* error) {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &OnKey);
   emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &OnKey);
 
-  quit_ = paused_ = fingerDown_ = false;
-  focused_ = true;
-  insets_ = options.insets;
-  SetLogicalSize(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
+  StartSession(options);
   return true;
 }
 
@@ -201,19 +194,9 @@ bool SdlApp::PumpEvents() { return !quit_; }
 
 void SdlApp::Present(RenderSystem& render) {
   if (!window_) return;
-  if (render.Width() > 0 && render.Height() > 0) {
-    const Vec2 size(static_cast<float>(render.Width()), static_cast<float>(render.Height()));
-    if (size != logicalSize_) SetLogicalSize(size);
-  }
   int w = 0, h = 0;
   emscripten_get_canvas_element_size(kCanvas, &w, &h);
-  const Letterbox box = Letterbox::Fit(logicalSize_, Vec2(static_cast<float>(w), static_cast<float>(h)));
-  // GL counts rows from the bottom.
-  const int x0 = static_cast<int>(std::lround(box.x));
-  const int x1 = static_cast<int>(std::lround(box.x + box.width));
-  const int y0 = static_cast<int>(std::lround(static_cast<float>(h) - box.y - box.height));
-  const int y1 = static_cast<int>(std::lround(static_cast<float>(h) - box.y));
-  render.BlitToWindow(x0, y0, x1 - x0, y1 - y0, w, h);
+  BlitLetterboxed(render, w, h);
   // The browser shows the canvas when the animation frame returns.
 }
 
