@@ -36,54 +36,56 @@ struct HabitatBench {
     for (int id : {1, 2, 2, 4, 3, 5}) habitats.ActivateCurrentItem(id);
     world.Step(1.0f / 60.0f);
   }
+  // Draws a frame and reads it back, which waits for the drawing to be done.
+  void DrawAndWait() {
+    frontEnd.Render();
+    frontEnd.Renderer().ReadPixels(pixels, width, height);
+    benchmark::DoNotOptimize(pixels.data());
+  }
   engine::World world;
   carpool::FrontEnd frontEnd;
   std::string error;
   bool opened = false;
+  std::vector<uint8_t> pixels;
+  int width = 0, height = 0;
 };
 
-void BM_HabitatScreenFrame(benchmark::State& state) {
+// Runs `measure` on a HabitatBench over an offscreen window, with its save in a fresh
+// temporary folder that goes when it is done.
+template <typename Measure>
+void WithHabitatBench(benchmark::State& state, const char* folder, int samples, bool open, Measure measure) {
   engine::SdlApp::UseOffscreenDriver();
-  const auto dir = std::filesystem::temp_directory_path() / "carpool-bench-habitat";
+  const auto dir = std::filesystem::temp_directory_path() / folder;
   std::filesystem::remove_all(dir);
   {
-    HabitatBench bench(dir, static_cast<int>(state.range(0)), state.range(1) != 0);
-    if (!bench.opened) {
-      state.SkipWithError(bench.error.c_str());
-      return;
-    }
-    std::vector<uint8_t> pixels;
-    int w = 0, h = 0;
-    for (auto _ : state) {
-      bench.world.Step(1.0f / 60.0f);
-      bench.frontEnd.Render();
-      bench.frontEnd.Renderer().ReadPixels(pixels, w, h);
-      benchmark::DoNotOptimize(pixels.data());
-    }
+    HabitatBench bench(dir, samples, open);
+    if (bench.opened) measure(bench);
+    else state.SkipWithError(bench.error.c_str());
   }
   std::filesystem::remove_all(dir);
+}
+
+void BM_HabitatScreenFrame(benchmark::State& state) {
+  WithHabitatBench(state, "carpool-bench-habitat", static_cast<int>(state.range(0)), state.range(1) != 0,
+                   [&](HabitatBench& bench) {
+                     for (auto _ : state) {
+                       bench.world.Step(1.0f / 60.0f);
+                       bench.DrawAndWait();
+                     }
+                   });
 }
 // The arguments: the multisampling, and the screen open (1) or the menu under it alone (0).
 BENCHMARK(BM_HabitatScreenFrame)->Args({4, 1})->Args({0, 1})->Args({4, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The screen's pictures drawn from nothing: the background, every item and every button.
 void BM_HabitatPicturesDrawn(benchmark::State& state) {
-  engine::SdlApp::UseOffscreenDriver();
-  const auto dir = std::filesystem::temp_directory_path() / "carpool-bench-habitat-pictures";
-  std::filesystem::remove_all(dir);
-  {
-    HabitatBench bench(dir, 0);
-    if (!bench.opened) {
-      state.SkipWithError(bench.error.c_str());
-      return;
-    }
+  WithHabitatBench(state, "carpool-bench-habitat-pictures", 0, true, [&](HabitatBench& bench) {
     auto& screen = carpool::Screen<carpool::HabitatScreen>(bench.world);
     for (auto _ : state) {
       screen.OpenView();  // redraws the background too
       bench.world.FlushDestroyed();
     }
-  }
-  std::filesystem::remove_all(dir);
+  });
 }
 BENCHMARK(BM_HabitatPicturesDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -125,30 +127,17 @@ BENCHMARK(BM_HabitatPicturesLoaded)->DenseRange(0, 4)->Unit(benchmark::kMillisec
 // Opening the screen and drawing it once: with no picture read yet (1: each is read, sent to
 // the GPU, laid out and drawn), or with them all kept from before (0: laid out and drawn).
 void BM_HabitatScreenOpened(benchmark::State& state) {
-  engine::SdlApp::UseOffscreenDriver();
-  const auto dir = std::filesystem::temp_directory_path() / "carpool-bench-habitat-cold";
-  std::filesystem::remove_all(dir);
-  {
-    HabitatBench bench(dir, 0);
-    if (!bench.opened) {
-      state.SkipWithError(bench.error.c_str());
-      return;
-    }
+  WithHabitatBench(state, "carpool-bench-habitat-cold", 0, true, [&](HabitatBench& bench) {
     auto& screen = carpool::Screen<carpool::HabitatScreen>(bench.world);
     auto& library = bench.world.Service<engine::PictureLibrary>();
     const bool cold = state.range(0) != 0;
-    std::vector<uint8_t> pixels;
-    int w = 0, h = 0;
     for (auto _ : state) {
       if (cold) library.Forget();
       screen.OpenView();
       bench.world.FlushDestroyed();
-      bench.frontEnd.Render();
-      bench.frontEnd.Renderer().ReadPixels(pixels, w, h);  // waits for the drawing to be done
-      benchmark::DoNotOptimize(pixels.data());
+      bench.DrawAndWait();
     }
-  }
-  std::filesystem::remove_all(dir);
+  });
 }
 BENCHMARK(BM_HabitatScreenOpened)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
