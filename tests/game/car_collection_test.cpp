@@ -26,6 +26,7 @@
 #include "engine/ui/ui_particles.h"
 #include "frame/managers/actions.h"
 #include "frame/managers/state_events.h"
+#include "support/drawn_frame.h"
 #include "support/shell_fixture.h"
 #include "support/test_world.h"
 #include "ui/hud/car_progress.h"
@@ -313,13 +314,7 @@ TEST(CarGaragePictures, TheWonCarsShowInTheirPaints) {
   FrontEnd frontEnd(*game.world);
   std::string error;
   ASSERT_TRUE(frontEnd.Open({540, 960}, true, &error)) << error;
-  auto picture = [&] {
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    frontEnd.Render();
-    EXPECT_TRUE(frontEnd.Renderer().ReadPixels(rgba, w, h));
-    return rgba;
-  };
+  auto picture = [&] { return testing_support::DrawnFrame(frontEnd); };
   // Pixels within a few steps of a paint.
   auto count = [](const std::vector<uint8_t>& rgba, const std::string& car) {
     const engine::Color c = car_pictures::ColourOf(car);

@@ -15,6 +15,7 @@
 #include "persistence/save_record/preference_keys.h"
 #include "persistence/shared_state/game_manager_static.h"
 #include "services/sound/sound.h"
+#include "support/drawn_frame.h"
 #include "support/shell_fixture.h"
 #include "support/test_world.h"
 #include "ui/screens/settings.h"
@@ -132,13 +133,7 @@ TEST(SettingsPictures, OpenDuringALevelTheBoardStandsStillForASecondAndClosingLe
   EXPECT_FALSE(game.Shows(game.Screen().versionNote));
   EXPECT_TRUE(AutoPlayer::Pressable(game.Screen().exitButton)) << "a level can be left";
   EXPECT_EQ(game.world->Time().timeScale, 0);
-  auto picture = [&] {
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    frontEnd.Render();
-    EXPECT_TRUE(frontEnd.Renderer().ReadPixels(rgba, w, h));
-    return rgba;
-  };
+  auto picture = [&] { return testing_support::DrawnFrame(frontEnd); };
   const auto before = game.Board();
   const double gameTime = game.world->Time().time;
   const auto first = drawing ? picture() : std::vector<uint8_t>{};
