@@ -26,9 +26,12 @@ bool IsAccountUrl(std::string_view url) {
   if (!engine::IsWebUrl(url)) return false;
   const std::string lower = Lower(url);
   if (lower.rfind("https://", 0) == 0) return true;
-  // Plain http only to this machine's loopback address, with or without a port.
+  // Plain http only to this machine's loopback address, with or without a port. The host
+  // follows any user part ("http://127.0.0.1:80@elsewhere" goes elsewhere).
   const std::string_view rest = std::string_view(lower).substr(7);
-  const std::string_view host = rest.substr(0, rest.find_first_of(":/?#"));
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
+  const std::string_view host = authority.substr(0, authority.find(':'));
   return host == "127.0.0.1";
 }
 

@@ -410,7 +410,9 @@ TEST(AccountLogin, OnlyHttpsOrPlainHttpOnTheLoopbackAddressIsAnAccountServer) {
   for (const Case& c : {Case{"https://accounts.carpool.example", true}, Case{"HTTPS://accounts.carpool.example/base/", true},
                         Case{"http://127.0.0.1:8080", true}, Case{"http://127.0.0.1/base", true}, Case{"http://localhost:8080", false},
                         Case{"http://10.0.0.2", false}, Case{"http://127.0.0.1.evil.example", false}, Case{"http://accounts.carpool.example", false},
-                        Case{"ftp://127.0.0.1", false}, Case{"127.0.0.1:8080", false}})
+                        Case{"ftp://127.0.0.1", false}, Case{"127.0.0.1:8080", false},
+                        Case{"http://127.0.0.1:8080@evil.example/", false}, Case{"http://127.0.0.1@evil.example", false},
+                        Case{"http://player@127.0.0.1:8080/", true}})
     EXPECT_EQ(IsAccountUrl(c.url), c.taken) << c.url;
   engine::World world;
   EXPECT_EQ(HttpAccount(world, "https://accounts.carpool.example/base/").LoginUrl(), "https://accounts.carpool.example/base/account/login");
