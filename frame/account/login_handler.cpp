@@ -36,6 +36,25 @@ std::string NewGuid() {
   return text;
 }
 
+// The server's answer when it is one and says success; otherwise why not goes to the log.
+// The server refuses in its answer's code, not its status: the code is read.
+std::optional<ServerResponse> SuccessfulAnswer(engine::Log& log, const AccountAnswer& answer, const char* what) {
+  if (!answer.Ok()) {
+    log.Error(answer.transferred ? fmt::format("account: {} answered with status {}", what, answer.status) : answer.error);
+    return std::nullopt;
+  }
+  auto response = ParseServerResponse(answer.body);
+  if (!response) {
+    log.Error(fmt::format("account: the {}'s answer is not a JSON object", what));
+    return std::nullopt;
+  }
+  if (response->code != kAccountSuccess) {
+    log.Error("Server Error: " + response->msg);
+    return std::nullopt;
+  }
+  return response;
+}
+
 }  // namespace
 
 std::string LoginHandler::PlayerName() const { return GetWorld().Service<engine::Storage>().Prefs().GetString(PrefKeys::ProfileName); }
@@ -66,23 +85,13 @@ MyData LoginHandler::LoginData() {
   return {"dev", id, id, "googleplay", "", "", appVersion, "", ""};
 }
 
-// The server refuses a registration in its answer's code, not its status: the code is read,
-// as the login's is.
 void LoginHandler::SetDataV2(std::function<void()> done) {
   engine::World& world = GetWorld();
   std::weak_ptr<bool> alive = alive_;
   world.Service<Account>().PostLogin(AccountRequestJson(RegistrationData()), [&world, alive, done = std::move(done)](const AccountAnswer& answer) {
     if (alive.expired()) return;
     engine::Log& log = world.GetLog();
-    if (!answer.Ok()) {
-      log.Error(answer.transferred ? fmt::format("account: registration answered with status {}", answer.status) : answer.error);
-    } else if (const auto response = ParseServerResponse(answer.body); !response) {
-      log.Error("account: the registration's answer is not a JSON object");
-    } else if (response->code != kAccountSuccess) {
-      log.Error("Server Error: " + response->msg);
-    } else {
-      log.Info("Form upload complete!");
-    }
+    if (SuccessfulAnswer(log, answer, "registration")) log.Info("Form upload complete!");
     if (done) done();
   });
 }
@@ -99,13 +108,7 @@ void LoginHandler::FetchBackDataFromServer(std::function<void()> done) {
   world.Service<Account>().PostLogin(AccountRequestJson(data), [this, &world, alive, done = std::move(done)](const AccountAnswer& answer) {
     if (alive.expired()) return;
     engine::Log& log = world.GetLog();
-    if (!answer.Ok()) {
-      log.Error(answer.transferred ? fmt::format("account: login answered with status {}", answer.status) : answer.error);
-    } else if (const auto response = ParseServerResponse(answer.body); !response) {
-      log.Error("account: the login's answer is not a JSON object");
-    } else if (response->code != kAccountSuccess) {
-      log.Error("Server Error: " + response->msg);
-    } else {
+    if (const auto response = SuccessfulAnswer(log, answer, "login")) {
       // One line per value; the token stays out of the log.
       log.Info(fmt::format("Server Time: {}", response->serverTime));
       log.Info(fmt::format("velkoId: {}", response->data.velkoId));
