@@ -127,6 +127,17 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       }
       return true;
     };
+    // One of the modes `known` accepts, kept as it was given.
+    auto mode = [&](const char* name, auto known, const char* wanted, std::string& out) {
+      const std::string* v = value(name);
+      if (!v) return false;
+      if (!known(*v)) {
+        error = fmt::format("{} needs {}, not '{}'", name, wanted, *v);
+        return false;
+      }
+      out = *v;
+      return true;
+    };
     if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -242,21 +253,9 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       }
       (arg == "--analytics-url" ? options.analyticsUrl : options.remoteConfigUrl) = *v;
     } else if (arg == "--ads") {
-      const auto* v = value("--ads");
-      if (!v) return std::nullopt;
-      if (!ParseAdNetworkMode(*v)) {
-        error = "--ads needs available, none, failing or no-reward-close, not '" + *v + "'";
-        return std::nullopt;
-      }
-      options.ads = *v;
+      if (!mode("--ads", ParseAdNetworkMode, "available, none, failing or no-reward-close", options.ads)) return std::nullopt;
     } else if (arg == "--store") {
-      const auto* v = value("--store");
-      if (!v) return std::nullopt;
-      if (!ParseStoreMode(*v)) {
-        error = "--store needs success, cancel, failure or missing, not '" + *v + "'";
-        return std::nullopt;
-      }
-      options.store = *v;
+      if (!mode("--store", ParseStoreMode, "success, cancel, failure or missing", options.store)) return std::nullopt;
     } else if (arg == "--lose-level") {
       int level = 0;
       if (!number("--lose-level", 1, "a level number from 1 on", level)) return std::nullopt;

@@ -99,6 +99,7 @@ TEST(GameExecutable, ArgumentsThatCouldNeverEndOrDoNothingAreRefused) {
            Case{"--headless --frames 1 --samples -2", "--samples needs a sample count from 0 to 16"},
            Case{"--headless --frames 1 --samples four", "--samples needs a sample count from 0 to 16"},
            Case{"--headless --frames 1 --store available-soon", "--store needs success, cancel, failure or missing"},
+           Case{"--headless --frames 1 --ads sometimes", "--ads needs available, none, failing or no-reward-close, not 'sometimes'"},
            Case{"--headless --autoplay 2 --lose-level 0", "--lose-level needs a level number from 1 on"},
            Case{"--headless --frames 1 --lose-level 3", "--lose-level goes with --autoplay"},
        }) {
