@@ -45,16 +45,7 @@ carpool_layer(carpool_engine FOLDERS engine)
 target_link_libraries(carpool_engine PUBLIC carpool_web_libs)
 # The shipped fonts are packed with the data (below).
 target_compile_definitions(carpool_engine PUBLIC CARPOOL_FONT_DIR="/fonts")
-carpool_layer(carpool_persistence FOLDERS persistence DEPENDS carpool_engine)
-carpool_layer(carpool_services FOLDERS services DEPENDS carpool_persistence)
-carpool_layer(carpool_frame FOLDERS frame DEPENDS carpool_services)
-carpool_layer(carpool_board FOLDERS board DEPENDS carpool_frame)
-carpool_layer(carpool_boosters FOLDERS boosters DEPENDS carpool_board)
-carpool_layer(carpool_economy FOLDERS economy DEPENDS carpool_board)
-carpool_layer(carpool_collection_shop FOLDERS collection_shop DEPENDS carpool_board)
-carpool_layer(carpool_meta FOLDERS meta DEPENDS carpool_boosters carpool_economy carpool_collection_shop)
-carpool_layer(carpool_ui FOLDERS ui DEPENDS carpool_boosters carpool_economy carpool_meta carpool_collection_shop)
-carpool_layer(carpool_app FOLDERS app EXCLUDE ".*/app/(main|autoplay|web_main)\\.cpp$" DEPENDS carpool_ui)
+carpool_game_layers()
 target_compile_definitions(carpool_app PUBLIC CARPOOL_SOURCE_ASSETS="/data")
 
 # The page: carpool.js, .wasm and .data, beside our own index.html, manifest and icons (so
