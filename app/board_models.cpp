@@ -130,7 +130,10 @@ engine::Prefab VehicleModel(int vehicleType) {
             for (int i = 0; i < shape.seats; ++i) {
               Node* seat = world.CreateNode("Seat " + std::to_string(i), &root);
               seat->SetLocalPosition({i % 2 == 0 ? -w * 0.22f : w * 0.22f, h * 0.55f, l * 0.36f - spacing * (i / 2 + 0.5f)});
-              bus.meshRenderer.push_back(&Part(world, seat, "Cushion", "cube", {0, -0.02f, -0.05f}, {w * 0.34f, 0.06f, spacing * 0.7f}, {}));
+              auto& cushion = Part(world, seat, "Cushion", "cube", {0, -0.02f, -0.05f}, {w * 0.34f, 0.06f, spacing * 0.7f}, {});
+              bus.meshRenderer.push_back(&cushion);
+              bus.underRoofParts.push_back(&cushion.GetNode());
+              cushion.GetNode().SetActive(false);  // the roof starts on
               bus.passengerSeats.push_back(seat);
             }
             // Over the roof's middle, flat and upright on screen whichever way the vehicle faces.
