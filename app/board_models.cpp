@@ -110,11 +110,12 @@ engine::Prefab VehicleModel(int vehicleType) {
             bus.meshRenderer.push_back(&Part(world, body, "Chassis", "cube", {0, h * 0.3f, 0}, {w, h * 0.36f, l}, {}));
             // Floor and seats wear the colour too: a parked vehicle, roof off, reads as its colour.
             bus.meshRenderer.push_back(&Part(world, body, "Floor", "cube", {0, h * 0.5f, 0}, {w * 0.86f, 0.04f, l * 0.86f}, {}));
+            // Open on the side that sits inside the chassis, where no camera sees.
             for (int side : {-1, 1})
               for (float z : {l * 0.32f, -l * 0.32f})
-                Part(world, body, "Wheel", "cylinder", {side * w * 0.46f, h * 0.17f, z}, {h * 0.34f, w * 0.16f, h * 0.34f}, kTyre)
+                Part(world, body, "Wheel", "cup", {side * w * 0.46f, h * 0.17f, z}, {h * 0.34f, w * 0.16f, h * 0.34f}, kTyre)
                     .GetNode()
-                    .SetLocalRotation(engine::EulerDegrees(0, 0, 90));
+                    .SetLocalRotation(engine::EulerDegrees(0, 0, side * 90.0f));
             for (int side : {-1, 1})
               Part(world, body, "Lamp", "cube", {side * w * 0.3f, h * 0.34f, l * 0.5f}, {w * 0.18f, h * 0.1f, 0.04f}, kLamp);
             // The roof hides on the road, so the seats and who sits there show.
@@ -129,7 +130,10 @@ engine::Prefab VehicleModel(int vehicleType) {
             for (int i = 0; i < shape.seats; ++i) {
               Node* seat = world.CreateNode("Seat " + std::to_string(i), &root);
               seat->SetLocalPosition({i % 2 == 0 ? -w * 0.22f : w * 0.22f, h * 0.55f, l * 0.36f - spacing * (i / 2 + 0.5f)});
-              bus.meshRenderer.push_back(&Part(world, seat, "Cushion", "cube", {0, -0.02f, -0.05f}, {w * 0.34f, 0.06f, spacing * 0.7f}, {}));
+              auto& cushion = Part(world, seat, "Cushion", "cube", {0, -0.02f, -0.05f}, {w * 0.34f, 0.06f, spacing * 0.7f}, {});
+              bus.meshRenderer.push_back(&cushion);
+              bus.underRoofParts.push_back(&cushion.GetNode());
+              cushion.GetNode().SetActive(false);  // the roof starts on
               bus.passengerSeats.push_back(seat);
             }
             // Over the roof's middle, flat and upright on screen whichever way the vehicle faces.

@@ -109,7 +109,7 @@ class ModelWorld {
   engine::World& Get() { return *world_; }
 
  private:
-  engine::ScratchFolder dir_{"carpool-levels-"};  // outlives the world
+  engine::ScratchFolder dir_{"carpool-levels-", engine::ScratchFolder::Place::Memory};  // outlives the world
   std::unique_ptr<engine::World> world_;
 };
 

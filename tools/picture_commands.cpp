@@ -59,7 +59,7 @@ bool InputAndOutput(int argc, char** argv, std::string& input, std::string& outp
 
 // A quiet world with the game's scene and an offscreen window of the portrait size.
 struct PictureWorld {
-  engine::ScratchFolder dir{"carpool-levels-"};  // first in, last out: the world is gone before its folder
+  engine::ScratchFolder dir{"carpool-levels-", engine::ScratchFolder::Place::Memory};  // first in, last out: the world is gone before its folder
   engine::World world{engine::WorldOptions{.seed = 1, .logToStderr = false}};
   FrontEnd frontEnd{world};
 

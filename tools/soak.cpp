@@ -104,7 +104,7 @@ SoakGame PlanSoakGame(uint32_t soakSeed, int index, const std::vector<SoakLevel>
 
 SoakRecord PlaySoakGame(const SoakGame& game, int restFrames) {
   SoakRecord record;
-  engine::ScratchFolder folder{"carpool-soak-"};  // first in, last out: the world is gone before its folder
+  engine::ScratchFolder folder{"carpool-soak-", engine::ScratchFolder::Place::Memory};  // first in, last out: the world is gone before its folder
   engine::World world(engine::WorldOptions{.seed = game.seed, .logToStderr = false});
   const SceneSetup setup{ResolveAssetsFolder({}), folder.Path()};
   world.Service<engine::Storage>().Configure(setup.assets, setup.persistent, engine::Durability::Scratch);

@@ -68,6 +68,8 @@ void BusMovement::Activate(bool flag) {
 void BusMovement::RoofOn(bool flag) {
   for (auto* roof : roofParts)
     if (roof) roof->SetActive(flag);
+  for (auto* part : underRoofParts)
+    if (part) part->SetActive(!flag);
 }
 
 void BusMovement::SetInitParent() { GetNode().SetParent(_initParent, true); }

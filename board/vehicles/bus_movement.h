@@ -33,6 +33,8 @@ class BusMovement : public engine::Component {
   // Set by the model.
   std::vector<engine::MeshRenderer*> meshRenderer;
   std::vector<engine::Node*> roofParts;
+  // Shut in under the roof: shown only while the roof is off, as no camera sees them under it.
+  std::vector<engine::Node*> underRoofParts;
   std::vector<engine::Node*> passengerSeats;
   engine::Node* passengersParent = nullptr;
   engine::BoxCollider* rayCollider = nullptr;

@@ -1,4 +1,5 @@
-// The SDL_mixer backend: the one audio file that includes SDL.
+// The SDL_mixer backend: the one audio file that includes SDL. SDL_mixer itself is opened
+// on the first device: it brings in every decoder it knows and their libraries.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -9,6 +10,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/mixer.h"
+#include "engine/platform/shared_library.h"
 
 namespace engine {
 
@@ -20,6 +22,39 @@ constexpr int kVoices = 32;
 
 // SDL_mixer's device is one per process.
 bool deviceOpen = false;
+
+// The SDL_mixer functions the backend calls, found in the library on first use.
+struct MixerLibrary {
+  decltype(&Mix_Init) Init = nullptr;
+  decltype(&Mix_Quit) Quit = nullptr;
+  decltype(&Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
+  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&Mix_LoadWAV) LoadWAV = nullptr;
+  decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&Mix_PlayChannel) PlayChannel = nullptr;
+  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&Mix_Playing) Playing = nullptr;
+  decltype(&Mix_Volume) Volume = nullptr;
+  std::string error;  // why the library is not there, empty when it is
+};
+
+const MixerLibrary& Mixer() {
+  static const MixerLibrary library = [] {
+    static SharedLibrary so("libSDL2_mixer-2.0.so.0");
+    MixerLibrary m;
+    const bool ok = so.Bind(m.Init, "Mix_Init") && so.Bind(m.Quit, "Mix_Quit") &&
+                    so.Bind(m.OpenAudioDevice, "Mix_OpenAudioDevice") && so.Bind(m.CloseAudio, "Mix_CloseAudio") &&
+                    so.Bind(m.AllocateChannels, "Mix_AllocateChannels") && so.Bind(m.LoadWAV, "Mix_LoadWAV") &&
+                    so.Bind(m.QuickLoad_RAW, "Mix_QuickLoad_RAW") && so.Bind(m.FreeChunk, "Mix_FreeChunk") &&
+                    so.Bind(m.PlayChannel, "Mix_PlayChannel") && so.Bind(m.HaltChannel, "Mix_HaltChannel") &&
+                    so.Bind(m.Playing, "Mix_Playing") && so.Bind(m.Volume, "Mix_Volume");
+    if (!ok) m.error = so.Error();
+    return m;
+  }();
+  return library;
+}
 
 void StopAudioSubsystem() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -38,13 +73,13 @@ class SdlMixerBackend final : public AudioBackend {
  public:
   SdlMixerBackend() : owner_(kVoices, 0) {}
   ~SdlMixerBackend() override {
-    Mix_HaltChannel(-1);
+    Mixer().HaltChannel(-1);
     for (auto& [id, clip] : clips_) {
-      for (auto& [key, pitched] : clip.pitched) Mix_FreeChunk(pitched.chunk);
-      Mix_FreeChunk(clip.chunk);
+      for (auto& [key, pitched] : clip.pitched) Mixer().FreeChunk(pitched.chunk);
+      Mixer().FreeChunk(clip.chunk);
     }
-    Mix_CloseAudio();
-    Mix_Quit();
+    Mixer().CloseAudio();
+    Mixer().Quit();
     StopAudioSubsystem();
     deviceOpen = false;
   }
@@ -53,7 +88,7 @@ class SdlMixerBackend final : public AudioBackend {
   bool HasDevice() const override { return true; }
 
   bool Load(int clip, const std::filesystem::path& file, double, std::string* error) override {
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    Mix_Chunk* chunk = Mixer().LoadWAV(file.c_str());
     if (!chunk) {
       if (error) *error = Mix_GetError();
       return false;
@@ -69,29 +104,29 @@ class SdlMixerBackend final : public AudioBackend {
     // A free channel, with its volume set before it starts, so no frame plays louder.
     int channel = -1;
     for (int c = 0; c < kVoices && channel < 0; ++c)
-      if (!Mix_Playing(c)) channel = c;
+      if (!Mixer().Playing(c)) channel = c;
     if (channel < 0) return 0;
-    Mix_Volume(channel, GainToChannelVolume(gain));
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return 0;
+    Mixer().Volume(channel, GainToChannelVolume(gain));
+    if (Mixer().PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return 0;
     const int voice = nextVoice_++;
     owner_[channel] = voice;
     return voice;
   }
 
   void SetGain(int voice, float gain) override {
-    if (const int c = ChannelOf(voice); c >= 0) Mix_Volume(c, GainToChannelVolume(gain));
+    if (const int c = ChannelOf(voice); c >= 0) Mixer().Volume(c, GainToChannelVolume(gain));
   }
 
   void Stop(int voice) override {
     if (const int c = ChannelOf(voice); c >= 0) {
-      Mix_HaltChannel(c);
+      Mixer().HaltChannel(c);
       owner_[c] = 0;
     }
   }
 
   bool IsPlaying(int voice) const override {
     const int c = ChannelOf(voice);
-    return c >= 0 && Mix_Playing(c);
+    return c >= 0 && Mixer().Playing(c);
   }
 
  private:
@@ -128,7 +163,7 @@ class SdlMixerBackend final : public AudioBackend {
         out.frames[i * kChannels + c] = static_cast<Sint16>(std::lround(v));
       }
     }
-    out.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out.frames.data()),
+    out.chunk = Mixer().QuickLoad_RAW(reinterpret_cast<Uint8*>(out.frames.data()),
                                   static_cast<Uint32>(out.frames.size() * sizeof(Sint16)));
     return out.chunk ? out.chunk : clip.chunk;
   }
@@ -146,17 +181,18 @@ std::unique_ptr<AudioBackend> OpenSdlMixerBackend(std::string* error) {
     return nullptr;
   };
   if (deviceOpen) return fail("the sound device is already open");
+  if (!Mixer().error.empty()) return fail("no sound library: " + Mixer().error);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(std::string("SDL audio did not start: ") + SDL_GetError());
-  Mix_Init(MIX_INIT_OGG);
+  Mixer().Init(MIX_INIT_OGG);
   // No changes allowed: SDL converts to the device, and every chunk is 16-bit stereo at
   // 44100 Hz, which the pitch resampler relies on.
-  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, 1024, nullptr, 0) != 0) {
+  if (Mixer().OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, 1024, nullptr, 0) != 0) {
     std::string why = std::string("no audio device: ") + Mix_GetError();
-    Mix_Quit();
+    Mixer().Quit();
     StopAudioSubsystem();
     return fail(why);
   }
-  Mix_AllocateChannels(kVoices);
+  Mixer().AllocateChannels(kVoices);
   deviceOpen = true;
   return std::make_unique<SdlMixerBackend>();
 }

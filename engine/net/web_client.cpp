@@ -7,14 +7,40 @@
 #include <mutex>
 
 #include "engine/core/world.h"
+#include "engine/platform/shared_library.h"
 
 namespace engine {
 namespace {
 
-// curl's global set-up is not thread-safe; it runs once, before the first handle.
-void GlobalInitOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The curl functions a request calls. curl is opened on the first request (it brings in the
+// TLS, compression and name libraries), and its global set-up, which is not thread-safe, runs
+// once with it, before the first handle.
+struct CurlLibrary {
+  decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_perform) easy_perform = nullptr;
+  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_slist_append) slist_append = nullptr;
+  decltype(&curl_slist_free_all) slist_free_all = nullptr;
+  bool ok = false;
+};
+
+const CurlLibrary& Curl() {
+  static const CurlLibrary library = [] {
+    static SharedLibrary so("libcurl.so.4");
+    CurlLibrary c;
+    c.ok = so.Bind(c.global_init, "curl_global_init") && so.Bind(c.easy_init, "curl_easy_init") &&
+           so.Bind(c.easy_setopt, "curl_easy_setopt") && so.Bind(c.easy_perform, "curl_easy_perform") &&
+           so.Bind(c.easy_getinfo, "curl_easy_getinfo") && so.Bind(c.easy_strerror, "curl_easy_strerror") &&
+           so.Bind(c.easy_cleanup, "curl_easy_cleanup") && so.Bind(c.slist_append, "curl_slist_append") &&
+           so.Bind(c.slist_free_all, "curl_slist_free_all");
+    if (c.ok) c.global_init(CURL_GLOBAL_DEFAULT);
+    return c;
+  }();
+  return library;
 }
 
 struct Transfer {
@@ -48,8 +74,8 @@ WebResponse PerformWebRequest(const WebRequest& request, const std::atomic<bool>
     response.error = "not an http or https address";
     return response;
   }
-  GlobalInitOnce();
-  CURL* curl = curl_easy_init();
+  const CurlLibrary& lib = Curl();
+  CURL* curl = lib.ok ? lib.easy_init() : nullptr;
   if (!curl) {
     response.error = "the web library could not start a request";
     return response;
@@ -58,36 +84,36 @@ WebResponse PerformWebRequest(const WebRequest& request, const std::atomic<bool>
   transfer.limit = request.maxAnswerBytes;
   transfer.cancel = cancel;
   curl_slist* headers = nullptr;
-  for (const std::string& header : request.headers) headers = curl_slist_append(headers, header.c_str());
+  for (const std::string& header : request.headers) headers = lib.slist_append(headers, header.c_str());
 
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib.easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   // Redirects are not followed: an answer comes from the address that was set, or fails.
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs without signals, on any thread
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.timeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxAnswerBytes));
+  lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  lib.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs without signals, on any thread
+  lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
+  lib.easy_setopt(curl, CURLOPT_TIMEOUT, request.timeoutSeconds);
+  lib.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxAnswerBytes));
   // The machine's own addresses never go through a proxy.
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  lib.easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
+  lib.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
+  lib.easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  if (headers) lib.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   if (request.method == WebRequest::Method::Post) {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    lib.easy_setopt(curl, CURLOPT_POST, 1L);
+    lib.easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    lib.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
   } else {
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    lib.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   }
 
-  const CURLcode code = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+  const CURLcode code = lib.easy_perform(curl);
+  lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   if (code == CURLE_OK) {
     response.transferred = true;
     response.body = std::move(transfer.body);
@@ -97,10 +123,10 @@ WebResponse PerformWebRequest(const WebRequest& request, const std::atomic<bool>
     response.error = "cancelled";
   } else {
     // curl's own words name the kind of failure, never the address.
-    response.error = curl_easy_strerror(code);
+    response.error = lib.easy_strerror(code);
   }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  lib.slist_free_all(headers);
+  lib.easy_cleanup(curl);
   return response;
 }
 

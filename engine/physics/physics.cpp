@@ -155,7 +155,16 @@ struct PhysicsWorld::Scene {
     // Queries only: no pairs are ever needed, so moving a box never updates a pair list.
     broadphase.m_deferedcollide = true;
   }
-  btDefaultCollisionConfiguration configuration;
+  // A query holds a contact manifold and an algorithm or two at a time, and the pools grow
+  // from the heap past their size; Bullet's default of 4096 each writes megabytes at every
+  // world's start, more than a small level's whole solve.
+  static btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+    return info;
+  }
+  btDefaultCollisionConfiguration configuration{SmallPools()};
   btCollisionDispatcher dispatcher{&configuration};
   btNullPairCache pairs;
   btDbvtBroadphase broadphase{&pairs};

@@ -130,11 +130,13 @@ void main() {
 }
 )";
 
-// The edge filter: a full-screen triangle over the scene's colour. One bilinear read at a
-// pixel's corner gives the mean of it and three neighbours; where that mean's brightness
-// differs from the pixel's (an edge), the pixel is mixed toward it in proportion, flat areas
-// pass unchanged. Two reads a pixel is what a software rasteriser affords, where every
-// multisample costs nearly a pixel and a five-read filter doubles the frame.
+// The edge filter: a full-screen triangle over the scene's colour. Each pixel becomes the
+// mean of the scene over a pixel-sized square a quarter pixel up and to the right of its
+// own: the pixel weighs 9/16, its right and upper neighbours 3/16 each and the one between
+// them 1/16. Flat areas (every face is one colour) come out as they were; along an edge the
+// stairs get steps of the colours on both sides. The four texels are fetched whole: a
+// software rasteriser's filtered read costs more than the rest of the pass together, and
+// each multisample costs nearly a pixel.
 constexpr const char* kFilterVertex = R"(
 void main() {
   vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -144,13 +146,15 @@ void main() {
 
 constexpr const char* kFilterFragment = R"(
 uniform sampler2D uScene;
-uniform vec2 uTexel;  // one pixel in texture coordinates
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
-  vec3 around = texture(uScene, (gl_FragCoord.xy + 0.5) * uTexel).rgb;
-  float contrast = abs(dot(around - c, vec3(0.299, 0.587, 0.114)));
-  fragColor = vec4(mix(c, around, clamp((contrast - 0.02) * 6.0, 0.0, 0.6)), 1.0);
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(uScene, 0) - 1;
+  ivec2 q = min(p + 1, last);
+  vec3 c = texelFetch(uScene, p, 0).rgb;
+  vec3 side = texelFetch(uScene, ivec2(q.x, p.y), 0).rgb + texelFetch(uScene, ivec2(p.x, q.y), 0).rgb;
+  vec3 corner = texelFetch(uScene, q, 0).rgb;
+  fragColor = vec4(c * 0.5625 + side * 0.1875 + corner * 0.0625, 1.0);
 }
 )";
 
@@ -332,7 +336,6 @@ class GlRenderer final : public RenderBackend {
   GLuint resolveFbo_ = 0, resolveRb_ = 0;
   GLuint sceneTexture_ = 0;  // the scene's colour, read by the edge filter
   GLuint filterProgram_ = 0, filterVao_ = 0;
-  GLint uTexel_ = -1;
 
   GLuint sceneProgram_ = 0;
   GLint uView_ = -1, uProjection_ = -1, uSky_ = -1, uEquator_ = -1, uGround_ = -1;
@@ -409,7 +412,6 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   glGenBuffers(1, &instanceVbo_);
   glUseProgram(filterProgram_);
   glUniform1i(glGetUniformLocation(filterProgram_, "uScene"), 0);
-  uTexel_ = glGetUniformLocation(filterProgram_, "uTexel");
   glGenVertexArrays(1, &filterVao_);
 
   // The interface: one vertex buffer refilled per frame, indices grown as needed.
@@ -595,7 +597,6 @@ void GlRenderer::Render(const FrameData& frame) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glUseProgram(filterProgram_);
-    glUniform2f(uTexel_, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneTexture_);
     glBindVertexArray(filterVao_);

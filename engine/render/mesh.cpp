@@ -62,16 +62,21 @@ Mesh MakeCubeMesh() {
   return mesh;
 }
 
-Mesh MakeCylinderMesh(int sides = 16) {
+// Each end is one polygon: as flat and as lit as a fan of slices from the centre, with a third
+// of the vertices, which a software renderer shades one by one for every instance.
+Mesh MakeCylinderMesh(bool top = true, int sides = 16) {
   Mesh mesh;
   const Vec3 o(0, 0, 0);
+  std::vector<Vec3> topEnd, bottomEnd;
   for (int i = 0; i < sides; ++i) {
     const float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(sides);
     const float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(sides);
     AddFace(mesh, {OnCircle(a0, -0.5f), OnCircle(a1, -0.5f), OnCircle(a1, 0.5f), OnCircle(a0, 0.5f)}, o);
-    AddPolygon(mesh, {Vec3(0, 0.5f, 0), OnCircle(a0, 0.5f), OnCircle(a1, 0.5f)}, Vec3(0, 1, 0));
-    AddPolygon(mesh, {Vec3(0, -0.5f, 0), OnCircle(a0, -0.5f), OnCircle(a1, -0.5f)}, Vec3(0, -1, 0));
+    topEnd.push_back(OnCircle(a0, 0.5f));
+    bottomEnd.push_back(OnCircle(a0, -0.5f));
   }
+  if (top) AddPolygon(mesh, std::move(topEnd), Vec3(0, 1, 0));
+  AddPolygon(mesh, std::move(bottomEnd), Vec3(0, -1, 0));
   return mesh;
 }
 
@@ -116,12 +121,14 @@ Mesh MakeRingMesh(float lineWidth = 0.08f) {
 Mesh MakeConeMesh(int sides = 16) {
   Mesh mesh;
   const Vec3 inside(0, -0.25f, 0);
+  std::vector<Vec3> base;
   for (int i = 0; i < sides; ++i) {
     const float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(sides);
     const float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(sides);
     AddFace(mesh, {OnCircle(a0, -0.5f), OnCircle(a1, -0.5f), Vec3(0, 0.5f, 0)}, inside);
-    AddPolygon(mesh, {Vec3(0, -0.5f, 0), OnCircle(a0, -0.5f), OnCircle(a1, -0.5f)}, Vec3(0, -1, 0));
+    base.push_back(OnCircle(a0, -0.5f));
   }
+  AddPolygon(mesh, std::move(base), Vec3(0, -1, 0));
   return mesh;
 }
 
@@ -180,6 +187,7 @@ Mesh MakeExtrudedPolygons(const std::vector<std::vector<Vec2>>& polygons) {
 MeshLibrary::MeshLibrary() {
   Register("cube", MakeCubeMesh());
   Register("cylinder", MakeCylinderMesh());
+  Register("cup", MakeCylinderMesh(false));
   Register("sphere", MakeSphereMesh());
   Register("plane", MakePlaneMesh());
   Register("ring", MakeRingMesh());

@@ -24,7 +24,8 @@ struct Mesh {
 };
 
 // A World service (`world.Service<MeshLibrary>()`) holding meshes by name. Built in:
-// "cube" (side 1, centred), "cylinder" (radius 0.5, height 1, along y, 16 sides),
+// "cube" (side 1, centred), "cylinder" (radius 0.5, height 1, along y, 16 sides), "cup" (that
+// cylinder open at its top, for a part whose top end is always hidden inside another),
 // "sphere" (radius 0.5, an 80-face icosphere), "plane" (1x1 on x/z at y = 0, facing +y),
 // "ring" (a 1x1 square outline on x/z, line width 0.08, facing +y), "cone" (radius 0.5,
 // base at y = -0.5, tip at y = 0.5) and "wedge" (a 1x1x1 ramp: full height at z = -0.5,

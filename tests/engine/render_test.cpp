@@ -3,6 +3,7 @@
 // without a display).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ namespace {
 
 // ---- Meshes -------------------------------------------------------------------------
 
-const char* const kBuiltIns[] = {"cube", "cylinder", "sphere", "plane", "ring", "cone", "wedge", "cube hull", "cylinder hull", "sphere hull"};
+const char* const kBuiltIns[] = {"cube", "cylinder", "cup", "sphere", "plane", "ring", "cone", "wedge", "cube hull", "cylinder hull", "sphere hull"};
 
 TEST(RenderMeshes, BuiltInsAreWellFormedUnitShapes) {
   MeshLibrary library;
@@ -72,7 +73,7 @@ TEST(RenderMeshes, BuiltInsAreWellFormedUnitShapes) {
 
 TEST(RenderMeshes, SolidsFaceOutwardAndFlatOnesFaceUp) {
   MeshLibrary library;
-  for (const char* name : {"cube", "cylinder", "sphere", "cone"}) {
+  for (const char* name : {"cube", "cylinder", "cup", "sphere", "cone"}) {
     SCOPED_TRACE(name);
     const Mesh& mesh = *library.Find(name);
     for (size_t t = 0; t < mesh.indices.size(); t += 3) {
@@ -82,6 +83,13 @@ TEST(RenderMeshes, SolidsFaceOutwardAndFlatOnesFaceUp) {
       ASSERT_GT(glm::dot(centre - Vec3(0, -0.1f, 0), mesh.vertices[mesh.indices[t]].normal), 0.0f);
     }
   }
+  // The cup is the cylinder without its top: the same sides and bottom, nothing facing up.
+  auto facingUp = [](const Mesh& mesh) {
+    return std::count_if(mesh.vertices.begin(), mesh.vertices.end(), [](const auto& v) { return v.normal.y > 0.99f; });
+  };
+  EXPECT_GT(facingUp(*library.Find("cylinder")), 0);
+  EXPECT_EQ(facingUp(*library.Find("cup")), 0);
+  EXPECT_LT(library.Find("cup")->indices.size(), library.Find("cylinder")->indices.size());
   for (const char* name : {"plane", "ring"}) {
     for (const auto& v : library.Find(name)->vertices) {
       EXPECT_EQ(v.position.y, 0.0f);

@@ -87,6 +87,8 @@ TEST(Vehicles, DrivingOutFollowsTheLotBoundaries) {
     b.Build(Vehicle(0, 0, 0, c.localYaw, 3), Passengers(3, 4));
     b.session->StepUntilIdle();
     BusMovement* bus = b.Bus(1);
+    ASSERT_FALSE(bus->underRoofParts.empty());
+    EXPECT_FALSE(bus->underRoofParts.front()->ActiveSelf()) << "the seats are shut in under the roof in the lot";
     bus->Clicked();
     std::vector<engine::Vec3> seen;
     while (bus->IsMovingWithBoundary()) {
@@ -100,6 +102,7 @@ TEST(Vehicles, DrivingOutFollowsTheLotBoundaries) {
     EXPECT_EQ(bus->busState, BusState::MoveToPickPoint) << c.name;
     EXPECT_GE(bus->GetNode().Position().z, b.Maker().TopRight().z);
     EXPECT_FALSE(bus->roofParts.front()->ActiveSelf()) << "the roof hides on the road";
+    EXPECT_TRUE(bus->underRoofParts.front()->ActiveSelf()) << "and the seats show";
   }
 }
 
