@@ -82,7 +82,14 @@ int ColourSymbolView::ShownColour() const {
 
 void ColourSymbolView::Update(float) {
   if (!badge) return;
-  const int colour = ColourHelpShows(GetWorld()) ? ShownColour() : -1;
+  // One look at the switch a frame for all the badges: a packed lot has a hundred of them.
+  engine::World& world = GetWorld();
+  ColourHelp& help = world.Service<ColourHelp>();
+  if (help.checkedFrame != world.Time().frameCount) {
+    help.shownThisFrame = ColourHelpShows(world);
+    help.checkedFrame = world.Time().frameCount;
+  }
+  const int colour = help.shownThisFrame ? ShownColour() : -1;
   if (colour < 0) {
     if (badge->ActiveSelf()) badge->SetActive(false);
     return;

@@ -3,6 +3,7 @@
 // badge on vehicle roofs and passengers' chests while the help is on. The badge follows the
 // colour a piece is painted in, so recolouring (difficulty merges, the boosters' flashes) keeps
 // symbol and colour together.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/component.h"
@@ -20,6 +21,9 @@ namespace carpool {
 // Turns the help on for one run whatever the player's switch says (`--colour-help`, pictures).
 struct ColourHelp : engine::WorldPart {
   bool forced = false;
+  // What the symbols' views read this frame: every badge asked the preferences each frame.
+  int64_t checkedFrame = -1;
+  bool shownThisFrame = false;
 };
 // Whether the symbols show: forced on, or the player's "ColourHelp" preference is set.
 bool ColourHelpShows(engine::World& world);
