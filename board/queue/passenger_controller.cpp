@@ -59,10 +59,14 @@ bool PassengerController::IsFilling() const { return fillRoutine_ && GetWorld().
 
 bool PassengerController::AnyPassengerWalking() const {
   if (!_passengersParent) return false;
-  std::vector<Passenger*> all;
-  _passengersParent->GetComponentsInChildren(all);
-  for (auto* p : all)
-    if (p->IsWalking()) return true;
+  // The queue's passengers are the container's own children (spawned there); looking only at
+  // them spares a walk through every figure's parts, asked every frame while play settles.
+  if (_passengersParent->ActiveInHierarchy())
+    for (const auto& child : _passengersParent->Children()) {
+      if (!child->ActiveSelf()) continue;
+      const Passenger* p = child->GetComponent<Passenger>();
+      if (p && !p->IsBeingDestroyed() && p->IsWalking()) return true;
+    }
   // Passengers on their way to a seat have left the container for their vehicle.
   if (auto* maker = LevelMaker::Instance(GetWorld()))
     for (auto& bus : maker->ListOfVehicles())
