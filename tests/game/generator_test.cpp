@@ -28,6 +28,8 @@ TEST(LevelGenerator, LevelsAreWinnableLosableAndTheSameFromTheSameSeed) {
     }
     for (int c : layout.passengers) ++riders[c];
     EXPECT_EQ(seats, riders) << "level " << level;
+    // Every planned colour stands on the lot: the curve is met without thinning the colours.
+    EXPECT_GE(static_cast<int>(seats.size()), plan.colours) << "level " << level;
     EXPECT_DOUBLE_EQ(LotCoverage(made->text), made->coverage) << "level " << level;
     // The figure it was chosen by is the one the model gives the written level.
     std::string error;
@@ -40,6 +42,9 @@ TEST(LevelGenerator, LevelsAreWinnableLosableAndTheSameFromTheSameSeed) {
   }
   EXPECT_EQ(PlanFor(1).vehicles, 3);
   EXPECT_LE(PlanFor(1).colours, 2);
+  EXPECT_GE(PlanFor(4).colours, 4);
+  EXPECT_GE(PlanFor(40).colours, 6);
+  EXPECT_GE(PlanFor(200).colours, 8);
   EXPECT_GT(PlanFor(150).vehicles, PlanFor(30).vehicles);
   EXPECT_GE(PlanFor(200).vehicles, 30);
   EXPECT_LE(PlanFor(200).vehicles, 45);
