@@ -641,7 +641,9 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
   double coherence = 0.7, mixing = plan.mixing;
   int colours = plan.colours;
   const int familyCount = static_cast<int>(Family::Count);
-  for (int attempt = 0; attempt < maxAttempts; ++attempt) {
+  // A level still off the curve or short of its cover after `maxAttempts` gets as many again.
+  for (int attempt = 0; attempt < 2 * maxAttempts; ++attempt) {
+    if (attempt >= maxAttempts && best && bestScore < 0.03) break;
     std::mt19937 random(seed * 1000003u + static_cast<uint32_t>(plan.level) * 7919u + static_cast<uint32_t>(attempt));
     const double spread = attempt < maxAttempts / 3 ? 1.0 : 0.35;
     std::uniform_real_distribution<double> unit(-1, 1);
