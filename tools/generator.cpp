@@ -211,9 +211,23 @@ void Colour(LevelModel& model, std::vector<Piece>& pieces, int colours, double c
     const int r = round[v] < 0 ? 0 : round[v];
     model.vehicles[v].colour = chance(random) < coherence ? roundColour[static_cast<size_t>(r)] : any(random);
   }
-  // A colour no vehicle took goes to a vehicle whose colour others share.
   std::vector<int> count(static_cast<size_t>(colours), 0);
   for (const ModelVehicle& v : model.vehicles) ++count[static_cast<size_t>(v.colour)];
+  // No colour takes more than twice its share, or a packed lot reads as one colour with a
+  // few others sprinkled in: the surplus goes to the colours used least.
+  const int cap = std::max(2, static_cast<int>(std::ceil(2.0 * static_cast<double>(model.vehicles.size()) / colours)));
+  std::vector<size_t> byChance(model.vehicles.size());
+  for (size_t v = 0; v < byChance.size(); ++v) byChance[v] = v;
+  std::shuffle(byChance.begin(), byChance.end(), random);
+  for (size_t v : byChance) {
+    ModelVehicle& vehicle = model.vehicles[v];
+    if (count[static_cast<size_t>(vehicle.colour)] <= cap) continue;
+    const int least = static_cast<int>(std::min_element(count.begin(), count.end()) - count.begin());
+    --count[static_cast<size_t>(vehicle.colour)];
+    vehicle.colour = least;
+    ++count[static_cast<size_t>(least)];
+  }
+  // A colour no vehicle took goes to a vehicle whose colour others share.
   for (int c = 0; c < colours; ++c) {
     if (count[static_cast<size_t>(c)] > 0) continue;
     std::vector<size_t> shared;
