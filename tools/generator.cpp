@@ -184,20 +184,60 @@ std::vector<int> Rounds(const LevelModel& model) {
 
 // Colours the vehicles: with `coherence` a vehicle takes the colour of its round (the
 // vehicles free together share it, so a random tap often suits the queue), otherwise any
-// colour. Writes them into the model and into the pieces (a garage lists its stack top first).
+// colour; every one of the `colours` colours is used. Writes them into the model and into
+// the pieces (a garage lists its stack top first).
 void Colour(LevelModel& model, std::vector<Piece>& pieces, int colours, double coherence, std::mt19937& random) {
   const std::vector<int> round = Rounds(model);
   std::uniform_real_distribution<double> chance(0, 1);
   std::uniform_int_distribution<int> any(0, colours - 1);
-  // Each round's colour; the closer the colours follow the rounds, the more often a round
-  // keeps the colour of the one before (fewer changes for a player who runs ahead).
+  // Each round's colour, dealt from a shuffled bag so the rounds go through all colours; the
+  // closer the colours follow the rounds, the more often a round keeps the colour of the one
+  // before (fewer changes for a player who runs ahead).
   const int rounds = round.empty() ? 1 : *std::max_element(round.begin(), round.end()) + 2;
-  std::vector<int> roundColour(static_cast<size_t>(rounds));
-  for (size_t r = 0; r < roundColour.size(); ++r)
-    roundColour[r] = r > 0 && chance(random) < coherence * 0.6 ? roundColour[r - 1] : any(random);
+  std::vector<int> roundColour(static_cast<size_t>(rounds)), bag;
+  for (size_t r = 0; r < roundColour.size(); ++r) {
+    if (r > 0 && chance(random) < coherence * 0.6) {
+      roundColour[r] = roundColour[r - 1];
+      continue;
+    }
+    if (bag.empty()) {
+      for (int c = 0; c < colours; ++c) bag.push_back(c);
+      std::shuffle(bag.begin(), bag.end(), random);
+    }
+    roundColour[r] = bag.back();
+    bag.pop_back();
+  }
   for (size_t v = 0; v < model.vehicles.size(); ++v) {
     const int r = round[v] < 0 ? 0 : round[v];
     model.vehicles[v].colour = chance(random) < coherence ? roundColour[static_cast<size_t>(r)] : any(random);
+  }
+  std::vector<int> count(static_cast<size_t>(colours), 0);
+  for (const ModelVehicle& v : model.vehicles) ++count[static_cast<size_t>(v.colour)];
+  // No colour takes more than twice its share, or a packed lot reads as one colour with a
+  // few others sprinkled in: the surplus goes to the colours used least.
+  const int cap = std::max(2, static_cast<int>(std::ceil(2.0 * static_cast<double>(model.vehicles.size()) / colours)));
+  std::vector<size_t> byChance(model.vehicles.size());
+  for (size_t v = 0; v < byChance.size(); ++v) byChance[v] = v;
+  std::shuffle(byChance.begin(), byChance.end(), random);
+  for (size_t v : byChance) {
+    ModelVehicle& vehicle = model.vehicles[v];
+    if (count[static_cast<size_t>(vehicle.colour)] <= cap) continue;
+    const int least = static_cast<int>(std::min_element(count.begin(), count.end()) - count.begin());
+    --count[static_cast<size_t>(vehicle.colour)];
+    vehicle.colour = least;
+    ++count[static_cast<size_t>(least)];
+  }
+  // A colour no vehicle took goes to a vehicle whose colour others share.
+  for (int c = 0; c < colours; ++c) {
+    if (count[static_cast<size_t>(c)] > 0) continue;
+    std::vector<size_t> shared;
+    for (size_t v = 0; v < model.vehicles.size(); ++v)
+      if (count[static_cast<size_t>(model.vehicles[v].colour)] > 1) shared.push_back(v);
+    if (shared.empty()) break;
+    ModelVehicle& v = model.vehicles[shared[std::uniform_int_distribution<size_t>(0, shared.size() - 1)(random)]];
+    --count[static_cast<size_t>(v.colour)];
+    v.colour = c;
+    ++count[static_cast<size_t>(c)];
   }
   std::vector<size_t> lot, garages;
   for (size_t i = 0; i < pieces.size(); ++i) (pieces[i].garage ? garages : lot).push_back(i);
@@ -499,6 +539,15 @@ std::vector<int> TeachingQueue(int level, const std::vector<Piece>& pieces) {
   return queue;
 }
 
+// The fewest colours a level uses: a colour-sorting lot of two or three colours reads as a
+// chore, so the count climbs with the level and the curve is met by the other levers.
+int LeastColours(int level) {
+  if (level < 16) return 4;
+  if (level < 40) return 5;
+  if (level < 80) return 6;
+  return level < 160 ? 7 : 8;
+}
+
 double BandFloor(int level) { return level <= 15 ? 0.40 : (level <= 60 ? 0.15 : 0.0); }
 
 // The curve for plain levels: a slow drift down through each band, a breather every sixth level.
@@ -544,7 +593,7 @@ LevelPlan PlanFor(int level) {
   else vehicles = std::min(45.0, 41 + 4.0 * (level - 60) / 20.0);
   plan.vehicles = std::min(45, static_cast<int>(std::round(vehicles)) + (hard ? 1 : 0));
   const double t = std::clamp((level - 4) / 196.0, 0.0, 1.0);
-  plan.colours = std::clamp(3 + static_cast<int>(std::round(6 * std::pow(t, 0.7))), 3, 10);
+  plan.colours = LeastColours(level);
   plan.tenShare = level >= 8 ? std::min(0.65, 0.4 + 0.5 * t) : 0.1;
   plan.sixShare = level >= 8 ? 0.25 : 0.35;
   plan.garages = level >= 12 ? (level >= 40 ? 2 : 1) : 0;
@@ -606,14 +655,16 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
   double coherence = 0.7, mixing = plan.mixing;
   int colours = plan.colours;
   const int familyCount = static_cast<int>(Family::Count);
-  for (int attempt = 0; attempt < maxAttempts; ++attempt) {
+  // A level still off the curve or short of its cover after `maxAttempts` gets as many again.
+  for (int attempt = 0; attempt < 2 * maxAttempts; ++attempt) {
+    if (attempt >= maxAttempts && best && bestScore < 0.03) break;
     std::mt19937 random(seed * 1000003u + static_cast<uint32_t>(plan.level) * 7919u + static_cast<uint32_t>(attempt));
     const double spread = attempt < maxAttempts / 3 ? 1.0 : 0.35;
     std::uniform_real_distribution<double> unit(-1, 1);
     const double tryCoherence = std::clamp(coherence + spread * 0.6 * unit(random), 0.0, 1.0);
     const double tryMixing = std::clamp(mixing + spread * 0.5 * unit(random), 0.0, 1.0);
-    // At most one colour fewer than planned: a packed lot of two colours reads as a chore.
-    const int tryColours = std::clamp(colours + static_cast<int>(std::round(spread * 2 * unit(random))), std::max(2, plan.colours - 1), 10);
+    // Never fewer colours than planned: a packed lot of two colours reads as a chore.
+    const int tryColours = std::clamp(colours + static_cast<int>(std::round(spread * 2 * unit(random))), plan.colours, 10);
     // Consecutive levels take different families; later attempts try the others too.
     const Family family = static_cast<Family>((plan.level * 3 + attempt / 8) % familyCount);
     Layout lot(plan, tryColours, random);
@@ -654,6 +705,7 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
     candidate.attempts = attempt + 1;
     std::set<int> used;
     for (const ModelVehicle& v : model.vehicles) used.insert(v.colour);
+    if (static_cast<int>(used.size()) < plan.colours) continue;
     const double s = score(candidate, static_cast<int>(used.size()));
     if (!best || s < bestScore) {
       best = candidate;

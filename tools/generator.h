@@ -55,6 +55,6 @@ struct GeneratedLevel {
 };
 
 // A winnable level for the plan, from `seed`; empty when no attempt was winnable.
-std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed, int maxAttempts = 160);
+std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed, int maxAttempts = 240);
 
 }  // namespace carpool::tools

@@ -19,15 +19,28 @@ TEST(LevelGenerator, LevelsAreWinnableLosableAndTheSameFromTheSameSeed) {
     EXPECT_TRUE(made->solution.solvable);
     const LevelLayout layout = ReadLevelText(made->text);
     // Exactly the seats of each colour wait in the queue.
-    std::map<int, int> seats, riders;
+    std::map<int, int> seats, riders, vehicles;
     for (const auto& p : layout.pieces) {
-      if (p.isGarage)
-        for (size_t i = 0; i < p.garageTypes.size(); ++i) seats[p.garageIdentities[i]] += SeatsOf(static_cast<VehicleType>(p.garageTypes[i]));
-      else
+      if (p.isGarage) {
+        for (size_t i = 0; i < p.garageTypes.size(); ++i) {
+          seats[p.garageIdentities[i]] += SeatsOf(static_cast<VehicleType>(p.garageTypes[i]));
+          ++vehicles[p.garageIdentities[i]];
+        }
+      } else {
         seats[p.identity] += SeatsOf(p.type);
+        ++vehicles[p.identity];
+      }
     }
     for (int c : layout.passengers) ++riders[c];
     EXPECT_EQ(seats, riders) << "level " << level;
+    // Every planned colour stands on the lot: the curve is met without thinning the colours.
+    EXPECT_GE(static_cast<int>(seats.size()), plan.colours) << "level " << level;
+    if (level >= 4) {
+      int total = 0;
+      for (const auto& [colour, count] : vehicles) total += count;
+      for (const auto& [colour, count] : vehicles)
+        EXPECT_LE(count * static_cast<int>(seats.size()), 2 * total + static_cast<int>(seats.size())) << "level " << level << ": colour " << colour << " floods the lot";
+    }
     EXPECT_DOUBLE_EQ(LotCoverage(made->text), made->coverage) << "level " << level;
     // The figure it was chosen by is the one the model gives the written level.
     std::string error;
@@ -40,6 +53,9 @@ TEST(LevelGenerator, LevelsAreWinnableLosableAndTheSameFromTheSameSeed) {
   }
   EXPECT_EQ(PlanFor(1).vehicles, 3);
   EXPECT_LE(PlanFor(1).colours, 2);
+  EXPECT_GE(PlanFor(4).colours, 4);
+  EXPECT_GE(PlanFor(40).colours, 6);
+  EXPECT_GE(PlanFor(200).colours, 8);
   EXPECT_GT(PlanFor(150).vehicles, PlanFor(30).vehicles);
   EXPECT_GE(PlanFor(200).vehicles, 30);
   EXPECT_LE(PlanFor(200).vehicles, 45);
