@@ -114,14 +114,14 @@ std::string BoardSession::Tap(int number) {
   const std::string name = "tap " + std::to_string(number) + ": ";
   BusMovement* bus = Vehicle(number);
   if (!bus) return name + "vehicle " + std::to_string(number) + " is not on the board; skipped";
-  if (IsAtOrBoundForVipSpot(*bus)) return name + "vehicle " + std::to_string(number) + " is taken to the VIP spot; skipped";
+  if (bus->IsAtOrBoundForVipSpot()) return name + "vehicle " + std::to_string(number) + " is taken to the VIP spot; skipped";
   if (bus->IsClicked) return name + "vehicle " + std::to_string(number) + " has already left; skipped";
   // A taught level takes only the vehicle the hand points at.
   if (const auto* guide = world_.Instance<GuideSystem>(); guide && guide->Locks(bus)) return name + "ignored (guide)";
   const bool freeWay = bus->IsActivated(false);
   bus->Clicked();
   const std::string what = std::string(ColorName(ColorOfIdentity(bus->identity))) + " " + std::to_string(bus->TotalSeats()) + "-seater";
-  if (IsAtOrBoundForVipSpot(*bus)) return name + "vehicle " + std::to_string(number) + " is taken to the VIP spot; skipped";
+  if (bus->IsAtOrBoundForVipSpot()) return name + "vehicle " + std::to_string(number) + " is taken to the VIP spot; skipped";
   if (bus->IsClicked) return name + what + " drives out";
   if (freeWay) return name + what + " has a free way but every holding point is taken";
   return name + what + " is blocked";

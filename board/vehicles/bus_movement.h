@@ -116,7 +116,4 @@ class BusMovement : public engine::Component {
   engine::Vec3 restPosition_{0, 0, 0};
 };
 
-// The query the lot's re-deal and the taps ask: a vehicle on or on its way to the VIP spot stays put.
-inline bool IsAtOrBoundForVipSpot(const BusMovement& bus) { return bus.IsAtOrBoundForVipSpot(); }
-
 }  // namespace carpool

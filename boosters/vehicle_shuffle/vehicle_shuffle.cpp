@@ -13,7 +13,7 @@ namespace carpool {
 std::vector<engine::Handle<BusMovement>> ShuffleCandidates(const std::vector<engine::Handle<BusMovement>>& vehicles) {
   std::vector<engine::Handle<BusMovement>> out;
   for (const auto& handle : vehicles)
-    if (BusMovement* bus = handle.Get(); bus && !bus->IsClicked && !IsAtOrBoundForVipSpot(*bus)) out.push_back(handle);
+    if (BusMovement* bus = handle.Get(); bus && !bus->IsClicked && !bus->IsAtOrBoundForVipSpot()) out.push_back(handle);
   return out;
 }
 

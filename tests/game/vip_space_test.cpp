@@ -79,7 +79,7 @@ TEST(VipSpace, AVehicleOnOrOnItsWayToTheVipSpotCannotBeTappedNorChosenAgain) {
   b.Vip().ChooseVehicle(blue);
   for (int onTheWay : {1, 0}) {
     SCOPED_TRACE(onTheWay ? "carried" : "on the VIP point");
-    EXPECT_TRUE(IsAtOrBoundForVipSpot(*blue));
+    EXPECT_TRUE(blue->IsAtOrBoundForVipSpot());
     EXPECT_NE(b.session->Tap(6).find("VIP spot; skipped"), std::string::npos);
     blue->Clicked();
     EXPECT_FALSE(blue->IsClicked);
@@ -87,7 +87,7 @@ TEST(VipSpace, AVehicleOnOrOnItsWayToTheVipSpotCannotBeTappedNorChosenAgain) {
     EXPECT_EQ(b.Vip().ChooseVehicle(blue), onTheWay ? "no helicopter waits for a choice" : "not a vehicle on the lot");
     if (onTheWay) b.StepUntil([&] { return !b.Heli().IsCarrying(); });
   }
-  EXPECT_FALSE(IsAtOrBoundForVipSpot(*b.Bus(1)));
+  EXPECT_FALSE(b.Bus(1)->IsAtOrBoundForVipSpot());
   EXPECT_EQ(b.Vip().ChooseVehicle(nullptr), "not a vehicle on the lot");
 }
 
@@ -181,7 +181,7 @@ TEST(VipSpace, AFingerOnTheHelicopterOrOnTheChosenVehicle) {
   EXPECT_EQ(buttonPresses, 1) << "a waiting helicopter is no button";
   BusMovement* blue = b.Bus(6);
   touch(blue->RayCollider()->BoundsCenter());
-  EXPECT_TRUE(IsAtOrBoundForVipSpot(*blue));
+  EXPECT_TRUE(blue->IsAtOrBoundForVipSpot());
   EXPECT_TRUE(b.Heli().IsCarrying());
   EXPECT_FALSE(b.world->Require<InputScript>().Enabled()) << "the board takes no taps during the carry";
   ASSERT_TRUE(b.StepUntil([&] { return !b.Heli().IsCarrying(); }));
