@@ -13,15 +13,14 @@ namespace carpool {
 
 ProfileData ProfileData::Load(engine::World& world) {
   ProfileData data;
-  const auto text = world.Service<engine::Storage>().Assets().ReadText("data/ProfileData.json");
-  if (!text) return data;
-  std::string error;
-  const auto json = engine::ParseJson(*text, &error);
-  if (!json || !json->is_object() || !json->contains("avatars") || !(*json)["avatars"].is_array()) {
-    world.GetLog().Error("The data asset data/ProfileData.json could not be read: " + error);
+  const auto json = engine::ReadDataAsset(world, "data/ProfileData.json");
+  if (!json) return data;
+  const auto avatars = json->find("avatars");
+  if (avatars == json->end() || !avatars->is_array()) {
+    world.GetLog().Error("The data asset data/ProfileData.json could not be read: no list of avatars");
     return data;
   }
-  for (const auto& a : (*json)["avatars"]) {
+  for (const auto& a : *avatars) {
     if (!a.is_object()) continue;
     data.avatars.push_back({a.value("Avatar", std::string()), a.value("Frame", std::string())});
   }
