@@ -21,14 +21,9 @@ PurchaseType ParsePurchaseType(const std::string& text) {
 
 PurchaseData PurchaseData::Load(engine::World& world, const std::string& assetPath) {
   PurchaseData data;
-  const auto text = world.Service<engine::Storage>().Assets().ReadText(assetPath);
-  if (!text) {
-    world.GetLog().Warning("The data asset " + assetPath + " is missing; the shop sells nothing.");
-    return data;
-  }
+  const auto json = engine::ReadDataAsset(world, assetPath, "the shop sells nothing");
+  if (!json) return data;
   try {
-    const auto json = engine::ParseJson(*text);
-    if (!json) throw std::runtime_error("not JSON");
     for (const auto& category : json->at("IAPDatas")) {
       IAPData iap;
       iap.purchaseType = ParsePurchaseType(category.at("PurchaseType").get<std::string>());
