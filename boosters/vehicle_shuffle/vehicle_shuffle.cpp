@@ -26,8 +26,7 @@ void VehicleShuffle::DoSort() {
 
 engine::Routine VehicleShuffle::ShuffleRoutine() {
   engine::World& world = GetWorld();
-  InputScript* input = world.Instance<InputScript>();
-  if (input) input->HoldInput(this, true);
+  if (InputScript* input = world.Instance<InputScript>()) input->HoldInput(this, true);
   if (boostParticle) boostParticle->Play();
   std::vector<engine::Handle<BusMovement>> vehicles;
   if (LevelMaker* maker = LevelMaker::Instance(world)) vehicles = ShuffleCandidates(maker->ListOfVehicles());
@@ -46,7 +45,8 @@ engine::Routine VehicleShuffle::ShuffleRoutine() {
       if (BusMovement* bus = handle.Get(); bus && bus->TypeIdentity == type) group.push_back(bus);
     ShufflePositionsAndRotations(group);
   }
-  if (input) input->HoldInput(this, false);
+  // Looked up again, as the board's input may have gone with the board.
+  if (InputScript* input = world.Instance<InputScript>()) input->HoldInput(this, false);
   if (boostParticle) boostParticle->Stop();
   shuffling_ = false;
 }
