@@ -548,8 +548,6 @@ int LeastColours(int level) {
   return level < 160 ? 7 : 8;
 }
 
-double BandFloor(int level) { return level <= 15 ? 0.40 : (level <= 60 ? 0.15 : 0.0); }
-
 // The curve for plain levels: a slow drift down through each band, a breather every sixth level.
 double PlainWinRate(int level) {
   double rate;
@@ -564,6 +562,11 @@ double PlainWinRate(int level) {
 
 bool LevelPlan::Hard() const { return LevelManager::IsHardLevelNumber(level); }
 
+WinBand WinBandFor(int level) {
+  if (level <= 15) return {0.40, 0.80};
+  return level <= 60 ? WinBand{0.15, 0.50} : WinBand{0.0, 0.15};
+}
+
 double TargetWinRate(int level) {
   if (level <= 3) return 1;
   if (!LevelManager::IsHardLevelNumber(level)) return PlainWinRate(level);
@@ -572,7 +575,7 @@ double TargetWinRate(int level) {
   while (before > 3 && LevelManager::IsHardLevelNumber(before)) --before;
   while (LevelManager::IsHardLevelNumber(after)) ++after;
   const double lower = std::min(before > 3 ? PlainWinRate(before) : 1.0, PlainWinRate(after));
-  return std::max(std::min(BandFloor(level) + 0.02, 0.8 * lower), 0.62 * lower);
+  return std::max(std::min(WinBandFor(level).low + 0.02, 0.8 * lower), 0.62 * lower);
 }
 
 LevelPlan PlanFor(int level) {

@@ -38,6 +38,13 @@ LevelPlan PlanFor(int level);
 // its nearest plain neighbours on both sides. Levels 1-3 teach and are always won.
 double TargetWinRate(int level);
 
+// The band of random-play win rates a plain level from 4 on keeps to: [low, high).
+struct WinBand {
+  double low = 0;
+  double high = 1;
+};
+WinBand WinBandFor(int level);
+
 // One number for how hard a solved level is, 0 (trivial) to 1.
 double Difficulty(const SolveResult& result);
 

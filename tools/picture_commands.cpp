@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/board_session.h"
@@ -159,8 +160,6 @@ struct ReportRow {
   bool sampleWon[kReportSampleGames] = {};
 };
 
-double BandLow(int level) { return level <= 3 ? 0 : level <= 15 ? 0.40 : level <= 60 ? 0.15 : 0.0; }
-double BandHigh(int level) { return level <= 3 ? 1 : level <= 15 ? 0.80 : level <= 60 ? 0.50 : 0.15; }
 double CoverageWanted(int level) { return level >= 60 ? 0.45 : level >= 20 ? 0.35 : 0.0; }
 
 // What a level misses of the curve and the lot's cover, one phrase each.
@@ -170,8 +169,8 @@ std::vector<std::string> Misses(const std::vector<ReportRow>& rows, size_t i) {
   if (!r.result.solvable) out.push_back("not proven winnable");
   if (r.level >= 4 && r.randomWin >= 1 && r.result.deadEndShare <= 0) out.push_back("cannot be lost");
   const bool hard = LevelManager::IsHardLevelNumber(r.level);
-  if (r.level >= 4 && !hard && (r.randomWin < BandLow(r.level) || r.randomWin >= BandHigh(r.level)))
-    out.push_back(fmt::format("random play {:.0f} % outside {:.0f}-{:.0f} %", r.randomWin * 100, BandLow(r.level) * 100, BandHigh(r.level) * 100));
+  if (const WinBand band = WinBandFor(r.level); r.level >= 4 && !hard && (r.randomWin < band.low || r.randomWin >= band.high))
+    out.push_back(fmt::format("random play {:.0f} % outside {:.0f}-{:.0f} %", r.randomWin * 100, band.low * 100, band.high * 100));
   if (r.level >= 4 && hard) {
     // Its nearest plain neighbours on both sides (hard levels often come in pairs).
     auto plain = [&](int from, int step) -> const ReportRow* {
@@ -287,9 +286,10 @@ int RunReport(int argc, char** argv) {
   Text(world, root, 60, 90, 960, "Random play wins, by level", 64, {0.1f, 0.13f, 0.24f, 1});
   Text(world, root, 60, 180, 960, "orange: hard levels   blue: the others   green: the bands", 36, {0.35f, 0.38f, 0.45f, 1});
   // The bands the curve keeps to.
-  for (const auto& [from, to, low, high] : std::vector<std::tuple<int, int, double, double>>{{4, 15, 0.4, 0.8}, {16, 60, 0.15, 0.5}, {61, maxLevel, 0.0, 0.15}})
-    if (from <= maxLevel)
-      Box(world, root, xOf(from - 0.5), yOf(high), xOf(std::min(to, maxLevel) + 0.5) - xOf(from - 0.5), yOf(low) - yOf(high), {0.86f, 0.95f, 0.86f, 1});
+  for (const auto& [from, to] : std::initializer_list<std::pair<int, int>>{{4, 15}, {16, 60}, {61, maxLevel}})
+    if (const WinBand band = WinBandFor(from); from <= maxLevel)
+      Box(world, root, xOf(from - 0.5), yOf(band.high), xOf(std::min(to, maxLevel) + 0.5) - xOf(from - 0.5), yOf(band.low) - yOf(band.high),
+          {0.86f, 0.95f, 0.86f, 1});
   Box(world, root, left, top, 4, height, {0.2f, 0.2f, 0.25f, 1});
   Box(world, root, left, top + height, width, 4, {0.2f, 0.2f, 0.25f, 1});
   for (int k = 0; k <= 4; ++k) {
