@@ -182,7 +182,7 @@ std::vector<std::string> Misses(const std::vector<ReportRow>& rows, size_t i) {
       if (n && r.randomWin >= n->randomWin) out.push_back(fmt::format("hard but random play wins {:.0f} %, level {} {:.0f} %", r.randomWin * 100, n->level, n->randomWin * 100));
   }
   if (r.coverage < CoverageWanted(r.level)) out.push_back(fmt::format("covers {:.0f} % of the lot", r.coverage * 100));
-  if (r.level >= 20 && (r.vehicles < 30 || r.vehicles > 45) && r.level > 60) out.push_back(fmt::format("{} vehicles", r.vehicles));
+  if (r.level > 60 && (r.vehicles < 30 || r.vehicles > 45)) out.push_back(fmt::format("{} vehicles", r.vehicles));
   return out;
 }
 
