@@ -21,8 +21,6 @@ namespace {
 constexpr float kEdge = 8.1f;
 constexpr float kGap = 0.2f;           // between neighbours' bodies
 constexpr size_t kMaxStates = 40000;   // about 100 ms of search
-constexpr int kRandomGames = 200;      // games of random play behind each win rate
-constexpr uint32_t kRandomSeed = 1;
 
 // A body on the lot: a rectangle turned by `yaw` degrees (0 faces the road's side, +z).
 struct Body {
@@ -637,7 +635,7 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
     made.solution = Solve(model);
     if (!made.solution.solvable) return std::nullopt;
     made.difficulty = Difficulty(made.solution);
-    made.randomWin = RandomPlayWinRate(model, kRandomGames, kRandomSeed);
+    made.randomWin = RandomPlayWinRate(model, kRandomPlayGames, kRandomPlaySeed);
     made.coverage = CoverageOf(pieces);
     made.attempts = 1;
     return made;
@@ -701,7 +699,7 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
     // Undecided within the budget (the figures too) is no use: the tools must answer at once.
     if (!candidate.solution.solvable || candidate.solution.gaveUp) continue;
     candidate.difficulty = Difficulty(candidate.solution);
-    candidate.randomWin = RandomPlayWinRate(model, kRandomGames, kRandomSeed);
+    candidate.randomWin = RandomPlayWinRate(model, kRandomPlayGames, kRandomPlaySeed);
     // From level 4 on a level can be lost: some move along the winning line is a dead end,
     // or random play lost a game.
     if (candidate.solution.deadEndShare <= 0 && candidate.randomWin >= 1) continue;

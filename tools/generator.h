@@ -13,6 +13,10 @@
 
 namespace carpool::tools {
 
+// Random play behind each win rate: this many games from this seed.
+constexpr int kRandomPlayGames = 200;
+constexpr uint32_t kRandomPlaySeed = 1;
+
 // What a level number asks for.
 struct LevelPlan {
   int level = 1;

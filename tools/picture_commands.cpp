@@ -38,7 +38,6 @@
 namespace carpool::tools {
 namespace {
 
-constexpr int kReportRandomGames = 200;  // as the generator measures
 constexpr int kReportSampleGames = 3;    // random games a sampled level plays again in real time
 constexpr int kReportSampleEvery = 20;   // the sample: every twentieth level and the last
 
@@ -217,7 +216,7 @@ int RunReport(int argc, char** argv) {
     row.passengers = static_cast<int>(model.passengers.size());
     row.coverage = LotCoverage(*text);
     row.result = Solve(model);
-    row.randomWin = RandomPlayWinRate(model, kReportRandomGames, 1);
+    row.randomWin = RandomPlayWinRate(model, kRandomPlayGames, kRandomPlaySeed);
     // A few random games kept to be played again in the real-time game.
     std::mt19937 random(static_cast<uint32_t>(row.level) * 7919u);
     for (int g = 0; g < kReportSampleGames; ++g) {
@@ -240,7 +239,7 @@ int RunReport(int argc, char** argv) {
       std::printf("miss: level %d: %s\n", rows[i].level, miss.c_str());
       ++missing;
     }
-  std::printf("%d misses of the curve and the cover in %zu levels (random play: %d games a level)\n", missing, rows.size(), kReportRandomGames);
+  std::printf("%d misses of the curve and the cover in %zu levels (random play: %d games a level)\n", missing, rows.size(), kRandomPlayGames);
 
   // The abstract model's random games against the real-time game, on a sample of levels
   // (the real-time game plays the shipped levels).
