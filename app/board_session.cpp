@@ -54,10 +54,8 @@ void BoardSession::Build(const LevelLayout& layout) {
 int64_t BoardSession::Frames() const { return world_.Time().frameCount - startFrame_; }
 
 bool BoardSession::StepUntilIdle(int maxFrames) {
-  LevelMaker* maker = &world_.Require<LevelMaker>();
   // One frame at least, so what a tap started is under way before idleness is judged.
   world_.Step(1.0f / 60.0f);
-  (void)maker;
   return world_.StepUntil([&] { return outcome_ != Outcome::Undecided || IsIdle(); }, maxFrames);
 }
 

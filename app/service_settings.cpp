@@ -1,13 +1,11 @@
 #include "app/service_settings.h"
 
-#include "engine/core/world.h"
-#include "engine/storage/storage.h"
-
 #include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/net/web_client.h"
+#include "engine/storage/files.h"
 #include "engine/storage/json.h"
 #include "engine/storage/storage.h"
 #include "services/analytics/event_queue.h"
@@ -15,19 +13,8 @@
 namespace carpool {
 namespace {
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::string text;
-  if (FILE* file = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    // A settings file is small; anything past 64 KiB is not one.
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, file)) {
-      text.append(buffer, n);
-      if (text.size() > 64 * 1024) break;
-    }
-    std::fclose(file);
-  }
-  return text;
-}
+// A settings file is small; anything past 64 KiB is not one (and reads as no text).
+std::string ReadText(const std::filesystem::path& path) { return engine::ReadRegularFile(path, 64 * 1024).value_or(""); }
 
 }  // namespace
 

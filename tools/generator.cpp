@@ -21,8 +21,6 @@ namespace {
 constexpr float kEdge = 8.1f;
 constexpr float kGap = 0.2f;           // between neighbours' bodies
 constexpr size_t kMaxStates = 40000;   // about 100 ms of search
-constexpr int kRandomGames = 200;      // games of random play behind each win rate
-constexpr uint32_t kRandomSeed = 1;
 
 // A body on the lot: a rectangle turned by `yaw` degrees (0 faces the road's side, +z).
 struct Body {
@@ -548,8 +546,6 @@ int LeastColours(int level) {
   return level < 160 ? 7 : 8;
 }
 
-double BandFloor(int level) { return level <= 15 ? 0.40 : (level <= 60 ? 0.15 : 0.0); }
-
 // The curve for plain levels: a slow drift down through each band, a breather every sixth level.
 double PlainWinRate(int level) {
   double rate;
@@ -564,6 +560,11 @@ double PlainWinRate(int level) {
 
 bool LevelPlan::Hard() const { return LevelManager::IsHardLevelNumber(level); }
 
+WinBand WinBandFor(int level) {
+  if (level <= 15) return {0.40, 0.80};
+  return level <= 60 ? WinBand{0.15, 0.50} : WinBand{0.0, 0.15};
+}
+
 double TargetWinRate(int level) {
   if (level <= 3) return 1;
   if (!LevelManager::IsHardLevelNumber(level)) return PlainWinRate(level);
@@ -572,7 +573,7 @@ double TargetWinRate(int level) {
   while (before > 3 && LevelManager::IsHardLevelNumber(before)) --before;
   while (LevelManager::IsHardLevelNumber(after)) ++after;
   const double lower = std::min(before > 3 ? PlainWinRate(before) : 1.0, PlainWinRate(after));
-  return std::max(std::min(BandFloor(level) + 0.02, 0.8 * lower), 0.62 * lower);
+  return std::max(std::min(WinBandFor(level).low + 0.02, 0.8 * lower), 0.62 * lower);
 }
 
 LevelPlan PlanFor(int level) {
@@ -634,7 +635,7 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
     made.solution = Solve(model);
     if (!made.solution.solvable) return std::nullopt;
     made.difficulty = Difficulty(made.solution);
-    made.randomWin = RandomPlayWinRate(model, kRandomGames, kRandomSeed);
+    made.randomWin = RandomPlayWinRate(model, kRandomPlayGames, kRandomPlaySeed);
     made.coverage = CoverageOf(pieces);
     made.attempts = 1;
     return made;
@@ -698,7 +699,7 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
     // Undecided within the budget (the figures too) is no use: the tools must answer at once.
     if (!candidate.solution.solvable || candidate.solution.gaveUp) continue;
     candidate.difficulty = Difficulty(candidate.solution);
-    candidate.randomWin = RandomPlayWinRate(model, kRandomGames, kRandomSeed);
+    candidate.randomWin = RandomPlayWinRate(model, kRandomPlayGames, kRandomPlaySeed);
     // From level 4 on a level can be lost: some move along the winning line is a dead end,
     // or random play lost a game.
     if (candidate.solution.deadEndShare <= 0 && candidate.randomWin >= 1) continue;

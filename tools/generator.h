@@ -13,6 +13,10 @@
 
 namespace carpool::tools {
 
+// Random play behind each win rate: this many games from this seed.
+constexpr int kRandomPlayGames = 200;
+constexpr uint32_t kRandomPlaySeed = 1;
+
 // What a level number asks for.
 struct LevelPlan {
   int level = 1;
@@ -37,6 +41,13 @@ LevelPlan PlanFor(int level);
 // 15-50 % to 60, under 15 % after, drifting down with small breathers; a hard level below
 // its nearest plain neighbours on both sides. Levels 1-3 teach and are always won.
 double TargetWinRate(int level);
+
+// The band of random-play win rates a plain level from 4 on keeps to: [low, high).
+struct WinBand {
+  double low = 0;
+  double high = 1;
+};
+WinBand WinBandFor(int level);
 
 // One number for how hard a solved level is, 0 (trivial) to 1.
 double Difficulty(const SolveResult& result);

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/board_session.h"
@@ -37,7 +38,6 @@
 namespace carpool::tools {
 namespace {
 
-constexpr int kReportRandomGames = 200;  // as the generator measures
 constexpr int kReportSampleGames = 3;    // random games a sampled level plays again in real time
 constexpr int kReportSampleEvery = 20;   // the sample: every twentieth level and the last
 
@@ -159,8 +159,6 @@ struct ReportRow {
   bool sampleWon[kReportSampleGames] = {};
 };
 
-double BandLow(int level) { return level <= 3 ? 0 : level <= 15 ? 0.40 : level <= 60 ? 0.15 : 0.0; }
-double BandHigh(int level) { return level <= 3 ? 1 : level <= 15 ? 0.80 : level <= 60 ? 0.50 : 0.15; }
 double CoverageWanted(int level) { return level >= 60 ? 0.45 : level >= 20 ? 0.35 : 0.0; }
 
 // What a level misses of the curve and the lot's cover, one phrase each.
@@ -170,8 +168,8 @@ std::vector<std::string> Misses(const std::vector<ReportRow>& rows, size_t i) {
   if (!r.result.solvable) out.push_back("not proven winnable");
   if (r.level >= 4 && r.randomWin >= 1 && r.result.deadEndShare <= 0) out.push_back("cannot be lost");
   const bool hard = LevelManager::IsHardLevelNumber(r.level);
-  if (r.level >= 4 && !hard && (r.randomWin < BandLow(r.level) || r.randomWin >= BandHigh(r.level)))
-    out.push_back(fmt::format("random play {:.0f} % outside {:.0f}-{:.0f} %", r.randomWin * 100, BandLow(r.level) * 100, BandHigh(r.level) * 100));
+  if (const WinBand band = WinBandFor(r.level); r.level >= 4 && !hard && (r.randomWin < band.low || r.randomWin >= band.high))
+    out.push_back(fmt::format("random play {:.0f} % outside {:.0f}-{:.0f} %", r.randomWin * 100, band.low * 100, band.high * 100));
   if (r.level >= 4 && hard) {
     // Its nearest plain neighbours on both sides (hard levels often come in pairs).
     auto plain = [&](int from, int step) -> const ReportRow* {
@@ -183,7 +181,7 @@ std::vector<std::string> Misses(const std::vector<ReportRow>& rows, size_t i) {
       if (n && r.randomWin >= n->randomWin) out.push_back(fmt::format("hard but random play wins {:.0f} %, level {} {:.0f} %", r.randomWin * 100, n->level, n->randomWin * 100));
   }
   if (r.coverage < CoverageWanted(r.level)) out.push_back(fmt::format("covers {:.0f} % of the lot", r.coverage * 100));
-  if (r.level >= 20 && (r.vehicles < 30 || r.vehicles > 45) && r.level > 60) out.push_back(fmt::format("{} vehicles", r.vehicles));
+  if (r.level > 60 && (r.vehicles < 30 || r.vehicles > 45)) out.push_back(fmt::format("{} vehicles", r.vehicles));
   return out;
 }
 
@@ -218,7 +216,7 @@ int RunReport(int argc, char** argv) {
     row.passengers = static_cast<int>(model.passengers.size());
     row.coverage = LotCoverage(*text);
     row.result = Solve(model);
-    row.randomWin = RandomPlayWinRate(model, kReportRandomGames, 1);
+    row.randomWin = RandomPlayWinRate(model, kRandomPlayGames, kRandomPlaySeed);
     // A few random games kept to be played again in the real-time game.
     std::mt19937 random(static_cast<uint32_t>(row.level) * 7919u);
     for (int g = 0; g < kReportSampleGames; ++g) {
@@ -241,7 +239,7 @@ int RunReport(int argc, char** argv) {
       std::printf("miss: level %d: %s\n", rows[i].level, miss.c_str());
       ++missing;
     }
-  std::printf("%d misses of the curve and the cover in %zu levels (random play: %d games a level)\n", missing, rows.size(), kReportRandomGames);
+  std::printf("%d misses of the curve and the cover in %zu levels (random play: %d games a level)\n", missing, rows.size(), kRandomPlayGames);
 
   // The abstract model's random games against the real-time game, on a sample of levels
   // (the real-time game plays the shipped levels).
@@ -287,9 +285,10 @@ int RunReport(int argc, char** argv) {
   Text(world, root, 60, 90, 960, "Random play wins, by level", 64, {0.1f, 0.13f, 0.24f, 1});
   Text(world, root, 60, 180, 960, "orange: hard levels   blue: the others   green: the bands", 36, {0.35f, 0.38f, 0.45f, 1});
   // The bands the curve keeps to.
-  for (const auto& [from, to, low, high] : std::vector<std::tuple<int, int, double, double>>{{4, 15, 0.4, 0.8}, {16, 60, 0.15, 0.5}, {61, maxLevel, 0.0, 0.15}})
-    if (from <= maxLevel)
-      Box(world, root, xOf(from - 0.5), yOf(high), xOf(std::min(to, maxLevel) + 0.5) - xOf(from - 0.5), yOf(low) - yOf(high), {0.86f, 0.95f, 0.86f, 1});
+  for (const auto& [from, to] : std::initializer_list<std::pair<int, int>>{{4, 15}, {16, 60}, {61, maxLevel}})
+    if (const WinBand band = WinBandFor(from); from <= maxLevel)
+      Box(world, root, xOf(from - 0.5), yOf(band.high), xOf(std::min(to, maxLevel) + 0.5) - xOf(from - 0.5), yOf(band.low) - yOf(band.high),
+          {0.86f, 0.95f, 0.86f, 1});
   Box(world, root, left, top, 4, height, {0.2f, 0.2f, 0.25f, 1});
   Box(world, root, left, top + height, width, 4, {0.2f, 0.2f, 0.25f, 1});
   for (int k = 0; k <= 4; ++k) {
