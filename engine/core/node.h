@@ -86,6 +86,13 @@ class Node : public Object {
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) return t;
     return nullptr;
   }
+  // The first T on this node or the nearest of its ancestors, active or not.
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Node* node = this; node; node = node->Parent())
+      if (auto* t = node->GetComponent<T>()) return t;
+    return nullptr;
+  }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
     if (!includeInactive && !ActiveInHierarchy()) return nullptr;

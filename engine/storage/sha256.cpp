@@ -4,9 +4,27 @@
 #include "engine/storage/portable_sha256.h"
 #else
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #endif
 
 namespace engine {
+
+#ifndef __EMSCRIPTEN__
+namespace {
+
+std::string Hex(const unsigned char* digest, unsigned int length) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(length * 2);
+  for (unsigned int i = 0; i < length; ++i) {
+    hex.push_back(kHex[digest[i] >> 4]);
+    hex.push_back(kHex[digest[i] & 0x0F]);
+  }
+  return hex;
+}
+
+}  // namespace
+#endif
 
 std::string Sha256Hex(std::string_view data) {
 #ifdef __EMSCRIPTEN__
@@ -21,14 +39,19 @@ std::string Sha256Hex(std::string_view data) {
                   EVP_DigestFinal_ex(context, digest, &length) == 1;
   EVP_MD_CTX_free(context);
   if (!ok) return {};
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(length * 2);
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(kHex[digest[i] >> 4]);
-    hex.push_back(kHex[digest[i] & 0x0F]);
-  }
-  return hex;
+  return Hex(digest, length);
+#endif
+}
+
+std::string HmacSha256Hex(std::string_view key, std::string_view data) {
+#ifdef __EMSCRIPTEN__
+  return DigestHex(PortableHmacSha256(key, data));
+#else
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+       digest, &length);
+  return Hex(digest, length);
 #endif
 }
 

@@ -54,7 +54,7 @@ void NotchHandler::OnCreated() {
   Shared& shared = State(GetWorld());
   shared.instances.push_back(this);
   if (!rectTransform) rectTransform = GetNode().GetComponent<engine::UiRect>();
-  for (engine::Node* node = &GetNode(); node && !canvas; node = node->Parent()) canvas = node->GetComponent<engine::Canvas>();
+  if (!canvas) canvas = GetNode().GetComponentInParent<engine::Canvas>();
   if (!shared.taken && canvas) {
     shared.taken = true;
     shared.orientation = shared.deviceOrientation;

@@ -9,7 +9,7 @@
 namespace carpool {
 
 bool SafeAreaHandler::Apply() {
-  for (engine::Node* node = &GetNode(); node && !canvas; node = node->Parent()) canvas = node->GetComponent<engine::Canvas>();
+  if (!canvas) canvas = GetNode().GetComponentInParent<engine::Canvas>();
   engine::UiRect* rect = GetNode().GetComponent<engine::UiRect>();
   if (!canvas || !rect) return false;
   const engine::Vec2 screen = canvas->Screen();

@@ -21,8 +21,6 @@ struct Receipt {
   bool operator==(const Receipt&) const = default;
 };
 
-// HMAC-SHA-256 of `data` under `key`, as 64 lower-case hexadecimal digits.
-std::string HmacSha256Hex(std::string_view key, std::string_view data);
 Receipt SignReceipt(std::string productId, std::string transactionId, int64_t time, std::string_view key);
 // The receipt written in `text`, when it parses and its signature is the key's; empty otherwise.
 std::optional<Receipt> VerifyReceipt(std::string_view text, std::string_view key);

@@ -59,10 +59,6 @@ void VibrationModified::Vibrate(int64_t milliseconds, int amplitude, bool cancel
   auto line = [&](const char* what) {
     return fmt::format("Vibrate ({}, {}, {}){}", milliseconds, amplitude, cancel ? "True" : "False", what);
   };
-  if (!initialized_) {
-    LogAuto(line(": Not initialized"), LogLevel::Warning);
-    return;
-  }
   if (!HasVibrator()) {
     LogAuto(line(": Device doesn't have Vibrator"), LogLevel::Warning);
     return;

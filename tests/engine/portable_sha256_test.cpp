@@ -7,7 +7,6 @@
 
 #include "engine/storage/portable_sha256.h"
 #include "engine/storage/sha256.h"
-#include "services/store/receipt.h"
 
 namespace {
 
@@ -30,7 +29,7 @@ TEST(PortableSha256, HmacMatchesOpenSslForShortBlockAndLongKeys) {
   for (size_t keyLength : {0u, 1u, 20u, 63u, 64u, 65u, 131u}) {
     for (size_t length : {0u, 1u, 55u, 56u, 64u, 119u, 1000u}) {
       const std::string key = Bytes(keyLength, 3), data = Bytes(length, 4);
-      ASSERT_EQ(engine::DigestHex(engine::PortableHmacSha256(key, data)), carpool::HmacSha256Hex(key, data))
+      ASSERT_EQ(engine::DigestHex(engine::PortableHmacSha256(key, data)), engine::HmacSha256Hex(key, data))
           << "key " << keyLength << " data " << length;
     }
   }

@@ -8,6 +8,7 @@
 #include "boosters/boosters_system.h"
 #include "collection_shop/shop/in_app_manager.h"
 #include "engine/storage/files.h"
+#include "engine/storage/sha256.h"
 #include "engine/storage/storage.h"
 #include "persistence/save_record/save_data.h"
 #include "services/store/local_store.h"
@@ -85,7 +86,7 @@ TEST(Receipts, AReceiptVerifiesOnlyUnderItsKeyAndWithEveryByteAsSigned) {
     EXPECT_FALSE(carpool::VerifyReceipt(altered, "key")) << "byte " << i << " changed: " << altered;
   }
   // The RFC 4231 case 2 digest: the HMAC is the standard one.
-  EXPECT_EQ(carpool::HmacSha256Hex("Jefe", "what do ya want for nothing?"),
+  EXPECT_EQ(engine::HmacSha256Hex("Jefe", "what do ya want for nothing?"),
             "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
 }
 
