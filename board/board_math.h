@@ -41,12 +41,4 @@ inline std::optional<engine::PhysicsHit> Cast(engine::PhysicsWorld& physics, con
   return physics.BoxCast(sweep.center, sweep.halfExtents, sweep.rotation, sweep.direction, sweep.distance, mask);
 }
 
-// The first component of type T on `node` or one of its ancestors.
-template <class T>
-T* FindInParents(engine::Node* node) {
-  for (; node; node = node->Parent())
-    if (T* t = node->GetComponent<T>()) return t;
-  return nullptr;
-}
-
 }  // namespace carpool

@@ -40,7 +40,7 @@ class BoardReader {
       const auto hit = Cast(physics, sweep, maker_.gameplayData->layerMask);
       if (!hit) break;
       engine::BoxCollider* collider = hit->collider;
-      BusMovement* bus = FindInParents<BusMovement>(&collider->GetNode());
+      BusMovement* bus = collider->GetNode().GetComponentInParent<BusMovement>();
       const auto known = bus ? ids_.find(bus) : ids_.end();
       if (known != ids_.end()) {
         if (std::find(result.vehicles.begin(), result.vehicles.end(), known->second) == result.vehicles.end())

@@ -32,7 +32,7 @@ void InputScript::Update(float) {
   const auto hit = GetWorld().Service<engine::PhysicsWorld>().Raycast(ray.origin, ray.direction,
                                                                       std::numeric_limits<float>::infinity(), engine::kAllLayers);
   if (!hit) return;
-  BusMovement* bus = FindInParents<BusMovement>(&hit->collider->GetNode());
+  BusMovement* bus = hit->collider->GetNode().GetComponentInParent<BusMovement>();
   if (!bus || IsPointerOverUI()) return;
   if (takeVehicleTap && takeVehicleTap(*bus)) return;
   bus->Clicked();

@@ -106,7 +106,7 @@ bool BusMovement::IsActivated(bool doHit) {
   if (!_gameplayData || !rayCollider) return false;
   const auto hit = Cast(GetWorld().Service<engine::PhysicsWorld>(), WayOutSweep(), _gameplayData->layerMask);
   if (!hit) return true;
-  if (doHit) MoveTowardsHitPoint(hit->point, FindInParents<BusMovement>(&hit->collider->GetNode()));
+  if (doHit) MoveTowardsHitPoint(hit->point, hit->collider->GetNode().GetComponentInParent<BusMovement>());
   return false;
 }
 
