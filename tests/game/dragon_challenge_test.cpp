@@ -144,6 +144,16 @@ TEST(DragonChallenge, OnlyTheDaysColourCountsAndAFailedLevelForfeitsItsDragons) 
   EXPECT_EQ(game.Challenge().dragonCountTemp, 1);
   actions.OnLevelLoad.Raise();
   EXPECT_EQ(game.Challenge().dragonCountTemp, 0) << "a new level starts with none";
+  // Both ways to the failed view, giving up at the warning or closing the life warning, lose them.
+  for (const bool lifeWarning : {true, false}) {
+    actions.OnVehicleLeftFull.Raise(today);
+    ASSERT_EQ(game.Challenge().dragonCountTemp, 1);
+    if (lifeWarning)
+      game.Fail().CloseLifeWarningView();
+    else
+      game.Fail().CloseContinueWithLoosDragons();
+    EXPECT_EQ(game.Challenge().dragonCountTemp, 0) << lifeWarning;
+  }
 }
 
 TEST(DragonChallenge, AFullStagePaysOnceAndTheRestGoesToTheNext) {

@@ -18,6 +18,9 @@
 #include "frame/managers/ads_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_rect.h"
+#include "services/notices/notices.h"
+#include "ui/hud/level_hud.h"
 #include "ui/screens/advertisement.h"
 #include "ui/screens/purchase_sheet.h"
 #include "ui/screens/shop.h"
@@ -175,6 +178,13 @@ TEST(ShopPurchases, AMissingProductClosesThePanelAndSaysSoAndPricesKeepTwoDecima
     // Drawn over the shop it was bought from (the shop's layer is an earlier sibling).
     const engine::Node* shopLayer = carpool::Screen<carpool::Shop>(*shop.world).GetNode().Parent();
     EXPECT_GT(shop.world->Require<carpool::LevelHud>().toast->SiblingIndex(), shopLayer->SiblingIndex());
+    // The long line takes a smaller font to stay in its box; the next short line has the full size back.
+    const engine::Label& line = *shop.world->Require<carpool::LevelHud>().toast->GetComponentInChildren<engine::Label>(true);
+    const float longSize = line.fontSize;
+    EXPECT_LE(line.PreferredSize().x, line.GetNode().Parent()->GetComponent<engine::UiRect>()->sizeDelta.x);
+    shop.world->Service<carpool::Notices>().Show("Saved", false);
+    shop.player->Wait(0.1);
+    EXPECT_GT(line.fontSize, longSize);
     EXPECT_EQ(shop.loading, 0);
     EXPECT_FALSE(shop.Sheet().Waiting());
     EXPECT_FALSE(shop.Sheet().Showing());

@@ -112,19 +112,11 @@ void UiManager::ShowBlackBg(bool flag) {
 }
 
 void UiManager::ShowBottomBoosters() {
-  if (!bottomBoostersUi) return;
-  if (auto* bar = bottomBoostersUi->GetComponent<BottomBoostersUi>())
-    bar->ShowBottomBoosters();
-  else
-    bottomBoostersUi->SetActive(true);
+  if (bottomBoostersUi) bottomBoostersUi->ShowBottomBoosters();
 }
 
 void UiManager::HideBottomBoosters() {
-  if (!bottomBoostersUi) return;
-  if (auto* bar = bottomBoostersUi->GetComponent<BottomBoostersUi>())
-    bar->HideBottomBoosters();
-  else
-    bottomBoostersUi->SetActive(false);
+  if (bottomBoostersUi) bottomBoostersUi->HideBottomBoosters();
 }
 
 void UiManager::ShowScreen(ScreenId id, bool shown) {

@@ -20,6 +20,7 @@ class UiAnimation;
 namespace carpool {
 
 class BasePanel;
+class BottomBoostersUi;
 class MainMenuUI;
 
 class UiManager : public Singleton<UiManager>, public ScreenRequests {
@@ -27,7 +28,7 @@ class UiManager : public Singleton<UiManager>, public ScreenRequests {
   using Singleton::Singleton;
 
   engine::Node* bgBlack = nullptr;
-  engine::Node* bottomBoostersUi = nullptr;  // the booster bar, when the scene has one
+  BottomBoostersUi* bottomBoostersUi = nullptr;  // the booster bar, when the scene has one
   MainMenuUI* mainMenuUI = nullptr;
   bool debugBuild = false;
   // Shown at start in a debug build only: the cheat menu's open button.

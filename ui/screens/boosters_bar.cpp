@@ -112,7 +112,7 @@ void BottomBoostersUi::Build(const ScreenContext& context) {
   Node* holder = widgets::Fill(world, context.layer, "BottomBoosters");
   BottomBoostersUi& screen = holder->AddComponent<BottomBoostersUi>();
   context.ui.Register(ScreenId::Boosters, screen);
-  context.ui.bottomBoostersUi = holder;
+  context.ui.bottomBoostersUi = &screen;
   Node* bar = widgets::Box(world, holder, "Bar", kBar);
   bar->GetComponent<engine::UiRect>()->insideSafeArea = true;
   screen.popupView = bar;

@@ -228,7 +228,9 @@ void LevelFail::CloseContinueWithMoveView() {
   isAdPlaying = false;
 }
 
+// The level is given up here: the Dragon Challenge's dragons caught in it are lost.
 void LevelFail::ShowFailedView() {
+  if (auto* challenge = DragonChallengeUI::Instance(GetWorld())) challenge->dragonCountTemp = 0;
   _uiManager->ClosePopup();
   PanelPop();
   if (failLevelNoText) failLevelNoText->SetText(fmt::format("Level {} Failed!", SaveData::Instance(GetWorld()).CurrentMajorLevel));
@@ -239,15 +241,12 @@ void LevelFail::ShowFailedView() {
 
 void LevelFail::CloseContinueWithLoosDragons() {
   ShowFailedView();
-  if (auto* challenge = DragonChallengeUI::Instance(GetWorld())) challenge->dragonCountTemp = 0;
   GetWorld().Require<LevelMaker>().LevelFailed();
 }
 
-// A level given up loses the Dragon Challenge's dragons caught in it.
 void LevelFail::CloseLifeWarningView() {
   ShowFailedView();
   GetWorld().Require<LevelManager>().isInGamePlay = false;
-  if (auto* challenge = DragonChallengeUI::Instance(GetWorld())) challenge->dragonCountTemp = 0;
 }
 
 void LevelFail::TryAgainPressed() {

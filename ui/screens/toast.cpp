@@ -49,7 +49,9 @@ const ToastLine* Toast::Current() const {
 void Toast::Update(float) {
   const ToastLine* shown = Current();
   box_->SetActive(shown != nullptr);
-  if (!shown) return;
+  // A line is laid out once, on the first frame it shows.
+  if (!shown || fitted_ == count_) return;
+  fitted_ = count_;
   label_->SetText(shown->text);
   rect_->anchorMin = rect_->anchorMax = {0.5f, shown->inMiddleOfScreen ? kMiddle : kLower};
   // A long line ("This product is not available") takes a smaller font to stay in the box,

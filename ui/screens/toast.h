@@ -44,6 +44,7 @@ class Toast : public engine::Component, public Notices {
   engine::UiRect* rect_ = nullptr;
   ToastLine line_;
   int count_ = 0;
+  int fitted_ = 0;  // the count of the line last laid out in the box
 };
 
 }  // namespace carpool
