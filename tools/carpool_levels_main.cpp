@@ -22,7 +22,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: carpool-levels check FILE|DIR...\n"
                "       carpool-levels solve FILE\n"
-               "       carpool-levels generate --from N --to M --seed S --out DIR\n"
+               "       carpool-levels generate --from N --to M --seed S --out DIR [--only plain|hard]\n"
                "       carpool-levels view FILE -o out.png [--colour-help]\n"
                "       carpool-levels report DIR -o curve.png\n"
                "       carpool-levels soak --games N --seed S\n"

@@ -3,12 +3,15 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "board/level_file/level_lookup.h"
 #include "engine/storage/files.h"
+#include "frame/level_progression/level_manager.h"
 #include "tools/generator.h"
+#include "tools/level_model.h"
 
 namespace carpool::tools {
 namespace {
@@ -18,11 +21,36 @@ bool Number(std::string_view text, long long& out) {
   return ec == std::errc() && ptr == text.data() + text.size();
 }
 
+// The random-play win rate of the level file `level` in `dir`; empty when there is none.
+std::optional<double> WrittenWinRate(const std::filesystem::path& dir, int level) {
+  std::string error;
+  const auto text = engine::ReadRegularFile(dir / (LevelPartialName(level) + ".json"), 1 << 20, &error);
+  if (!text) return std::nullopt;
+  const LevelModel model = BuildLevelModel(*text, &error);
+  if (!error.empty()) return std::nullopt;
+  return RandomPlayWinRate(model, kRandomPlayGames, kRandomPlaySeed);
+}
+
+// The lower random-play win rate of the nearest plain levels either side of a hard level, as
+// written in `dir`; where one is not written yet, the rate the curve plans for it.
+double NeighbourWinRate(const std::filesystem::path& dir, int level) {
+  int before = level - 1, after = level + 1;
+  while (before > 3 && LevelManager::IsHardLevelNumber(before)) --before;
+  while (LevelManager::IsHardLevelNumber(after)) ++after;
+  double lowest = 1;
+  for (int n : {before, after}) {
+    if (n <= 3) continue;
+    lowest = std::min(lowest, WrittenWinRate(dir, n).value_or(TargetWinRate(n)));
+  }
+  return lowest;
+}
+
 }  // namespace
 
 int RunGenerate(int argc, char** argv) {
   long long from = 1, to = 1, seed = 1;
   std::filesystem::path out;
+  std::string_view only;  // "plain" or "hard": one of the two passes
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -31,8 +59,10 @@ int RunGenerate(int argc, char** argv) {
       ++i;
     } else if (arg == "--out" && hasValue) {
       out = argv[++i];
+    } else if (arg == "--only" && hasValue && (std::string_view(argv[i + 1]) == "plain" || std::string_view(argv[i + 1]) == "hard")) {
+      only = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: carpool-levels generate --from N --to M --seed S --out DIR\n");
+      std::fprintf(stderr, "usage: carpool-levels generate --from N --to M --seed S --out DIR [--only plain|hard]\n");
       return 2;
     }
   }
@@ -42,24 +72,32 @@ int RunGenerate(int argc, char** argv) {
   }
   std::filesystem::create_directories(out);
   int failures = 0;
-  for (long long level = from; level <= to; ++level) {
-    const LevelPlan plan = PlanFor(static_cast<int>(level));
-    const auto made = GenerateLevel(plan, static_cast<uint32_t>(seed));
-    if (!made) {
-      std::fprintf(stderr, "Level %lld: no winnable level found\n", level);
-      ++failures;
-      continue;
+  // The plain levels first, then the hard ones, each aimed below the plain levels either side
+  // of it as they came out.
+  for (const bool hardPass : {false, true}) {
+    if (!only.empty() && (only == "hard") != hardPass) continue;
+    for (long long level = from; level <= to; ++level) {
+      const int number = static_cast<int>(level);
+      const bool hard = number > 3 && LevelManager::IsHardLevelNumber(number);
+      if (hard != hardPass) continue;
+      const LevelPlan plan = hard ? HardPlanBelow(number, NeighbourWinRate(out, number)) : PlanFor(number);
+      const auto made = GenerateLevel(plan, static_cast<uint32_t>(seed));
+      if (!made) {
+        std::fprintf(stderr, "Level %lld: no winnable level found\n", level);
+        ++failures;
+        continue;
+      }
+      const auto path = out / (LevelPartialName(number) + ".json");
+      std::string error;
+      if (!engine::WriteFileAtomic(path, made->text + "\n", &error)) {
+        std::fprintf(stderr, "%s: %s\n", path.string().c_str(), error.c_str());
+        ++failures;
+        continue;
+      }
+      std::printf("Level %lld: %d vehicles, %d colours, %d garages%s, cover %.0f %%, random play wins %.1f %% (target %.1f %%), %zu states, %d attempts\n",
+                  level, plan.vehicles, plan.colours, plan.garages, plan.Hard() ? " (hard)" : "", made->coverage * 100,
+                  made->randomWin * 100, plan.targetWin * 100, made->solution.statesVisited, made->attempts);
     }
-    const auto path = out / (LevelPartialName(static_cast<int>(level)) + ".json");
-    std::string error;
-    if (!engine::WriteFileAtomic(path, made->text + "\n", &error)) {
-      std::fprintf(stderr, "%s: %s\n", path.string().c_str(), error.c_str());
-      ++failures;
-      continue;
-    }
-    std::printf("Level %lld: %d vehicles, %d colours, %d garages%s, cover %.0f %%, random play wins %.0f %% (target %.0f %%), %zu states, %d attempts\n",
-                level, plan.vehicles, plan.colours, plan.garages, plan.Hard() ? " (hard)" : "", made->coverage * 100,
-                made->randomWin * 100, plan.targetWin * 100, made->solution.statesVisited, made->attempts);
   }
   return failures == 0 ? 0 : 1;
 }

@@ -20,6 +20,7 @@ namespace {
 // and clear of its painted edge.
 constexpr float kEdge = 8.1f;
 constexpr float kGap = 0.2f;           // between neighbours' bodies
+constexpr float kWidest = 1.2f;        // the widest vehicle's width
 constexpr size_t kMaxStates = 40000;   // about 100 ms of search
 
 // A body on the lot: a rectangle turned by `yaw` degrees (0 faces the road's side, +z).
@@ -49,6 +50,8 @@ struct Body {
   }
   bool InsideLot() const { return std::abs(x) + Reach(1, 0) <= kEdge && std::abs(z) + Reach(0, 1) <= kEdge; }
 };
+
+static_assert(layout::kVehicleShapes[2].width == kWidest && layout::kVehicleShapes[0].width <= kWidest && layout::kVehicleShapes[1].width <= kWidest);
 
 Body VehicleBody(float x, float z, int yaw, int type) {
   const layout::VehicleShape s = layout::kVehicleShapes[type];
@@ -285,6 +288,12 @@ std::vector<int> QueueFor(const LevelModel& model, std::vector<int> order, doubl
   return queue;
 }
 
+// A rectangle of the lot, in board units.
+struct Area {
+  float x0, x1, z0, z1;
+};
+constexpr Area kWholeLot{-kEdge, kEdge, -kEdge, kEdge};
+
 // The ways a designer lays a lot out; consecutive levels take different ones.
 enum class Family { Columns, Rows, Herringbone, FacingBlocks, Ring, Walls, Mixed, Count };
 
@@ -311,6 +320,7 @@ class Layout {
       case Family::FacingBlocks: FacingBlocks(); break;
       case Family::Ring: Ring(); break;
       case Family::Walls: Walls(); break;
+      case Family::Mixed: Quarters(); break;
       default: break;
     }
     Thin();
@@ -369,21 +379,24 @@ class Layout {
   }
 
   // Columns (or rows) of vehicles one behind the other, two or three abreast, with a lane
-  // between the groups; each group faces one way.
-  void Lines(bool rows) {
-    const float pitch = 1.1f + kGap + 0.02f;
-    float across = -kEdge + 0.6f;
-    while (across < kEdge) {
+  // between the groups; each group faces one way (`yaw` or its opposite), or `yaw` alone
+  // when `oneWay`.
+  void Lines(bool rows, Area area = kWholeLot, int yaw = 0, bool oneWay = false) {
+    const float pitch = kWidest + kGap + 0.02f;
+    const float acrossEnd = rows ? area.z1 : area.x1, alongStart = rows ? area.x0 : area.z0, alongEnd = rows ? area.x1 : area.z1;
+    float across = (rows ? area.z0 : area.x0) + kWidest / 2;
+    while (across + kWidest / 2 <= acrossEnd) {
       const int abreast = Int(2, 3);
-      const int yaw = (Int(0, 3) == 0 ? 180 : 0) + (rows ? 90 : 0);
-      for (int k = 0; k < abreast && across < kEdge; ++k, across += pitch) {
-        float along = -kEdge;
-        while (along < kEdge) {
+      const int heading = (yaw + (!oneWay && Int(0, 3) == 0 ? 180 : 0) + (rows ? 90 : 0)) % 360;
+      for (int k = 0; k < abreast && across + kWidest / 2 <= acrossEnd; ++k, across += pitch) {
+        float along = alongStart;
+        while (along < alongEnd) {
           const int type = Type();
           const float half = layout::kVehicleShapes[type].length / 2;
           const float at = along + half;
-          if (rows) Add(at, across, yaw % 360, type);
-          else Add(across, at, yaw % 360, type);
+          if (at + half > alongEnd) break;
+          if (rows) Add(at, across, heading, type);
+          else Add(across, at, heading, type);
           along = at + half + kGap + 0.02f;
         }
       }
@@ -391,22 +404,31 @@ class Layout {
     }
   }
 
-  // Rows of vehicles turned 45 degrees, the rows alternating their slant.
+  // Rows of vehicles turned 45 degrees, the rows alternating their slant; one kind of vehicle
+  // a row, side by side as close as their width allows.
   void Herringbone() {
+    constexpr float kRoot2 = 1.41421356f;
     int row = 0;
-    for (float z = -kEdge + 1.4f; z < kEdge; z += 2.55f, ++row) {
+    for (float z = -kEdge; z < kEdge; ++row) {
+      const int type = Type();
+      const layout::VehicleShape s = layout::kVehicleShapes[type];
+      const float depth = (s.length + s.width) / kRoot2;  // the extent along x and along z
+      if (z + depth > kEdge) break;
       const int yaw = row % 2 ? 315 : 45;
-      for (float x = -kEdge + 1.0f; x < kEdge; x += 1.72f) Add(x + (row % 2 ? 0.4f : 0), z, yaw, Type()) || Add(x + (row % 2 ? 0.4f : 0), z, yaw, 0);
+      const float pitch = (s.width + kGap + 0.06f) * kRoot2;
+      for (float x = -kEdge + depth / 2 + Pick(0, 0.5f); x + depth / 2 <= kEdge; x += pitch) Add(x, z + depth / 2, yaw, type);
+      z += depth + kGap + 0.05f;
     }
   }
 
-  // Two blocks whose rows face each other and interlock like combs: each row's way out runs
-  // between two rows of the other block.
+  // Two blocks whose rows face each other and interlock like combs: a row from the left
+  // heads right, the next from the right heads left, each leaving by the part of its row
+  // the other block leaves free.
   void FacingBlocks() {
-    const float pitch = 1.1f + kGap + 0.02f;
-    const float reach = Pick(1.5f, 3.5f);  // how far each block's rows reach past the middle
+    const float pitch = kWidest + kGap + 0.02f;
+    const float reach = Pick(3.0f, 5.5f);  // how far each block's rows reach past the middle
     int row = 0;
-    for (float z = -kEdge + 0.6f; z < kEdge; z += pitch, ++row) {
+    for (float z = -kEdge + kWidest / 2; z + kWidest / 2 <= kEdge; z += pitch, ++row) {
       const bool fromLeft = row % 2 == 0;
       float along = -kEdge;
       while (along < reach) {
@@ -421,20 +443,36 @@ class Layout {
   }
 
   // Vehicles in rings around a garage (or the lot's middle), each heading outward in the
-  // nearest of the eight directions.
+  // nearest of the eight directions; one kind of vehicle a ring, the rings as far apart as
+  // their vehicles are long.
   void Ring() {
     const float cx = pieces_.empty() ? 0 : pieces_.front().x, cz = pieces_.empty() ? 0 : pieces_.front().z;
-    for (float radius = 2.9f; radius < 11; radius += 2.3f) {
-      const int n = std::max(8, static_cast<int>(2 * 3.14159f * radius / 1.45f));
+    float inner = 1.9f;  // clear of the garage in the middle
+    while (inner < 11) {
+      const int type = Type();
+      const layout::VehicleShape s = layout::kVehicleShapes[type];
+      const float radius = inner + s.length / 2;
+      const int n = std::max(8, static_cast<int>(2 * 3.14159f * inner / (s.width + kGap + 0.1f)));
       const float turn = Pick(0, 360);
       for (int k = 0; k < n; ++k) {
         const float a = turn + 360.0f * k / n;
         const float r = glm::radians(a);
         const int yaw = (static_cast<int>(std::round(a / 45)) * 45) % 360;
         const float px = cx + std::sin(r) * radius, pz = cz + std::cos(r) * radius;
-        Add(px, pz, yaw, Type()) || Add(px, pz, yaw, 0);
+        Add(px, pz, yaw, type) || Add(px, pz, yaw, 0);
       }
+      inner += s.length + kGap + 0.1f;
     }
+  }
+
+  // The lot in four blocks of columns or rows, each block with its own heading.
+  void Quarters() {
+    const float split = Snap(Pick(-2.5f, 2.5f)), splitZ = Snap(Pick(-2.5f, 2.5f));
+    const std::array<Area, 4> quarters{{{-kEdge, split - 0.3f, -kEdge, splitZ - 0.3f},
+                                        {split + 0.3f, kEdge, -kEdge, splitZ - 0.3f},
+                                        {-kEdge, split - 0.3f, splitZ + 0.3f, kEdge},
+                                        {split + 0.3f, kEdge, splitZ + 0.3f, kEdge}}};
+    for (const Area& q : quarters) Lines(Int(0, 1) == 1, q, 90 * Int(0, 3), true);
   }
 
   // Walls of big vehicles across the lot, short vehicles in columns behind them facing the wall.
@@ -464,13 +502,19 @@ class Layout {
     }
   }
 
-  // Takes out vehicles at random until only as many stand as the level wants.
+  // Takes out vehicles at random until only as many stand as the level wants; while the lot
+  // is short of its cover the short vehicles go first, so the big ones keep the lot packed.
   void Thin() {
     while (Placed() > want_) {
       std::vector<size_t> lot;
+      std::vector<double> weight;
+      const bool short_ = CoverageOf(pieces_) < plan_.coverage + 0.04;
       for (size_t i = 0; i < pieces_.size(); ++i)
-        if (!pieces_[i].garage) lot.push_back(i);
-      const size_t drop = lot[std::uniform_int_distribution<size_t>(0, lot.size() - 1)(random_)];
+        if (!pieces_[i].garage) {
+          lot.push_back(i);
+          weight.push_back(short_ ? std::array<double, 3>{4, 2, 1}[static_cast<size_t>(pieces_[i].types[0])] : 1.0);
+        }
+      const size_t drop = lot[std::discrete_distribution<size_t>(weight.begin(), weight.end())(random_)];
       pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(drop));
       taken_.clear();
       Retake();
@@ -490,12 +534,14 @@ class Layout {
     }
   }
 
-  // Fills what room is left with vehicles in all eight headings.
+  // Fills what room is left with vehicles in all eight headings; while the lot is short of
+  // its cover, the biggest vehicle that fits.
   void Scatter() {
     for (int attempt = 0; attempt < 4000 && Placed() < want_; ++attempt) {
       const float x = std::round(Pick(-kEdge, kEdge) * 4) / 4, z = std::round(Pick(-kEdge, kEdge) * 4) / 4;
       const int yaw = 45 * Int(0, 7);
-      Add(x, z, yaw, Type()) || Add(x, z, yaw, 1) || Add(x, z, yaw, 0);
+      const int first = CoverageOf(pieces_) < plan_.coverage ? 2 : Type();
+      Add(x, z, yaw, first) || Add(x, z, yaw, 1) || Add(x, z, yaw, 0);
     }
   }
 
@@ -551,7 +597,7 @@ double PlainWinRate(int level) {
   double rate;
   if (level <= 15) rate = 0.78 - 0.22 * (level - 4) / 11.0;
   else if (level <= 60) rate = 0.48 - 0.24 * (level - 16) / 44.0;
-  else rate = 0.13 - 0.10 * (level - 61) / 139.0;
+  else rate = 0.13 - 0.08 * (level - 61) / 139.0;
   if (level % 6 == 1) rate += level > 60 ? 0.01 : 0.04;
   return std::min(rate, level <= 15 ? 0.78 : (level <= 60 ? 0.48 : 0.14));
 }
@@ -591,17 +637,38 @@ LevelPlan PlanFor(int level) {
   double vehicles;
   if (level <= 20) vehicles = 10 + 24.0 * (level - 4) / 16.0;
   else if (level <= 60) vehicles = 34 + 5.0 * (level - 20) / 40.0;
-  else vehicles = std::min(45.0, 41 + 4.0 * (level - 60) / 20.0);
+  else vehicles = std::min(45.0, 43 + 2.0 * (level - 60) / 10.0);
   plan.vehicles = std::min(45, static_cast<int>(std::round(vehicles)) + (hard ? 1 : 0));
   const double t = std::clamp((level - 4) / 196.0, 0.0, 1.0);
   plan.colours = LeastColours(level);
-  plan.tenShare = level >= 8 ? std::min(0.65, 0.4 + 0.5 * t) : 0.1;
+  plan.tenShare = level >= 8 ? std::min(0.8, 0.4 + (level >= 60 ? 0.25 : 0.0) + 0.5 * t) : 0.1;
   plan.sixShare = level >= 8 ? 0.25 : 0.35;
   plan.garages = level >= 12 ? (level >= 40 ? 2 : 1) : 0;
   plan.garageStack = 2;
   plan.mixing = std::clamp(0.2 + 0.6 * t + (hard ? 0.15 : 0.0), 0.0, 1.0);
-  plan.coverage = level >= 60 ? 0.46 : (level >= 20 ? 0.37 : 0.08 + 0.27 * (level - 4) / 16.0);
+  plan.minCoverage = level >= 60 ? 0.45 : (level >= 20 ? 0.35 : 0.0);
+  plan.coverage = level >= 60 ? 0.47 : (level >= 20 ? 0.38 : 0.08 + 0.27 * (level - 4) / 16.0);
+  if (hard) {
+    int before = level - 1, after = level + 1;
+    while (before > 3 && LevelManager::IsHardLevelNumber(before)) --before;
+    while (LevelManager::IsHardLevelNumber(after)) ++after;
+    plan.winCeiling = std::min(before > 3 ? PlainWinRate(before) : 1.0, PlainWinRate(after));
+  }
   return plan;
+}
+
+LevelPlan HardPlanBelow(int level, double neighbourWin) {
+  LevelPlan plan = PlanFor(level);
+  plan.winCeiling = neighbourWin;
+  // Well under the neighbours, but inside the level's band where the neighbours leave room.
+  const double bandFloor = WinBandFor(level).low + 0.02;
+  plan.targetWin = std::min(plan.targetWin, bandFloor < 0.85 * neighbourWin ? std::max(bandFloor, 0.6 * neighbourWin) : 0.6 * neighbourWin);
+  return plan;
+}
+
+double PlainWinFloor(int level) {
+  if (level <= 3) return 1;
+  return level > 60 ? 0.02 : WinBandFor(level).low;
 }
 
 double Difficulty(const SolveResult& result) {
@@ -623,8 +690,11 @@ double LotCoverage(std::string_view levelText) {
   return CoverageOf(pieces);
 }
 
-std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed, int maxAttempts) {
-  ModelWorld world;
+namespace {
+
+// The attempts for one plan; `bestScore` says how near the kept level came (1 or more: it
+// misses something a shipped level must meet).
+std::optional<GeneratedLevel> BestOfAttempts(ModelWorld& world, const LevelPlan& plan, uint32_t seed, int maxAttempts, double& bestScore) {
   if (plan.teaching) {
     const std::vector<Piece> pieces = TeachingPieces(plan.level);
     GeneratedLevel made;
@@ -641,31 +711,41 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
     return made;
   }
   std::optional<GeneratedLevel> best;
+  bestScore = 0;
+  const WinBand band = WinBandFor(plan.level);
   auto score = [&](const GeneratedLevel& g, int colours) {
     // Short of the lot's cover counts as far off the curve; fewer colours than planned a little.
-    // A plain level that random play never wins leaves no room below it for a hard neighbour.
-    const double never = !plan.Hard() && g.randomWin <= 0 ? 0.12 : 0.0;
     // A hard level above its mark may stand above a neighbour: that counts twice.
     const double over = plan.Hard() ? std::max(0.0, g.randomWin - plan.targetWin) : 0.0;
+    // What a shipped level must meet outweighs any nearness to the mark: the cover, a plain
+    // level's band (with room below it for a hard neighbour), a hard level under its neighbours.
+    const bool offBand = !plan.Hard() && (g.randomWin < PlainWinFloor(plan.level) || g.randomWin >= band.high);
+    const bool aboveNeighbours = plan.Hard() && g.randomWin >= plan.winCeiling;
+    const double misses = (g.coverage < plan.minCoverage ? 1.0 : 0.0) + (offBand ? 1.0 : 0.0) + (aboveNeighbours ? 1.0 : 0.0);
     return std::abs(g.randomWin - plan.targetWin) + over + 3 * std::max(0.0, plan.coverage - g.coverage) +
-           0.01 * std::max(0, plan.colours - colours) + never;
+           0.01 * std::max(0, plan.colours - colours) + misses;
   };
-  double bestScore = 0;
   // Each attempt draws how closely the colours follow the rounds in which vehicles come free,
   // how many colours and how mixed the queue is, around the values that came nearest so far.
   double coherence = 0.7, mixing = plan.mixing;
   int colours = plan.colours;
   const int familyCount = static_cast<int>(Family::Count);
   // A level still off the curve or short of its cover after `maxAttempts` gets as many again.
-  for (int attempt = 0; attempt < 2 * maxAttempts; ++attempt) {
+  // One that still misses what a shipped level must meet gets two rounds more, spread wide.
+  for (int attempt = 0; attempt < 4 * maxAttempts; ++attempt) {
     if (attempt >= maxAttempts && best && bestScore < 0.03) break;
+    if (attempt >= 2 * maxAttempts && best && bestScore < 1) break;
     std::mt19937 random(seed * 1000003u + static_cast<uint32_t>(plan.level) * 7919u + static_cast<uint32_t>(attempt));
-    const double spread = attempt < maxAttempts / 3 ? 1.0 : 0.35;
-    std::uniform_real_distribution<double> unit(-1, 1);
-    const double tryCoherence = std::clamp(coherence + spread * 0.6 * unit(random), 0.0, 1.0);
-    const double tryMixing = std::clamp(mixing + spread * 0.5 * unit(random), 0.0, 1.0);
-    // Never fewer colours than planned: a packed lot of two colours reads as a chore.
-    const int tryColours = std::clamp(colours + static_cast<int>(std::round(spread * 2 * unit(random))), plan.colours, 10);
+    // The first third of the attempts spreads over every value (the search must not drift into
+    // a corner where every candidate is off the curve), the rest stay near the best so far.
+    const bool explore = attempt < maxAttempts / 3 || attempt >= 2 * maxAttempts;
+    std::uniform_real_distribution<double> unit(-1, 1), whole(0, 1);
+    const double tryCoherence = explore ? whole(random) : std::clamp(coherence + 0.2 * unit(random), 0.0, 1.0);
+    const double tryMixing = explore ? whole(random) : std::clamp(mixing + 0.18 * unit(random), 0.0, 1.0);
+    // Never fewer colours than planned (a packed lot of two colours reads as a chore), at most two more.
+    const int mostColours = std::min(10, plan.colours + 2);
+    const int tryColours = explore ? std::uniform_int_distribution<int>(plan.colours, mostColours)(random)
+                                   : std::clamp(colours + static_cast<int>(std::round(0.7 * unit(random))), plan.colours, mostColours);
     // Consecutive levels take different families; later attempts try the others too.
     const Family family = static_cast<Family>((plan.level * 3 + attempt / 8) % familyCount);
     Layout lot(plan, tryColours, random);
@@ -707,7 +787,8 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
     std::set<int> used;
     for (const ModelVehicle& v : model.vehicles) used.insert(v.colour);
     if (static_cast<int>(used.size()) < plan.colours) continue;
-    const double s = score(candidate, static_cast<int>(used.size()));
+    // A level keeps its own family where it can, so that consecutive levels look different.
+    const double s = score(candidate, static_cast<int>(used.size())) + (attempt / 8 % familyCount == 0 ? 0.0 : 0.03);
     if (!best || s < bestScore) {
       best = candidate;
       bestScore = s;
@@ -716,6 +797,27 @@ std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed
       colours = tryColours;
     }
     if (bestScore < 0.01) break;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::optional<GeneratedLevel> GenerateLevel(const LevelPlan& plan, uint32_t seed, int maxAttempts) {
+  ModelWorld world;
+  double bestScore = 0;
+  std::optional<GeneratedLevel> best = BestOfAttempts(world, plan, seed, maxAttempts, bestScore);
+  // A lot that no attempt could fit to the curve and the cover gets a few vehicles fewer,
+  // down to the least a level of its place carries.
+  const int fewest = plan.level > 60 ? 34 : std::max(3, plan.vehicles - 6);
+  for (LevelPlan lighter = plan; !plan.teaching && !plan.Hard() && bestScore >= 1 && lighter.vehicles - 2 >= fewest;) {
+    lighter.vehicles -= 2;
+    double score = 0;
+    auto made = BestOfAttempts(world, lighter, seed, maxAttempts, score);
+    if (made && (!best || score < bestScore)) {
+      best = std::move(made);
+      bestScore = score;
+    }
   }
   return best;
 }

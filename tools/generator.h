@@ -27,8 +27,11 @@ struct LevelPlan {
   int garages = 0;
   int garageStack = 2;
   double mixing = 0;     // 0: the queue follows a free order; 1: strongly shuffled within reach of the points
-  double coverage = 0;   // the least share of the lot the vehicles and garages cover
-  double targetWin = 1;  // the random-play win rate wanted
+  double coverage = 0;     // the share of the lot the vehicles and garages aim to cover
+  double minCoverage = 0;  // the least share a shipped level may cover
+  double targetWin = 1;    // the random-play win rate wanted
+  // A hard level's random-play win rate stays below this (its plain neighbours' rates).
+  double winCeiling = 1;
   bool teaching = false; // levels 1-3: laid out by hand, one idea each, never lost
 
   // A hard level (2, and every level divisible by 4 or by 5), as the game counts them.
@@ -36,6 +39,14 @@ struct LevelPlan {
 };
 
 LevelPlan PlanFor(int level);
+
+// The plan for a hard level once its nearest plain neighbours exist: its random-play win rate
+// must stay below `neighbourWin`, the lower of theirs, and aims well under it.
+LevelPlan HardPlanBelow(int level, double neighbourWin);
+
+// The least random-play win rate a plain level keeps, so that a hard neighbour has room
+// below it.
+double PlainWinFloor(int level);
 
 // The random-play win rate the curve asks of level `level`: 40-80 % from level 4 to 15,
 // 15-50 % to 60, under 15 % after, drifting down with small breathers; a hard level below
