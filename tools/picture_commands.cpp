@@ -185,17 +185,11 @@ std::vector<std::string> Misses(const std::vector<ReportRow>& rows, size_t i) {
   return out;
 }
 
-}  // namespace
-
-int RunReport(int argc, char** argv) {
-  std::string input, output;
-  if (!InputAndOutput(argc, argv, input, output)) {
-    std::fprintf(stderr, "usage: carpool-levels report DIR -o curve.png\n");
-    return 2;
-  }
+// The figures of every level file in `input`, in level order.
+std::vector<ReportRow> ReportRows(ModelWorld& models, const std::filesystem::path& input) {
+  std::error_code ec;
   std::vector<ReportRow> rows;
-  ModelWorld models;
-  for (const auto& entry : std::filesystem::directory_iterator(input)) {
+  for (const auto& entry : std::filesystem::directory_iterator(input, ec)) {
     const auto number = LevelNumberFromName(entry.path().stem().string());
     if (!number || entry.path().extension() != ".json") continue;
     const auto text = ReadLevelFile(entry.path());
@@ -227,6 +221,31 @@ int RunReport(int argc, char** argv) {
     rows.push_back(std::move(row));
   }
   std::sort(rows.begin(), rows.end(), [](const ReportRow& a, const ReportRow& b) { return a.level < b.level; });
+  return rows;
+}
+
+}  // namespace
+
+std::vector<std::string> CurveMisses(const std::filesystem::path& dir) {
+  ModelWorld models;
+  const std::vector<ReportRow> rows = ReportRows(models, dir);
+  std::vector<std::string> out;
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (const std::string& miss : Misses(rows, i)) out.push_back(fmt::format("level {}: {}", rows[i].level, miss));
+  return out;
+}
+
+namespace {
+}  // namespace
+
+int RunReport(int argc, char** argv) {
+  std::string input, output;
+  if (!InputAndOutput(argc, argv, input, output)) {
+    std::fprintf(stderr, "usage: carpool-levels report DIR -o curve.png\n");
+    return 2;
+  }
+  ModelWorld models;
+  std::vector<ReportRow> rows = ReportRows(models, input);
   std::printf("level  hard  vehicles  colours  garages  cover  passengers  solvable  states  dead-ends  random-win  target\n");
   for (const ReportRow& r : rows)
     std::printf("%5d  %4s  %8d  %7d  %7d  %4.0f%%  %10d  %8s  %6zu  %9.2f  %9.0f%%  %5.0f%%\n", r.level,

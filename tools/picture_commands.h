@@ -4,6 +4,8 @@
 // difficulty against level number.
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace carpool {
 class LevelHud;
@@ -16,5 +18,9 @@ namespace carpool::tools {
 void TitleByFileName(LevelHud& hud, const std::filesystem::path& file);
 int RunView(int argc, char** argv);
 int RunReport(int argc, char** argv);
+
+// What the level files in `dir` miss of the curve and the lot's cover, as the report lists
+// them ("level 20: covers 34 % of the lot"); empty when every level meets them.
+std::vector<std::string> CurveMisses(const std::filesystem::path& dir);
 
 }  // namespace carpool::tools

@@ -1,12 +1,16 @@
 // The level generator: winnable levels along the curve, reproducible from a seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "board/level_file/level_data.h"
 #include "frame/level_progression/level_manager.h"
 #include "tools/generator.h"
 #include "tools/level_model.h"
+#include "tools/picture_commands.h"
+#include "support/test_world.h"
 
 using namespace carpool;
 using namespace carpool::tools;
@@ -96,4 +100,26 @@ TEST(RandomPlay, AnUnlosableLevelIsAlwaysWonAndTheSeedFixesTheFigure) {
   EXPECT_LT(rate, 1.0) << "a packed lot with five points loses some random games";
   EXPECT_EQ(RandomPlayWinRate(model, 100, 5), rate);
   EXPECT_EQ(RandomPlayWinRate(model, 0, 5), 0.0);
+}
+
+// The shipped set meets the curve and the lot's cover as the report measures them, and the
+// report does see a level out of place: a late level's lot played at level 19 is too hard
+// for its band, and level 4's lot played at level 20 leaves that hard level above both of
+// its plain neighbours.
+TEST(LevelReport, TheShippedLevelsMeetTheCurveAndAMisplacedLevelIsReported) {
+  const auto levels = testing_support::ShippedAssets() / "Levels";
+  const std::vector<std::string> shipped = CurveMisses(levels);
+  EXPECT_TRUE(shipped.empty()) << shipped.size() << " misses, the first: " << shipped.front();
+
+  testing_support::TempDir dir;
+  const std::vector<std::pair<int, int>> placed{{19, 120}, {20, 4}, {21, 21}};  // as which level, which shipped level
+  for (const auto& [as, from] : placed)
+    std::filesystem::copy_file(levels / ("Level " + std::to_string(from) + ".json"), dir.Path() / ("Level " + std::to_string(as) + ".json"));
+  const std::vector<std::string> misses = CurveMisses(dir.Path());
+  auto has = [&](const std::string& start) {
+    return std::any_of(misses.begin(), misses.end(), [&](const std::string& m) { return m.rfind(start, 0) == 0; });
+  };
+  EXPECT_TRUE(has("level 19: random play")) << testing::PrintToString(misses);
+  EXPECT_TRUE(has("level 20: hard but random play wins")) << testing::PrintToString(misses);
+  EXPECT_FALSE(has("level 21")) << testing::PrintToString(misses);
 }
