@@ -152,6 +152,7 @@ namespace {
 struct ReportRow {
   int level = 0;
   int vehicles = 0, colours = 0, garages = 0, passengers = 0;
+  int waitingGarages = 0;  // garages whose mouth a lot vehicle blocks at the start
   double coverage = 0;
   SolveResult result;
   double randomWin = 0;
@@ -207,6 +208,10 @@ std::vector<ReportRow> ReportRows(ModelWorld& models, const std::filesystem::pat
       if (std::find(colours.begin(), colours.end(), v.colour) == colours.end()) colours.push_back(v.colour);
     row.colours = static_cast<int>(colours.size());
     row.garages = static_cast<int>(model.garages.size());
+    for (const ModelGarage& g : model.garages) {
+      const auto& blockers = g.clearance.empty() ? std::vector<int>{} : g.clearance.back();
+      if (std::any_of(blockers.begin(), blockers.end(), [&](int v) { return v < model.lotVehicleCount; })) ++row.waitingGarages;
+    }
     row.passengers = static_cast<int>(model.passengers.size());
     row.coverage = LotCoverage(*text);
     row.result = Solve(model);
@@ -246,10 +251,10 @@ int RunReport(int argc, char** argv) {
   }
   ModelWorld models;
   std::vector<ReportRow> rows = ReportRows(models, input);
-  std::printf("level  hard  vehicles  colours  garages  cover  passengers  solvable  states  dead-ends  random-win  target\n");
+  std::printf("level  hard  vehicles  colours  garages  waiting  cover  passengers  solvable  states  dead-ends  random-win  target\n");
   for (const ReportRow& r : rows)
-    std::printf("%5d  %4s  %8d  %7d  %7d  %4.0f%%  %10d  %8s  %6zu  %9.2f  %9.0f%%  %5.0f%%\n", r.level,
-                LevelManager::IsHardLevelNumber(r.level) ? "yes" : "", r.vehicles, r.colours, r.garages, r.coverage * 100, r.passengers,
+    std::printf("%5d  %4s  %8d  %7d  %7d  %7d  %4.0f%%  %10d  %8s  %6zu  %9.2f  %9.0f%%  %5.0f%%\n", r.level,
+                LevelManager::IsHardLevelNumber(r.level) ? "yes" : "", r.vehicles, r.colours, r.garages, r.waitingGarages, r.coverage * 100, r.passengers,
                 r.result.solvable ? "yes" : "NO", r.result.statesVisited, r.result.deadEndShare, r.randomWin * 100, TargetWinRate(r.level) * 100);
   if (rows.empty()) return 1;
   int missing = 0;
