@@ -721,7 +721,9 @@ std::optional<GeneratedLevel> BestOfAttempts(ModelWorld& world, const LevelPlan&
     // level's band (with room below it for a hard neighbour), a hard level under its neighbours.
     const bool offBand = !plan.Hard() && (g.randomWin < PlainWinFloor(plan.level) || g.randomWin >= band.high);
     const bool aboveNeighbours = plan.Hard() && g.randomWin >= plan.winCeiling;
-    const double misses = (g.coverage < plan.minCoverage ? 1.0 : 0.0) + (offBand ? 1.0 : 0.0) + (aboveNeighbours ? 1.0 : 0.0);
+    // A hard level stays in its band too where its neighbours leave room above the band's floor.
+    const bool underBand = plan.Hard() && g.randomWin < band.low && plan.winCeiling > band.low + 0.03;
+    const double misses = (g.coverage < plan.minCoverage ? 1.0 : 0.0) + (offBand ? 1.0 : 0.0) + (aboveNeighbours ? 1.0 : 0.0) + (underBand ? 1.0 : 0.0);
     return std::abs(g.randomWin - plan.targetWin) + over + 3 * std::max(0.0, plan.coverage - g.coverage) +
            0.01 * std::max(0, plan.colours - colours) + misses;
   };
