@@ -44,6 +44,7 @@
 #include "engine/ui/ui_rect.h"
 #include "frame/level_progression/level_manager.h"
 #include "frame/managers/actions.h"
+#include "frame/managers/analytics_init.h"
 #include "frame/managers/scene_reload.h"
 #include "persistence/save_record/save_data.h"
 #include "tools/level_model.h"
@@ -72,6 +73,8 @@ namespace carpool {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Real seconds a run waits for analytics' start-up check.
+constexpr double kAnalyticsCheckSeconds = 20;
 // A level that careless play loses (the first levels are taught or too easy).
 constexpr int kCarelessLevel = 12;
 
@@ -82,7 +85,12 @@ bool ShowsOnScreen(const engine::Node& node) { return node.ActiveInHierarchy() &
 }  // namespace
 
 AutoPlayer::AutoPlayer(engine::World& world)
-    : world_(world), session_(world) {}
+    : world_(world), session_(world) {
+  // The game steps far faster than real time here: it starts once analytics has checked its
+  // queue, so app events never wait in memory (or come after the banner's) on a busy machine.
+  if (const AnalyticsInit* analytics = world_.Instance<AnalyticsInit>(); analytics && !analytics->WaitForCheck(kAnalyticsCheckSeconds))
+    world_.GetLog().Warning("autoplay: analytics did not finish its start-up check in time; playing on");
+}
 
 bool AutoPlayer::StepUntil(const std::function<bool()>& done, double seconds) {
   return world_.StepUntil(done, FramesOf(seconds), kFrame);

@@ -21,7 +21,8 @@ namespace carpool {
 
 class AutoPlayer {
  public:
-  // The world holds the game scene with its shell.
+  // The world holds the game scene with its shell. Waits (in real time) until analytics has
+  // ended its start-up check.
   explicit AutoPlayer(engine::World& world);
 
   // Steps until `levels` levels were won and the menu has settled; false (with `error`) when

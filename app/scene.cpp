@@ -315,8 +315,7 @@ void ReloadScene(engine::World& world, const SceneSetup& setup) {
 
 // The outside services' backends. The notices' backend is the toast, which the HUD builds.
 void InstallServices(engine::World& world, const SceneSetup& setup) {
-  const ServiceEndpoints endpoints =
-      setup.withShell ? Overlay(setup.endpoints, ReadServiceSettings(setup.persistent, world.GetLog())) : setup.endpoints;
+  const ServiceEndpoints& endpoints = setup.endpoints;
   if (setup.withShell)
     world.Provide<Advertising>(std::make_shared<LocalAdNetwork>(world, setup.ads));
   else
@@ -380,7 +379,13 @@ void BuildScene(engine::World& world, const SceneSetup& given, bool installServi
   auto& storage = world.Service<engine::Storage>();
   if (!storage.IsConfigured()) storage.Configure(given.assets, given.persistent, given.durability);
   SceneSetup setup = given;
-  if (setup.withShell && setup.store.receiptKey.empty()) setup.store.receiptKey = ReadReceiptKey(world, setup.persistent);
+  // The player's services.json is read once, for the services' addresses and the store's
+  // key; a scene built again keeps what this start read.
+  if (setup.withShell && installServices) {
+    const ServiceSettings settings = ReadServiceSettings(setup.persistent, world.GetLog());
+    setup.endpoints = Overlay(setup.endpoints, settings.endpoints);
+    if (setup.store.receiptKey.empty()) setup.store.receiptKey = ReceiptKey(world, settings);
+  }
   auto& assets = world.Provide(std::make_shared<SceneAssets>());
   if (installServices) InstallServices(world, setup);
   // Once on in a run, the debug tools stay on in the scenes built again.

@@ -33,8 +33,8 @@ struct SceneSetup {
   bool withShell = false;
   // Sound through the audio device (the game itself); tools and tests play to no device.
   bool audioDevice = false;
-  // The services' addresses given on the command line; "services.json" in the player's
-  // folder fills in the rest (with the shell only).
+  // The services' addresses given on the command line; when the game scene is built,
+  // "services.json" in the player's folder fills in the rest (with the shell only).
   ServiceEndpoints endpoints{};
   // How the player's folder is written, when the scene configures it: a scratch folder of
   // the tools keeps its preferences in memory and flushes nothing.
@@ -61,8 +61,9 @@ std::filesystem::path ResolveAssetsFolder(const std::filesystem::path& given);
 bool HoldsShippedData(const std::filesystem::path& assets, std::string& why);
 
 // Hands the world the outside services' backends: null ones, except that the whole game
-// keeps its analytics events in the player's folder and, with addresses, sends them and
-// fetches the remote configuration; the sound opens the audio device when the setup asks.
+// keeps its analytics events in the player's folder and, with the setup's addresses, sends
+// them and fetches the remote configuration; the sound opens the audio device when the setup
+// asks.
 void InstallServices(engine::World& world, const SceneSetup& setup = {});
 
 // Configures storage (unless done already) and builds the scene in `world`. Its single parts

@@ -18,15 +18,16 @@ std::string ReadText(const std::filesystem::path& path) { return engine::ReadReg
 
 }  // namespace
 
-ServiceEndpoints ReadServiceSettings(const std::filesystem::path& folder, engine::Log& log) {
-  ServiceEndpoints endpoints;
+ServiceSettings ReadServiceSettings(const std::filesystem::path& folder, engine::Log& log) {
+  ServiceSettings settings;
+  ServiceEndpoints& endpoints = settings.endpoints;
   const std::filesystem::path path = folder / kServiceSettingsFile;
   std::error_code ec;
-  if (folder.empty() || !std::filesystem::is_regular_file(path, ec)) return endpoints;
+  if (folder.empty() || !std::filesystem::is_regular_file(path, ec)) return settings;
   const auto json = engine::ParseJson(ReadText(path));
   if (!json || !json->is_object()) {
     log.Warning(std::string(kServiceSettingsFile) + " is not a JSON object; it is ignored");
-    return endpoints;
+    return settings;
   }
   auto take = [&](const char* key, std::string& out) {
     const auto it = json->find(key);
@@ -42,15 +43,13 @@ ServiceEndpoints ReadServiceSettings(const std::filesystem::path& folder, engine
   take("privacy_policy_url", endpoints.privacyPolicyUrl);
   if (const auto it = json->find("account_test_device_id"); it != json->end() && it->is_string())
     endpoints.accountTestDeviceId = it->get<std::string>();
-  return endpoints;
+  if (const auto it = json->find("store_receipt_key"); it != json->end() && it->is_string())
+    settings.storeReceiptKey = it->get<std::string>();
+  return settings;
 }
 
-std::string ReadReceiptKey(engine::World& world, const std::filesystem::path& persistent) {
-  std::error_code ec;
-  if (const auto path = persistent / kServiceSettingsFile; !persistent.empty() && std::filesystem::is_regular_file(path, ec))
-    if (const auto json = engine::ParseJson(ReadText(path)); json && json->is_object())
-      if (const auto it = json->find("store_receipt_key"); it != json->end() && it->is_string() && !it->get<std::string>().empty())
-        return it->get<std::string>();
+std::string ReceiptKey(engine::World& world, const ServiceSettings& settings) {
+  if (!settings.storeReceiptKey.empty()) return settings.storeReceiptKey;
   std::string key;
   if (const auto text = world.Service<engine::Storage>().Assets().ReadText("data/StoreSettings.json"))
     if (const auto json = engine::ParseJson(*text); json && json->is_object()) engine::ReadMember(*json, "receiptKey", key);

@@ -23,18 +23,24 @@ struct ServiceEndpoints {
 
 inline constexpr const char* kServiceSettingsFile = "services.json";
 
+// What the player's folder's "services.json" sets, read once at start-up for all its users.
+struct ServiceSettings {
+  ServiceEndpoints endpoints;
+  std::string storeReceiptKey;  // empty: the shipped one
+};
+
 // {"analytics_url": "https://...", "remote_config_url": "https://...", "account_url": "https://...",
-// "privacy_policy_url": "https://...", "account_test_device_id": "..."} in `folder`, when there;
-// a member that is not an http or https address is left out with a log line (that does not
-// repeat it: addresses may carry keys).
-ServiceEndpoints ReadServiceSettings(const std::filesystem::path& folder, engine::Log& log);
+// "privacy_policy_url": "https://...", "account_test_device_id": "...", "store_receipt_key": "..."}
+// in `folder`, when there; an address member that is not an http or https address is left out
+// with a log line (that does not repeat it: addresses may carry keys).
+ServiceSettings ReadServiceSettings(const std::filesystem::path& folder, engine::Log& log);
 // `given`'s addresses where set, else `fallback`'s.
 ServiceEndpoints Overlay(const ServiceEndpoints& given, const ServiceEndpoints& fallback);
 
-// The key the local store signs its receipts with and the shop checks them with: the player's
-// folder's "services.json" member "store_receipt_key" when set, else the shipped setting
-// "receiptKey" of "data/StoreSettings.json". Never logged.
-std::string ReadReceiptKey(engine::World& world, const std::filesystem::path& persistent);
+// The key the local store signs its receipts with and the shop checks them with: the
+// settings' "store_receipt_key" when set, else the shipped setting "receiptKey" of
+// "data/StoreSettings.json". Never logged.
+std::string ReceiptKey(engine::World& world, const ServiceSettings& settings);
 
 // `carpool --events`: the queued analytics events of the player's folder, one JSON object a
 // line, oldest first. Returns the exit code.

@@ -182,12 +182,15 @@ EMSCRIPTEN_KEEPALIVE const char* carpool_web_probe() {
 }
 
 // For the browser test only: one request through the game's WebClient (a POST when `body` is
-// not empty, with two headers); carpool_web_answer then tells what came back.
-EMSCRIPTEN_KEEPALIVE void carpool_web_request(const char* url, const char* body) {
+// not empty, with two headers; a connect time-out and an answer limit when above 0);
+// carpool_web_answer then tells what came back.
+EMSCRIPTEN_KEEPALIVE void carpool_web_request(const char* url, const char* body, int connectTimeoutSeconds, int maxAnswerBytes) {
   if (!g_game || !g_game->world) return;
   g_game->answer.clear();
   engine::WebRequest request;
   request.url = url;
+  if (connectTimeoutSeconds > 0) request.connectTimeoutSeconds = connectTimeoutSeconds;
+  if (maxAnswerBytes > 0) request.maxAnswerBytes = static_cast<size_t>(maxAnswerBytes);
   if (body && *body) {
     request.method = engine::WebRequest::Method::Post;
     request.body = body;

@@ -1,5 +1,6 @@
 // The interface's cost per frame: laying out and listing what the main menu and the won
-// panel draw (the whole shell is in the scene), and a frame of the game with the shell.
+// panel draw (the whole shell is in the scene), a frame of the game with the shell, and the
+// booster bar's look at the boosters in a level.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +12,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/draw_list.h"
 #include "ui/hud/level_hud.h"
+#include "ui/panels/ui_manager.h"
+#include "ui/screens/boosters_bar.h"
+#include "ui/screens/main_menu_ui.h"
 
 namespace {
 
@@ -54,6 +58,17 @@ void BM_MenuFrame(benchmark::State& state) {
   for (auto _ : state) game.world->Step(1.0f / 60.0f);
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
+
+// The booster bar's per-frame look at the boosters during a level (level 3: the bar is up),
+// with nothing changing: its badges, prices and offer as they stand.
+void BM_BoosterBarUpdate(benchmark::State& state) {
+  ShellGame game(2);
+  game.player->Press(carpool::Screen<carpool::MainMenuUI>(*game.world).playButton);
+  game.player->WaitForBoard();
+  carpool::BoostersView& view = *carpool::Screen<carpool::BottomBoostersUi>(*game.world).view;
+  for (auto _ : state) view.Update(1.0f / 60.0f);
+}
+BENCHMARK(BM_BoosterBarUpdate)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

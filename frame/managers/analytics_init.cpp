@@ -1,5 +1,8 @@
 #include "frame/managers/analytics_init.h"
 
+#include <chrono>
+#include <thread>
+
 #include <fmt/format.h>
 
 #include "engine/core/world.h"
@@ -66,6 +69,16 @@ void AnalyticsInit::OnCheckEnded() {
 }
 
 bool AnalyticsInit::IsReady() const { return GetWorld().Service<AnalyticsReadiness>().IsReady(); }
+
+bool AnalyticsInit::WaitForCheck(double seconds) const {
+  const AnalyticsReadiness& readiness = GetWorld().Service<AnalyticsReadiness>();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+  while (!readiness.FlagSet() && !Failed()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 void AnalyticsInit::LogEvent(const std::string& str) {
   if (IsReady()) {

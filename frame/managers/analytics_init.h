@@ -22,6 +22,10 @@ class AnalyticsInit : public engine::Component {
   // first "play_Scene" is not lost) and goes out, in order, once it is.
   void LogEvent(const std::string& str);
   bool IsReady() const;
+  // Waits, for at most `seconds` of real time, until the dependency check has ended; true
+  // when it has. A run stepped faster than real time waits for it before its first frame, so
+  // that the order of the first events does not depend on how busy the machine is.
+  bool WaitForCheck(double seconds) const;
   // Whether the dependency check has ended badly.
   bool Failed() const { return failedStatus_.load() >= 0; }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -142,9 +143,14 @@ TEST(DeviceClockTest, SetAndAdvanceFreezeTheClock) {
 
 TEST(DeviceClockTest, FreeClockFollowsTheSystemClock) {
   DeviceClock clock;
-  const auto before = static_cast<double>(std::time(nullptr));
+  // Whole seconds of the same clock: std::time reads a coarser one, which can still show the
+  // second before just after a second has turned.
+  auto wholeSeconds = [] {
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+  };
+  const double before = wholeSeconds();
   const double now = clock.UtcNow().ToUnixSeconds();
-  const auto after = static_cast<double>(std::time(nullptr));
+  const double after = wholeSeconds();
   EXPECT_GE(now, before);
   EXPECT_LT(now, after + 1);
   // Advancing a free clock fixes it one span past now.

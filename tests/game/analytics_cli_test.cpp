@@ -116,10 +116,12 @@ class Collector {
     server_.Start();
   }
   std::string Url() const { return server_.Url("/collect?key=SECRET-KEY-42"); }
-  // Before answering request `number` (from 1), kill the game with SIGKILL.
-  void KillOnRequest(int number, pid_t* game) {
+  // Before answering the first batch that carries the progression event `status name`, kill
+  // the game with SIGKILL, once: that batch is in flight, the earlier ones are acknowledged.
+  void KillOnEvent(const std::string& status, const std::string& name, pid_t* game) {
     std::lock_guard lock(mutex_);
-    killOn_ = number;
+    killStatus_ = status;
+    killName_ = name;
     game_ = game;
   }
   std::vector<AnalyticsEvent> Acknowledged() const {
@@ -134,23 +136,29 @@ class Collector {
     std::lock_guard lock(mutex_);
     const int number = ++requests_;
     keyArrived_ = keyArrived_ || req.get_param_value("key") == "SECRET-KEY-42";
-    if (number == killOn_ && game_ && *game_ > 0) {
-      kill(*game_, SIGKILL);
-      res.status = 500;
-      return;
-    }
     if (number <= static_cast<int>(script_.size()) && script_[number - 1] != 200) {
       res.status = script_[number - 1];
       return;
     }
     const auto body = engine::ParseJson(req.body);
-    engine::Json accepted = engine::Json::array();
+    std::vector<AnalyticsEvent> batch;
     if (body && body->contains("events"))
       for (const auto& item : (*body)["events"])
-        if (auto event = carpool::EventFromJson(item)) {
-          accepted.push_back(event->id);
-          acknowledged_.push_back(*event);
-        }
+        if (auto event = carpool::EventFromJson(item)) batch.push_back(*event);
+    const bool killer = std::any_of(batch.begin(), batch.end(), [&](const AnalyticsEvent& e) {
+      return !killName_.empty() && e.service == "progression" && e.status == killStatus_ && e.name == killName_;
+    });
+    if (killer && game_ && *game_ > 0) {
+      kill(*game_, SIGKILL);
+      killName_.clear();  // once: the next run resends the batch
+      res.status = 500;
+      return;
+    }
+    engine::Json accepted = engine::Json::array();
+    for (const AnalyticsEvent& event : batch) {
+      accepted.push_back(event.id);
+      acknowledged_.push_back(event);
+    }
     res.set_content(engine::CompactJson(engine::Json{{"accepted", accepted}}), "application/json");
   }
 
@@ -160,7 +168,7 @@ class Collector {
   std::vector<AnalyticsEvent> acknowledged_;
   std::atomic<int> requests_{0};
   std::atomic<bool> keyArrived_{false};
-  int killOn_ = 0;
+  std::string killStatus_, killName_;
   pid_t* game_ = nullptr;
 };
 
@@ -212,7 +220,10 @@ TEST(AnalyticsCli, AGameKilledMidRunLosesNothingAndResendsNothingAcknowledged) {
   TempDir dir;
   Collector collector;
   pid_t game = 0;
-  collector.KillOnRequest(3, &game);
+  // The kill comes once the last level's report is queued: a kill between a won level's save
+  // and its report would lose the report whatever the queue does, and the moment a request
+  // arrives depends on the machine's load.
+  collector.KillOnEvent("complete", "Level_3", &game);
   game = Start(dir, {"--headless", "--autoplay", "3", "--analytics-url", collector.Url()});
   const GameRun killed = Finish(dir, game);
   ASSERT_EQ(killed.signal, SIGKILL) << "the collector killed the game mid-run: " << killed.out << killed.err;

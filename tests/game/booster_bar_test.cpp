@@ -2,6 +2,8 @@
 // of the player's record, and its offer sells with the player's coins.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "boosters/boosters_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -116,4 +118,38 @@ TEST(BoosterBar, BadgesShowTheRecordsStockAndTheOfferSellsForTheWalletsCoins) {
   game.player->Wait(0.1);
   EXPECT_FALSE(sort.popupView->ActiveInHierarchy());
   EXPECT_TRUE(game.player->Reachable(shuffle.boosterButton));
+}
+
+// The bar redraws only what changed, so whatever changes the stock or a price (the shop, the
+// record, a new tuning) shows in the next frame; the same counts keep the same look.
+TEST(BoosterBar, AStockOrPriceChangedFromOutsideShowsInTheNextFrame) {
+  TempDir dir;
+  BarGame game(dir, 3, {0, 3, 0}, 0);
+  game.StartLevel(3);
+  BoostersUiView& shuffle = game.View(BoosterType::BusShuffle);
+  BoostersUiView& vip = game.View(BoosterType::VipSpace);
+  BoostersUiView& sort = game.View(BoosterType::PassengerSort);
+  auto& system = game.world->Require<BoostersSystem>();
+  auto& stock = SaveData::Instance(*game.world).BoostersAmount;
+  EXPECT_EQ(vip.boosterAmountText->Text(), "3");
+  EXPECT_EQ(sort.priceText->Text(), "90");
+
+  const struct {
+    std::array<int, 3> stock;
+    float sortPrice;
+  } steps[] = {{{4, 3, 0}, 90}, {{4, 0, 0}, 90}, {{4, 0, 0}, 75.5f}, {{0, 0, 2}, 75.5f}, {{0, 0, 2}, 200}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(::testing::PrintToString(step.stock) + " at " + std::to_string(step.sortPrice));
+    stock = step.stock;
+    system.purchasePrice[static_cast<size_t>(BoosterType::PassengerSort)] = step.sortPrice;
+    game.world->Step(1.0f / 60.0f);
+    for (BoostersUiView* ui : {&shuffle, &vip, &sort}) {
+      const int amount = step.stock[static_cast<size_t>(ui->boosterType)];
+      EXPECT_EQ(ui->boosterAmountText->Text(), std::to_string(amount));
+      EXPECT_EQ(ui->amountBadge->ActiveSelf(), amount > 0);
+      EXPECT_EQ(ui->buyObject->ActiveSelf(), amount <= 0);
+    }
+    EXPECT_EQ(sort.priceText->Text(), fmt::format("{:g}", step.sortPrice));
+  }
+  EXPECT_EQ(shuffle.priceText->Text(), "120") << "an unchanged price keeps its text";
 }

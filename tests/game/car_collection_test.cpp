@@ -24,6 +24,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui_animation.h"
 #include "engine/ui/ui_particles.h"
+#include "engine/ui/ui_rect.h"
 #include "frame/managers/actions.h"
 #include "frame/managers/state_events.h"
 #include "support/drawn_frame.h"
@@ -329,4 +330,71 @@ TEST(CarGaragePictures, TheWonCarsShowInTheirPaints) {
   const std::vector<uint8_t> three = picture();
   for (const char* car : {"hatch red", "sedan blue", "van yellow"})
     EXPECT_GT(count(three, car), count(empty, car) + 400) << car << " is not to be seen";
+}
+
+// The won panel shows the car the level was filling towards: the garage's next car, the one
+// after it on the next win; with no car to win the bus stands in.
+TEST(CarCollectionGame, TheWonPanelShowsTheCarJustWonAndTheBusWhenThereIsNone) {
+  TempDir dir;
+  GarageGame game(dir);
+  const Garages& garage = *game.Cars().GarageAt(0);
+  std::vector<std::string> shown;
+  std::vector<bool> busShown;
+  auto record = [&](const std::string&) {
+    shown.push_back(game.Complete().ShownCar());
+    busShown.push_back(game.Complete().standInCar->ActiveSelf());
+  };
+  std::string error;
+  ASSERT_TRUE(game.player->Play(2, record, &error)) << error;
+  EXPECT_EQ(shown, (std::vector<std::string>{garage.carsData[0].carImage, garage.carsData[1].carImage}));
+  EXPECT_EQ(busShown, (std::vector<bool>{false, false}));
+
+  game.Cars().collectionData = {};  // nothing left to win
+  shown.clear();
+  busShown.clear();
+  ASSERT_TRUE(game.player->Play(1, record, &error)) << error;
+  EXPECT_EQ(shown, (std::vector<std::string>{""}));
+  EXPECT_EQ(busShown, (std::vector<bool>{true}));
+}
+
+// Drawn: the red hatchback the level was won for stands on the panel, not the orange bus;
+// without a car to win the bus is back.
+TEST(CarCollectionPictures, TheWonPanelDrawsTheWonCarInItsPaint) {
+  engine::SdlApp::UseOffscreenDriver();
+  // Pixels of the car's holder within a few steps of `paint`.
+  auto count = [](const std::vector<uint8_t>& rgba, const engine::Rect& box, engine::Color paint) {
+    size_t n = 0;
+    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.h); ++y)
+      for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.w); ++x) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * 540 + static_cast<size_t>(x)) * 4];
+        if (std::abs(p[0] - paint.r * 255) < 10 && std::abs(p[1] - paint.g * 255) < 10 && std::abs(p[2] - paint.b * 255) < 10) ++n;
+      }
+    return n;
+  };
+  for (const bool collection : {true, false}) {
+    SCOPED_TRACE(collection ? "a car to win" : "no car to win");
+    TempDir dir;
+    GarageGame game(dir);
+    if (!collection) game.Cars().collectionData = {};
+    game.ToMenu();
+    FrontEnd frontEnd(*game.world);
+    std::string error;
+    ASSERT_TRUE(frontEnd.Open({540, 960}, true, &error)) << error;
+    ASSERT_TRUE(game.player->Press(game.Menu().playButton));
+    ASSERT_TRUE(game.player->WaitForBoard());
+    ASSERT_TRUE(game.player->PlayLevelToTheEnd(&error)) << error;
+    ASSERT_TRUE(game.player->StepUntil([&] { return game.player->Reachable(game.Complete().continueButton); }, 10));
+    game.player->Wait(1);  // the panel stands
+    const std::vector<uint8_t> picture = testing_support::DrawnFrame(frontEnd);
+    const engine::Rect box = game.Complete().carShowImage->GetComponent<engine::UiRect>()->ScreenRect();
+    const size_t red = count(picture, box, car_pictures::ColourOf("hatch red"));
+    const size_t orange = count(picture, box, widgets::palette::kOrange);
+    if (collection) {
+      EXPECT_GT(red, 2000u) << "the won red hatchback is not to be seen";
+      EXPECT_LT(orange, 100u) << "the bus still shows";
+    } else {
+      EXPECT_GT(orange, 2000u) << "the bus is not to be seen";
+      EXPECT_LT(red, 100u);
+    }
+  }
 }

@@ -71,8 +71,10 @@ TEST(Lives, AFullStockReadsFullAndCostsNothing) {
 TEST(Lives, RefillingThreeOfFiveCostsThreeHundredSixtyAndFractionsDoNotCount) {
   Lives poor(3, 359.9);
   EXPECT_EQ(poor.lives->CalculateCoinsRequired(), 360);
+  const BasePanel* before = poor.game->Ui().GetCurrentPanel();
   poor.Refill();
   EXPECT_TRUE(poor.notEnough->ActiveSelf()) << "359.9 coins count as 359";
+  EXPECT_EQ(poor.game->Ui().GetCurrentPanel(), before) << "the label is all: no shop opens";
   EXPECT_EQ(SaveData::Instance(*poor.world).CurrentLives, 3);
   EXPECT_DOUBLE_EQ(poor.coins->totalCoins.value, 359.9);
   poor.world->StepFrames(100);

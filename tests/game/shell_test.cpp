@@ -286,6 +286,34 @@ TEST(GameShell, GivingUpOnLevelTwelveTitlesThePanelAndANewTryNeedsALife) {
   EXPECT_EQ(game.Levels().currentMajorLevel, 12);
 }
 
+// The warning's two ways to the failed panel: "Give Up" counts a long level as a hard one for
+// the difficulty tuning, the cross does not; both lose the level's dragons and end its play.
+TEST(GameShell, TheWarningsCrossLeadsToTheFailedPanelWithoutCountingTheLevelAsHard) {
+  for (const bool cross : {true, false}) {
+    SCOPED_TRACE(cross ? "the cross" : "Give Up");
+    TempDir dir;
+    Game game(dir, AtLevel(12));
+    game.StartLevel();
+    game.Seconds(61);  // long enough for a failure to count as a hard level
+    game.LoseToTheOffer();
+    LevelFail& fail = game.Fail();
+    ASSERT_TRUE(game.player->Press(fail.OpenOffer()->decline));
+    ASSERT_EQ(game.Ui().GetCurrentPanel(), fail.LoseDragonsProgress);
+    const int hardBefore = SaveData::Instance(*game.world).BigFailIndex;
+    ASSERT_TRUE(game.player->Press(cross ? fail.warningClose : fail.giveUpButton));
+    EXPECT_EQ(game.Ui().GetCurrentPanel(), fail.failedView);
+    EXPECT_EQ(fail.failLevelNoText->Text(), "Level 12 Failed!");
+    EXPECT_EQ(SaveData::Instance(*game.world).BigFailIndex, hardBefore + (cross ? 0 : 1));
+    if (cross) {
+      EXPECT_FALSE(game.Levels().isInGamePlay);
+    }
+    // Either way a new try starts the level again.
+    ASSERT_TRUE(game.player->Press(fail.tryAgainButton));
+    ASSERT_TRUE(game.player->WaitForBoard());
+    EXPECT_EQ(game.Levels().currentMajorLevel, 12);
+  }
+}
+
 // A tap on a panel's button is the panel's, even when the board it reveals has a vehicle under the finger.
 TEST(GameShell, TheTapOnTryAgainDoesNotAlsoTapTheNewBoard) {
   TempDir dir;

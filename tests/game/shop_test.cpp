@@ -303,9 +303,12 @@ TEST(ShopPanel, FreeCoinsAskAgainAfterAVideoThatDidNotPay) {
 TEST(StoreSettings, TheReceiptKeyComesFromTheSettingsAndThePlayersFolderWins) {
   TempDir dir;
   auto world = testing_support::MakeWorld(dir.Path());
-  EXPECT_EQ(carpool::ReadReceiptKey(*world, dir.Path()), "carpool-local-store-key") << "the shipped setting";
+  auto key = [&] { return carpool::ReceiptKey(*world, carpool::ReadServiceSettings(dir.Path(), world->GetLog())); };
+  EXPECT_EQ(key(), "carpool-local-store-key") << "the shipped setting";
   testing_support::WriteAll(dir / "services.json", R"({"store_receipt_key": "the studio's own key"})");
-  EXPECT_EQ(carpool::ReadReceiptKey(*world, dir.Path()), "the studio's own key");
+  EXPECT_EQ(key(), "the studio's own key");
+  testing_support::WriteAll(dir / "services.json", R"({"store_receipt_key": ""})");
+  EXPECT_EQ(key(), "carpool-local-store-key") << "an empty key is no key";
 }
 
 namespace {

@@ -7,7 +7,7 @@
 // Prints "web: ..." lines with the figures measured, then "N passed, N failed".
 import { mkdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { serve } from './serve.mjs';
+import { serve, endless } from './serve.mjs';
 
 // playwright-core lives in the web cache (scripts/web puts it there; NODE_PATH names it).
 const { chromium } = createRequire(import.meta.url)('playwright-core');
@@ -164,15 +164,16 @@ try {
     }
   }
   // Web requests go through the browser's fetch; the answer comes back in a later frame.
-  const ask = (url, body) => page.evaluate(async ([url, body]) => {
-    Module.ccall('carpool_web_request', null, ['string', 'string'], [url, body]);
+  // `connect` (seconds) and `most` (bytes) set the request's connect time-out and answer limit.
+  const ask = (url, body, connect = 0, most = 0) => page.evaluate(async ([url, body, connect, most]) => {
+    Module.ccall('carpool_web_request', null, ['string', 'string', 'number', 'number'], [url, body, connect, most]);
     for (let i = 0; i < 50; i++) {
       const answer = UTF8ToString(Module._carpool_web_answer());
       if (answer) return JSON.parse(answer);
       await new Promise((r) => setTimeout(r, 100));
     }
     return null;
-  }, [url, body]);
+  }, [url, body, connect, most]);
   const base = `http://127.0.0.1:${server.address().port}`;
   const posted = await ask(`${base}/echo`, '{"level":2}');
   check('a POST reaches the server with its body and headers and its answer comes back',
@@ -181,6 +182,19 @@ try {
   const got = await ask(`${base}/manifest.webmanifest`, '');
   check('a GET brings back the whole file', got && got.status === 200 && got.transferred &&
     JSON.parse(got.body).short_name === 'Carpool', JSON.stringify(got).slice(0, 200));
+  // An answer that never ends is cut off once past its limit, and the browser stops taking it.
+  const cut = await ask(`${base}/endless`, '', 0, 100000);
+  await new Promise((r) => setTimeout(r, 200));
+  check('an endless answer fails once it is past its limit, while it arrives',
+    cut && !cut.transferred && cut.error.includes('longer than 100000') && endless.closed && endless.sent < 1000000,
+    JSON.stringify(cut) + ` sent ${endless.sent}, closed ${endless.closed}`);
+  // A server that never answers is given up after the connect time-out, long before the whole one.
+  const started = Date.now();
+  const silent = await ask(`${base}/silent`, '', 1, 0);
+  const waited = Date.now() - started;
+  check('a server that never answers is given up after the connect time-out',
+    silent && !silent.transferred && silent.error.includes('connect time-out') && waited < 3000,
+    JSON.stringify(silent) + ` after ${waited} ms`);
   check('the page logged no console errors', problems.length === 0, problems.slice(0, 5).join(' | '));
 } catch (e) {
   check('the browser test ran to its end', false, String(e));

@@ -1,5 +1,6 @@
 // A static file server for build/web on 127.0.0.1: `node serve.mjs FOLDER PORT` (port 0: any
-// free one; the line "serving http://127.0.0.1:PORT/" says which).
+// free one; the line "serving http://127.0.0.1:PORT/" says which), with a few routes of its own
+// for the browser test's web requests.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, sep } from 'node:path';
@@ -9,6 +10,9 @@ const types = {
   '.data': 'application/octet-stream', '.svg': 'image/svg+xml', '.png': 'image/png',
   '.webmanifest': 'application/manifest+json', '.json': 'application/json',
 };
+
+// What /endless has sent, and whether its client went away.
+export const endless = { sent: 0, closed: false };
 
 export function serve(folder, port = 0) {
   const root = normalize(folder) + sep;
@@ -24,6 +28,18 @@ export function serve(folder, port = 0) {
       });
       return;
     }
+    // /endless sends 16 KiB every 20 ms until the client goes; endless.sent says how much went.
+    if (path === '/endless') {
+      response.writeHead(200, { 'Content-Type': 'application/octet-stream' });
+      endless.sent = 0;
+      const chunk = Buffer.alloc(16 * 1024, 120);
+      const timer = setInterval(() => { response.write(chunk); endless.sent += chunk.length; }, 20);
+      request.on('close', () => { clearInterval(timer); endless.closed = true; });
+      response.on('close', () => { clearInterval(timer); endless.closed = true; });
+      return;
+    }
+    // /silent never answers.
+    if (path === '/silent') return;
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
     if (!file.startsWith(root)) { response.writeHead(403).end(); return; }
     try {

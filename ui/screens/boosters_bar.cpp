@@ -92,11 +92,17 @@ void BoostersView::Refresh() {
   if (!system) return;
   const std::optional<BoosterType> offer = system->OpenOffer();
   for (BoostersUiView& ui : boostersUiViews) {
-    const int amount = system->Amount(ui.boosterType);
-    ui.amountBadge->SetActive(amount > 0);
-    ui.buyObject->SetActive(amount <= 0);
-    ui.boosterAmountText->SetText(std::to_string(amount));
-    ui.priceText->SetText(fmt::format("{:g}", system->Price(ui.boosterType)));
+    // The texts are made again only when what they show has changed.
+    if (const int amount = system->Amount(ui.boosterType); amount != ui.shownAmount) {
+      ui.shownAmount = amount;
+      ui.amountBadge->SetActive(amount > 0);
+      ui.buyObject->SetActive(amount <= 0);
+      ui.boosterAmountText->SetText(std::to_string(amount));
+    }
+    if (const float price = system->Price(ui.boosterType); price != ui.shownPrice) {
+      ui.shownPrice = price;
+      ui.priceText->SetText(fmt::format("{:g}", price));
+    }
     const bool open = offer == ui.boosterType;
     if (open && !ui.popupView->ActiveSelf()) {
       ui.popupView->SetActive(true);

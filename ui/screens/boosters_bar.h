@@ -2,8 +2,9 @@
 // The booster bar under the board: a button per booster with its stock badge (or a "+"
 // when there is none to use), the purchase offer that opens when the stock is empty, and
 // the bar's coming and going with the level. The views show the boosters' state and pass
-// the presses on; they keep no state of their own.
+// the presses on; they keep only what they show, to redraw it when the state differs.
 #include <array>
+#include <optional>
 
 #include "frame/shared_types/booster_type.h"
 #include "ui/panels/base_panel.h"
@@ -32,6 +33,9 @@ struct BoostersUiView {
   engine::Node* amountBadge = nullptr;  // the parent of the amount label
   engine::Node* buyObject = nullptr;    // shown while the stock is empty
   engine::Label* priceText = nullptr;
+  // What the badge and the price show now; empty until first shown.
+  std::optional<int> shownAmount;
+  std::optional<float> shownPrice;
 };
 
 class BoostersView : public engine::Component {

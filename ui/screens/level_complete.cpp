@@ -22,6 +22,7 @@
 #include "ui/screens/interface_clips.h"
 #include "ui/screens/moving_star.h"
 #include "ui/screens/top_bar.h"
+#include "ui/widgets/car_pictures.h"
 #include "ui/widgets/widgets.h"
 
 namespace carpool {
@@ -32,6 +33,9 @@ using engine::Vec2;
 namespace palette = widgets::palette;
 
 using widgets::kCentre;
+
+// Where the car stands in its holder.
+const widgets::Place kCarPlace{{0.5f, 0.5f}, {0, 0}, {500, 230}};
 
 // Keeps a rect centred on another one, on a layer of its own (the star's glow on the star counter).
 class FollowTarget : public engine::Component {
@@ -65,7 +69,8 @@ void LevelComplete::Build(const ScreenContext& context) {
 
   widgets::Shape(widgets::Box(world, card, "Glow", {{0.5f, 0}, {0, 170}, {640, 420}, {0.5f, 0}}), {1, 0.93f, 0.70f, 1}, 200);
   complete.carShowImage = widgets::Box(world, card, "CarShow", {{0.5f, 0}, {0, 240}, {520, 260}, {0.5f, 0}});
-  widgets::DrawnVehicle(world, complete.carShowImage, "Car", {{0.5f, 0.5f}, {0, 0}, {500, 230}}, palette::kOrange);
+  // The bus stands in when no car is being won (a level played alone, a full collection).
+  complete.standInCar = widgets::DrawnVehicle(world, complete.carShowImage, "Car", kCarPlace, palette::kOrange);
   complete.carShowImage->SetActive(false);
 
   Node* rewardRow = widgets::Box(world, card, "Reward", {{0.5f, 0}, {0, 640}, {420, 120}, {0.5f, 0}});
@@ -136,7 +141,27 @@ void LevelComplete::ShowLevelComplete() {
   ui.OpenPopup(this);
   ui.HideBottomBoosters();
   GetWorld().Service<Sound>().Play(SoundName::WinSound);
-  if (carShowImage) carShowImage->SetActive(true);
+  if (carShowImage) {
+    ShowWonCar();
+    carShowImage->SetActive(true);
+  }
+}
+
+// The car of the collection this level filled, as the level's progress showed it; it joins
+// the garage only when the panel closes, so it is still the collection's next car here.
+void LevelComplete::ShowWonCar() {
+  if (wonCar_) {
+    wonCar_->Destroy();
+    wonCar_ = nullptr;
+  }
+  shownCar_.clear();
+  const CarCollectionManager* cars = CarCollectionManager::Instance(GetWorld());
+  const CarsData* won = cars ? cars->NextCar() : nullptr;
+  if (won) {
+    wonCar_ = car_pictures::DrawCar(GetWorld(), carShowImage, "WonCar", won->carImage, kCarPlace).root;
+    shownCar_ = won->carImage;
+  }
+  if (standInCar) standInCar->SetActive(!won);
 }
 
 void LevelComplete::PayReward() {

@@ -110,6 +110,9 @@ void LevelFail::Build(const ScreenContext& context) {
   fail.playOnCoinsTexts.push_back(price);
   fail.giveUpButton = &widgets::MakeButton(world, warningCard, "GiveUp", {{0.5f, 1}, {0, -60}, {640, 140}, {0.5f, 1}}, palette::kRed, "Give Up",
                                       60, [&fail] { fail.CloseContinueWithLoosDragons(); });
+  // The cross closes the warning to the failed panel too, but the level is not counted as a
+  // hard one: the player did not choose to give it up.
+  fail.warningClose = &widgets::CloseButton(world, warningCard, [&fail] { fail.CloseLifeWarningView(); });
   fail.LoseDragonsProgress = &warning;
   context.ui.Register(ScreenId::LoseProgress, warning);
 

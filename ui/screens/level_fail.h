@@ -33,6 +33,7 @@ class LevelFail : public BasePanel {
   Offer offers[2];  // the parking-space offer, the sort offer
   engine::Button* warningContinue = nullptr;
   engine::Button* giveUpButton = nullptr;
+  engine::Button* warningClose = nullptr;  // the warning's cross
   engine::Button* tryAgainButton = nullptr;
   engine::Button* menuButton = nullptr;
   // The offer on top of the stack, or nullptr.
