@@ -1,8 +1,10 @@
 #include "app/board_models.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "app/scene_layout.h"
 #include "board/garages/garage_obstacle.h"
@@ -86,10 +88,26 @@ const char* PassengerCoatMesh(engine::World& world, bool outline) {
   const char* name = outline ? "passenger coat outline" : "passenger coat";
   if (!library.Find(name)) {
     constexpr float kLine = 0.04f;
-    library.Register(name, MergedSolids(library,
-                                        {{"cylinder", {0, 0.48f, 0}, {0.34f, 0.42f, 0.3f}},
-                                         {"cylinder", {0, 0.96f, 0.04f}, {0.2f, 0.07f, 0.2f}}},
-                                        outline ? kLine : 0));
+    constexpr float kCoatRadius = 0.17f;
+    auto coat = [&](const std::string& cylinder) {
+      return MergedSolids(library,
+                          {{cylinder.c_str(), {0, 0.48f, 0}, {2 * kCoatRadius, 0.42f, 0.3f}},
+                           {cylinder.c_str(), {0, 0.96f, 0.04f}, {0.2f, 0.07f, 0.2f}}},
+                          outline ? kLine : 0);
+    };
+    engine::Mesh full = coat("cylinder");
+    // The renderer measures the coat by its height; its roundness goes with the body's radius.
+    const Vec3 half = engine::HalfExtents(full);
+    const float perRadius = std::max({half.x, half.y, half.z}) / (kCoatRadius + (outline ? kLine : 0));
+    library.Register(name, std::move(full));
+    for (const int sides : engine::kCoarserSides) {
+      const std::string n = " " + std::to_string(sides);
+      library.Register(std::string(name) + n, coat("cylinder" + n));
+      // Each side of the coat is lit on its own: fewer sides show as wider bands of shade, so a
+      // coarser coat stands in only once its sides are under a pixel and a half wide.
+      const float narrowSides = 1.5f * static_cast<float>(sides) / (2 * 3.14159265f);
+      library.RegisterCoarser(name, std::min(narrowSides, engine::RoundEnoughPixels(sides)) * perRadius, std::string(name) + n);
+    }
   }
   return name;
 }

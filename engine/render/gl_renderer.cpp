@@ -176,7 +176,23 @@ struct UiVertex {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
+  Vec3 halfExtents{0};
+  // Its stand-ins for small sizes (MeshLibrary::CoarserOf): up to how many pixels each is drawn.
+  std::vector<std::pair<float, const GpuMesh*>> coarser;
 };
+
+// The mesh to draw for an item of `model`: the coarsest stand-in that its largest half-extent,
+// measured on screen at its centre, allows. `pixelScale` turns a size at clip w = 1 into pixels.
+const GpuMesh* DetailFor(const GpuMesh& mesh, const Mat4& model, const Mat4& viewProjection, float pixelScale) {
+  const float w = (viewProjection * model[3]).w;
+  if (w <= 0) return &mesh;
+  float extent = 0;
+  for (int axis = 0; axis < 3; ++axis) extent = std::max(extent, glm::length(Vec3(model[axis])) * mesh.halfExtents[axis]);
+  const float pixels = extent * pixelScale / w;
+  for (const auto& [maxPixels, coarser] : mesh.coarser)
+    if (pixels <= maxPixels) return coarser;
+  return &mesh;
+}
 
 // A run of consecutive instances drawn with one call.
 struct Run {
@@ -371,6 +387,12 @@ class GlRenderer final : public RenderBackend {
   std::vector<UiVertex> uiVertices_;
   std::vector<uint8_t> readBack_;
   bool hasFrame_ = false;
+  // A software rasteriser draws nothing until the commands are flushed, then shades the binned
+  // triangles on its threads while the calling thread waits. Flushing every so many triangles
+  // lets those threads rasterise one part of the scene while this one transforms and bins the
+  // next. 0 on a GPU, which starts on its own.
+  size_t handOverTriangles_ = 0;
+  size_t sinceHandOver_ = 0;
 };
 
 bool GlRenderer::Init(int width, int height, std::string* error) {
@@ -387,6 +409,9 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   live_ = true;
   width_ = width;
   height_ = height;
+  // Often enough to keep the threads busy, seldom enough that each hand-over's own cost stays
+  // small: on llvmpipe with two threads, 2 000 to 5 000 did about as well, 1 000 worse.
+  handOverTriangles_ = IsSoftwareRenderer(RendererName()) ? 3000 : 0;
 
   sceneProgram_ = BuildProgram(kSceneVertex, kSceneFragment, error);
   uiProgram_ = BuildProgram(kUiVertex, kUiFragment, error);
@@ -577,6 +602,10 @@ const GpuMesh* GlRenderer::Upload(const std::string& name, const MeshLibrary& li
   }
   glBindVertexArray(0);
   gpu.indexCount = static_cast<GLsizei>(mesh->indices.size());
+  gpu.halfExtents = HalfExtents(*mesh);
+  // References into the map outlive its growth, so `gpu` stays valid.
+  for (const MeshLibrary::Coarser& c : library.CoarserOf(name))
+    if (const GpuMesh* coarser = Upload(c.name, library)) gpu.coarser.emplace_back(c.maxPixels, coarser);
   return &gpu;
 }
 
@@ -638,11 +667,14 @@ void GlRenderer::DrawScene(const FrameData& frame, const DrawItem* backdrop) {
   }
   transparent_.clear();
   const std::vector<DrawItem>& items = *frame.items;
+  const Mat4 viewProjection = frame.projection * frame.view;
+  const float pixelScale = std::abs(frame.projection[1][1]) * static_cast<float>(height_) * 0.5f;
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& item = items[i];
     if (item.color.a <= 0 || &item == backdrop) continue;
     const GpuMesh* mesh = Upload(*item.mesh, *frame.meshes);
     if (!mesh) continue;
+    if (!mesh->coarser.empty()) mesh = DetailFor(*mesh, item.model, viewProjection, pixelScale);
     if (item.color.a < 1) {
       const float depth = (frame.view * item.model[3]).z;
       transparent_.push_back({depth, i, mesh});
@@ -701,6 +733,7 @@ void GlRenderer::DrawScene(const FrameData& frame, const DrawItem* backdrop) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
+  sinceHandOver_ = 0;
   DrawRuns(runs_, 0, opaqueRuns);
   if (runs_.size() > opaqueRuns) {
     glEnable(GL_BLEND);
@@ -721,13 +754,27 @@ void GlRenderer::DrawRuns(const std::vector<Run>& runs, size_t begin, size_t end
     glFrontFace(run.mirrored ? GL_CCW : GL_CW);
     glBindVertexArray(run.mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    const size_t base = run.first * sizeof(Instance);
-    for (GLuint column = 0; column < 4; ++column)
-      glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(base + column * 4 * sizeof(float)));
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
-    glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(run.count));
+    const size_t triangles = static_cast<size_t>(run.mesh->indexCount / 3);
+    for (size_t first = run.first, left = run.count; left > 0;) {
+      // On a software rasteriser, a run only goes as far as the next hand-over.
+      size_t count = left;
+      if (handOverTriangles_ > 0)
+        count = std::clamp((handOverTriangles_ - sinceHandOver_ + triangles - 1) / triangles, size_t{1}, left);
+      const size_t base = first * sizeof(Instance);
+      for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + column * 4 * sizeof(float)));
+      glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+      glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+      first += count;
+      left -= count;
+      sinceHandOver_ += count * triangles;
+      if (handOverTriangles_ > 0 && sinceHandOver_ >= handOverTriangles_) {
+        // The rasteriser's threads start on what has been sent while this thread prepares the rest.
+        glFlush();
+        sinceHandOver_ = 0;
+      }
+    }
   }
 }
 
