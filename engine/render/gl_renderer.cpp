@@ -146,9 +146,10 @@ void main() {
 
 constexpr const char* kFilterFragment = R"(
 uniform sampler2D uScene;
+uniform ivec2 uOrigin;  // where the frame's corner lands in the framebuffer drawn into
 layout(location = 0) out vec4 fragColor;
 void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 p = ivec2(gl_FragCoord.xy) - uOrigin;
   ivec2 last = textureSize(uScene, 0) - 1;
   ivec2 q = min(p + 1, last);
   vec3 c = texelFetch(uScene, p, 0).rgb;
@@ -205,6 +206,12 @@ struct Run {
 // Instances of one mesh, split by whether their transform mirrors.
 struct Batch {
   std::vector<Instance> normal, mirrored;
+};
+
+// A run of interface quads drawn with one call, with the picture it needs bound (0: none).
+struct UiRun {
+  size_t begin, end;
+  GLuint picture;
 };
 
 // A blended item waiting to be drawn back to front.
@@ -333,7 +340,12 @@ class GlRenderer final : public RenderBackend {
   const DrawItem* FindBackdrop(const FrameData& frame, Color& lit) const;
   void DrawScene(const FrameData& frame, const DrawItem* backdrop);
   void DrawRuns(const std::vector<Run>& runs, size_t begin, size_t end);
-  void DrawUi(const UiDrawList& ui);
+  // Uploads the interface's quads for this frame; DrawPreparedUi draws them.
+  void PrepareUi(const UiDrawList* ui);
+  void DrawPreparedUi();
+  // The edge filter over the scene, then the interface, into `framebuffer` with the frame's
+  // bottom-left corner at (x, y).
+  void FinishFiltered(GLuint framebuffer, int x, int y);
   void UpdateAtlas(const GlyphAtlas* atlas);
   // The texture of a picture, uploaded on its first frame; drops those no frame used lately.
   GLuint PictureTexture(const Picture& picture);
@@ -352,6 +364,11 @@ class GlRenderer final : public RenderBackend {
   GLuint resolveFbo_ = 0, resolveRb_ = 0;
   GLuint sceneTexture_ = 0;  // the scene's colour, read by the edge filter
   GLuint filterProgram_ = 0, filterVao_ = 0;
+  GLint uFilterOrigin_ = -1;
+  // With the edge filter, the scene waits in sceneTexture_ until the frame is read back (then it
+  // is filtered into the resolve buffer) or shown (then straight into the window: the filter pass
+  // is the copy the window needs anyway).
+  bool filteredInResolve_ = false;
 
   GLuint sceneProgram_ = 0;
   GLint uView_ = -1, uProjection_ = -1, uSky_ = -1, uEquator_ = -1, uGround_ = -1;
@@ -385,6 +402,7 @@ class GlRenderer final : public RenderBackend {
   std::vector<Run> runs_;
   std::vector<Blended> transparent_;
   std::vector<UiVertex> uiVertices_;
+  std::vector<UiRun> uiRuns_;
   std::vector<uint8_t> readBack_;
   bool hasFrame_ = false;
   // A software rasteriser draws nothing until the commands are flushed, then shades the binned
@@ -437,6 +455,7 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   glGenBuffers(1, &instanceVbo_);
   glUseProgram(filterProgram_);
   glUniform1i(glGetUniformLocation(filterProgram_, "uScene"), 0);
+  uFilterOrigin_ = glGetUniformLocation(filterProgram_, "uOrigin");
   glGenVertexArrays(1, &filterVao_);
 
   // The interface: one vertex buffer refilled per frame, indices grown as needed.
@@ -620,26 +639,37 @@ void GlRenderer::Render(const FrameData& frame) {
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawScene(frame, backdrop);
-  if (edgeFilter_) {
-    // The scene, filtered, into the final buffer; the interface goes on top unfiltered.
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glUseProgram(filterProgram_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneTexture_);
-    glBindVertexArray(filterVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-  }
-  if (frame.ui && !frame.ui->quads.empty()) DrawUi(*frame.ui);
-  if (resolveFbo_ && !edgeFilter_) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  PrepareUi(frame.ui);
+  // With the edge filter the scene waits for ReadPixels or BlitToWindow; the interface goes on
+  // top of the filtered scene, unfiltered.
+  filteredInResolve_ = false;
+  if (!edgeFilter_) {
+    DrawPreparedUi();
+    if (resolveFbo_) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+      glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   hasFrame_ = true;
+}
+
+void GlRenderer::FinishFiltered(GLuint framebuffer, int x, int y) {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(x, y, width_, height_);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glUseProgram(filterProgram_);
+  glUniform2i(uFilterOrigin_, x, y);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneTexture_);
+  glBindVertexArray(filterVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  DrawPreparedUi();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 const DrawItem* GlRenderer::FindBackdrop(const FrameData& frame, Color& lit) const {
@@ -833,7 +863,10 @@ void GlRenderer::ForgetUnusedPictures() {
   }
 }
 
-void GlRenderer::DrawUi(const UiDrawList& ui) {
+void GlRenderer::PrepareUi(const UiDrawList* list) {
+  uiRuns_.clear();
+  if (!list || list->quads.empty()) return;
+  const UiDrawList& ui = *list;
   ++uiFrame_;
   UpdateAtlas(ui.atlas);
   uiVertices_.clear();
@@ -864,6 +897,27 @@ void GlRenderer::DrawUi(const UiDrawList& ui) {
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(UiVertex)), uiVertices_.data(),
                GL_STREAM_DRAW);
+  glBindVertexArray(0);
+  // One draw for each run of quads that needs no other picture bound; solid and atlas
+  // quads join whatever run they fall in.
+  size_t begin = 0;
+  GLuint bound = 0;
+  for (size_t i = 0; i < quads; ++i) {
+    const Picture* picture = ui.quads[i].picture;
+    if (!picture) continue;
+    const GLuint texture = PictureTexture(*picture);
+    if (texture == bound) continue;
+    if (bound && i > begin) uiRuns_.push_back({begin, i, bound});
+    if (bound) begin = i;
+    bound = texture;
+  }
+  uiRuns_.push_back({begin, quads, bound});
+  ForgetUnusedPictures();
+}
+
+void GlRenderer::DrawPreparedUi() {
+  if (uiRuns_.empty()) return;
+  glBindVertexArray(uiVao_);
   glUseProgram(uiProgram_);
   glUniform2f(uScreen_, static_cast<float>(width_), static_cast<float>(height_));
   glActiveTexture(GL_TEXTURE0);
@@ -872,33 +926,25 @@ void GlRenderer::DrawUi(const UiDrawList& ui) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  // One draw for each run of quads that needs no other picture bound; solid and atlas
-  // quads join whatever run they fall in.
-  size_t begin = 0;
-  const Picture* bound = nullptr;
-  auto flush = [&](size_t end) {
-    if (end > begin)
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - begin) * 6), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(begin * 6 * sizeof(uint32_t)));
-    begin = end;
-  };
-  for (size_t i = 0; i < quads; ++i) {
-    const Picture* picture = ui.quads[i].picture;
-    if (!picture || picture == bound) continue;
-    if (bound) flush(i);
-    bound = picture;
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, PictureTexture(*picture));
-    glActiveTexture(GL_TEXTURE0);
+  for (const UiRun& run : uiRuns_) {
+    if (run.picture) {
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, run.picture);
+      glActiveTexture(GL_TEXTURE0);
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((run.end - run.begin) * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(run.begin * 6 * sizeof(uint32_t)));
   }
-  flush(quads);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
-  ForgetUnusedPictures();
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!live_ || !hasFrame_) return false;
+  if (edgeFilter_ && !filteredInResolve_) {
+    FinishFiltered(resolveFbo_, 0, 0);
+    filteredInResolve_ = true;
+  }
   const size_t row = static_cast<size_t>(width_) * 4;
   // Kept across frames: a frame's worth of bytes is not allocated and zeroed every time.
   readBack_.resize(row * static_cast<size_t>(height_));
@@ -930,8 +976,22 @@ void GlRenderer::BlitToWindow(int x, int y, int w, int h, int windowWidth, int w
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, windowWidth, windowHeight);
   glDisable(GL_SCISSOR_TEST);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  // Black bars only where the frame leaves some of the window.
+  if (x > 0 || y > 0 || x + w < windowWidth || y + h < windowHeight) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  if (edgeFilter_ && !filteredInResolve_) {
+    // Shown at its own size, the filter pass draws the frame straight into the window.
+    if (w == width_ && h == height_) {
+      FinishFiltered(0, x, y);
+      return;
+    }
+    FinishFiltered(resolveFbo_, 0, 0);
+    filteredInResolve_ = true;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, FinalFramebuffer());
   glBlitFramebuffer(0, 0, width_, height_, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

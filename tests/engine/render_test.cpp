@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <epoxy/gl.h>
+
 #include "engine/core/world.h"
 #include "engine/platform/sdl_app.h"
 #include "engine/render/animator.h"
@@ -661,6 +663,68 @@ TEST_F(RenderGl, ManyInstancesOfALargeMeshEachShowInTheirOwnPlaceAndColour) {
     }
   Draw();
   for (size_t i = 0; i < places.size(); ++i) EXPECT_TRUE(Around(places[i], tests[(i + 1) % 3])) << "instance " << i;
+}
+
+TEST_F(RenderGl, TheWindowShowsTheSameSmoothedFrameAsIsReadBack) {
+  // With the edge filter, the frame shown at its own size is filtered straight into the window;
+  // read back, it is filtered into a buffer of its own. Both must be the same picture.
+  Node* cube = AddShape("cube", Vec3(0, 0, 0), {1, 1, 1, 1}, Vec3(1.6f));
+  cube->SetLocalRotation(engine::EulerDegrees(0, 0, 30));
+  world_.Service<RenderSettings>().lightColor = {0, 0, 0, 1};
+  world_.Service<RenderSettings>().ambientSkyColor = world_.Service<RenderSettings>().ambientEquatorColor = {1, 1, 1, 1};
+  UiDrawList ui;
+  UiQuad band;
+  band.x0 = 10, band.y0 = 10, band.x1 = 90, band.y1 = 50;
+  band.color = {0.2f, 0.9f, 0.3f, 0.7f};
+  band.cornerRadius = 8;
+  ui.quads.push_back(band);
+  render_.SetSamples(1);
+  ASSERT_TRUE(render_.Init(RenderSystem::Backend::OpenGL, kWidth, kHeight));
+  ASSERT_EQ(render_.Samples(), 1);
+  // Shown at the window's corner, and (the same frame drawn again) 10 pixels right and 20 up.
+  std::vector<uint8_t> window(static_cast<size_t>(kWidth) * kHeight * 4), moved = window;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  for (std::vector<uint8_t>* shown : {&window, &moved}) {
+    render_.RenderFrame(*camera_, &ui);
+    if (shown == &window)
+      render_.BlitToWindow(0, 0, kWidth, kHeight, kWidth, kHeight);
+    else
+      render_.BlitToWindow(10, 20, kWidth, kHeight, kWidth, kHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, shown->data());
+  }
+  int w = 0, h = 0;
+  ASSERT_TRUE(render_.ReadPixels(pixels_, w, h));
+  int smoothed = 0, differing = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const uint8_t* shown = &window[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4];
+      const uint8_t* read = &pixels_[(static_cast<size_t>(y) * kWidth + x) * 4];
+      differing += shown[0] != read[0] || shown[1] != read[1] || shown[2] != read[2];
+      smoothed += read[0] > 40 && read[0] < 230 && read[0] == read[2];
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(smoothed, 40) << "the cube's slanted edges are smoothed";
+  // Moved, the window's pixels are the frame's, moved; black beside it.
+  differing = 0;
+  for (int y = 20; y < kHeight; ++y)
+    for (int x = 10; x < kWidth; ++x) {
+      const uint8_t* shown = &moved[(static_cast<size_t>(y) * kWidth + x) * 4];
+      const uint8_t* read = &pixels_[(static_cast<size_t>(kHeight - 1 - (y - 20)) * kWidth + (x - 10)) * 4];
+      differing += shown[0] != read[0] || shown[1] != read[1] || shown[2] != read[2];
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(moved[(static_cast<size_t>(5) * kWidth + 5) * 4 + 1], 0) << "the bar left below the frame is black";
+  // The next frame, shown after it was read back, is the new one.
+  cube->SetActive(false);
+  render_.RenderFrame(*camera_, &ui);
+  ASSERT_TRUE(render_.ReadPixels(pixels_, w, h));
+  render_.BlitToWindow(0, 0, kWidth, kHeight, kWidth, kHeight);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+  const uint8_t* middle = &window[(static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4];
+  EXPECT_LT(middle[0], 60) << "the cube is gone from the window too";
+  EXPECT_EQ(middle[0], pixels_[(static_cast<size_t>(kHeight / 2 - 1) * kWidth + kWidth / 2) * 4]);
 }
 
 TEST_F(RenderGl, ParticlesShowAroundTheirEffect) {
