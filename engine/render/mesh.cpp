@@ -12,7 +12,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 // The largest radius, in pixels, at which the twenty-faced sphere stands in for the eighty-faced one.
-constexpr float kSmallSpherePixels = 4;
+constexpr float kSmallSpherePixels = 7;
 
 // Adds a flat convex polygon (fan-triangulated) whose normal points along `outward`.
 void AddPolygon(Mesh& mesh, std::vector<Vec3> points, const Vec3& outward) {
@@ -262,7 +262,8 @@ MeshLibrary::MeshLibrary() {
     Register("cylinder hull" + n, MakeInvertedHull(*Find("cylinder" + n)));
     for (const char* round : {"cylinder", "cup", "cone", "cylinder hull"}) RegisterCoarser(round, pixels, round + n);
   }
-  // Twenty faces stray from the sphere by a fifth of its radius: for heads a few pixels across.
+  // Twenty faces: for heads a few pixels across. Each big face keeps the shade of the middle one
+  // of the four it was split into.
   Register("sphere 20", MakeSphereMesh(false));
   Register("sphere hull 20", MakeInvertedHull(*Find("sphere 20")));
   RegisterCoarser("sphere", kSmallSpherePixels, "sphere 20");
