@@ -318,6 +318,19 @@ std::string RendererName() {
 
 void SetColor3(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
 
+// Mixes colours by the drawn alpha and leaves the frame's own alpha as cleared (opaque), so a
+// read-back frame needs no pass to make it opaque.
+void BlendKeepingAlpha() { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE); }
+
+// Whether glReadPixels can hand rows over top first (GL_MESA_pack_invert).
+bool CanReadTopFirst() {
+#ifdef __EMSCRIPTEN__
+  return false;
+#else
+  return epoxy_is_desktop_gl() && epoxy_has_gl_extension("GL_MESA_pack_invert");
+#endif
+}
+
 class GlRenderer final : public RenderBackend {
  public:
   explicit GlRenderer(int samples) : requestedSamples_(samples) {}
@@ -404,6 +417,7 @@ class GlRenderer final : public RenderBackend {
   std::vector<UiVertex> uiVertices_;
   std::vector<UiRun> uiRuns_;
   std::vector<uint8_t> readBack_;
+  bool readTopFirst_ = false;  // CanReadTopFirst
   bool hasFrame_ = false;
   // A software rasteriser draws nothing until the commands are flushed, then shades the binned
   // triangles on its threads while the calling thread waits. Flushing every so many triangles
@@ -427,6 +441,7 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   live_ = true;
   width_ = width;
   height_ = height;
+  readTopFirst_ = CanReadTopFirst();
   // Often enough to keep the threads busy, seldom enough that each hand-over's own cost stays
   // small: on llvmpipe with two threads, 2 000 to 5 000 did about as well, 1 000 worse.
   handOverTriangles_ = IsSoftwareRenderer(RendererName()) ? 3000 : 0;
@@ -767,7 +782,7 @@ void GlRenderer::DrawScene(const FrameData& frame, const DrawItem* backdrop) {
   DrawRuns(runs_, 0, opaqueRuns);
   if (runs_.size() > opaqueRuns) {
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BlendKeepingAlpha();
     glDepthMask(GL_FALSE);
     DrawRuns(runs_, opaqueRuns, runs_.size());
     glDepthMask(GL_TRUE);
@@ -925,7 +940,7 @@ void GlRenderer::DrawPreparedUi() {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  BlendKeepingAlpha();
   for (const UiRun& run : uiRuns_) {
     if (run.picture) {
       glActiveTexture(GL_TEXTURE1);
@@ -946,10 +961,23 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     filteredInResolve_ = true;
   }
   const size_t row = static_cast<size_t>(width_) * 4;
-  // Kept across frames: a frame's worth of bytes is not allocated and zeroed every time.
-  readBack_.resize(row * static_cast<size_t>(height_));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, FinalFramebuffer());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  width = width_;
+  height = height_;
+#ifndef __EMSCRIPTEN__
+  if (readTopFirst_) {
+    // Straight into the caller's buffer, top row first; blending kept the alpha opaque.
+    rgba.resize(row * static_cast<size_t>(height_));
+    glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return true;
+  }
+#endif
+  // Kept across frames: a frame's worth of bytes is not allocated and zeroed every time.
+  readBack_.resize(row * static_cast<size_t>(height_));
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, readBack_.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   // GL rows start at the bottom: one pass turns them over and makes every pixel opaque.

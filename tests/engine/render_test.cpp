@@ -458,8 +458,9 @@ TEST_F(RenderGl, ReadsTopRowFirstWithOpaqueAlpha) {
   UiDrawList ui;
   UiQuad band;
   band.x0 = 0, band.y0 = 0, band.x1 = kWidth, band.y1 = 3;
-  band.color = {1, 0, 1, 0.8f};  // blending leaves alpha below 1 in the framebuffer
+  band.color = {1, 0, 1, 0.8f};  // a translucent band and shape: the frame read back stays opaque
   ui.quads.push_back(band);
+  AddShape("cube", Vec3(0, 0, 0), {0, 0, 1, 0.5f});
   Draw(&ui);
   const Rgb top = At(kWidth / 2, 0), bottom = At(kWidth / 2, kHeight - 1);
   EXPECT_GT(top.r, 180);
