@@ -127,7 +127,12 @@ engine::Prefab VehicleModel(int vehicleType) {
             root.AddComponent<VehicleView>().body = body;
             bus.meshRenderer.push_back(&Part(world, body, "Chassis", "cube", {0, h * 0.3f, 0}, {w, h * 0.36f, l}, {}));
             // Floor and seats wear the colour too: a parked vehicle, roof off, reads as its colour.
-            bus.meshRenderer.push_back(&Part(world, body, "Floor", "cube", {0, h * 0.5f, 0}, {w * 0.86f, 0.04f, l * 0.86f}, {}));
+            // Under the roof the floor shows only as a strip in front of the windows, where the
+            // chassis top below it wears the same colour, so it is shut in with the seats.
+            auto& floor = Part(world, body, "Floor", "cube", {0, h * 0.5f, 0}, {w * 0.86f, 0.04f, l * 0.86f}, {});
+            bus.meshRenderer.push_back(&floor);
+            bus.underRoofParts.push_back(&floor.GetNode());
+            floor.GetNode().SetActive(false);  // the roof starts on
             // Open on the side that sits inside the chassis, where no camera sees.
             for (int side : {-1, 1})
               for (float z : {l * 0.32f, -l * 0.32f})
@@ -139,7 +144,8 @@ engine::Prefab VehicleModel(int vehicleType) {
             // The roof hides on the road, so the seats and who sits there show.
             Node* roof = world.CreateNode("Roof", body);
             bus.roofParts.push_back(roof);
-            Part(world, roof, "Windows", "cube", {0, h * 0.62f, -l * 0.04f}, {w * 0.9f, h * 0.26f, l * 0.78f}, kGlass);
+            // The windows' top is inside the roof's top: an open box.
+            Part(world, roof, "Windows", "open box", {0, h * 0.62f, -l * 0.04f}, {w * 0.9f, h * 0.26f, l * 0.78f}, kGlass);
             bus.meshRenderer.push_back(&Part(world, roof, "Top", "cube", {0, h * 0.8f, -l * 0.04f}, {w * 0.94f, h * 0.12f, l * 0.82f}, {}));
             bus.passengersParent = world.CreateNode("Passengers", &root);
             // Seats in rows of two from the front to the back.

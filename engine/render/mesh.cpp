@@ -53,12 +53,14 @@ Vec3 OnCircle(float angle, float y, float scale = 1) {
   return Vec3(0.5f * scale * std::cos(angle), y, 0.5f * scale * std::sin(angle));
 }
 
-Mesh MakeCubeMesh() {
+// The cube; without its top face (`top` false) for a box whose top is always inside another.
+Mesh MakeCubeMesh(bool top = true) {
   Mesh mesh;
   const Vec3 o(0, 0, 0);
   const float h = 0.5f;
   for (int axis = 0; axis < 3; ++axis) {
     for (float side : {-h, h}) {
+      if (!top && axis == 1 && side > 0) continue;
       // The four corners of the face on this axis and side.
       const int u = (axis + 1) % 3, v = (axis + 2) % 3;
       std::vector<Vec3> corners;
@@ -244,6 +246,7 @@ float RoundEnoughPixels(int sides) {
 
 MeshLibrary::MeshLibrary() {
   Register("cube", MakeCubeMesh());
+  Register("open box", MakeCubeMesh(false));
   Register("cylinder", MakeCylinderMesh());
   Register("cup", MakeCylinderMesh(false));
   Register("sphere", MakeSphereMesh());

@@ -24,7 +24,8 @@ struct Mesh {
 };
 
 // A World service (`world.Service<MeshLibrary>()`) holding meshes by name. Built in:
-// "cube" (side 1, centred), "cylinder" (radius 0.5, height 1, along y, 16 sides), "cup" (that
+// "cube" (side 1, centred), "open box" (that cube without its top face, for a part whose top is
+// always inside another), "cylinder" (radius 0.5, height 1, along y, 16 sides), "cup" (that
 // cylinder open at its top, for a part whose top end is always hidden inside another),
 // "sphere" (radius 0.5, an 80-face icosphere), "plane" (1x1 on x/z at y = 0, facing +y),
 // "ring" (a 1x1 square outline on x/z, line width 0.08, facing +y), "cone" (radius 0.5,

@@ -41,7 +41,7 @@ namespace {
 
 // ---- Meshes -------------------------------------------------------------------------
 
-const char* const kBuiltIns[] = {"cube", "cylinder", "cup", "sphere", "plane", "ring", "cone", "wedge", "cube hull", "cylinder hull", "sphere hull"};
+const char* const kBuiltIns[] = {"cube", "open box", "cylinder", "cup", "sphere", "plane", "ring", "cone", "wedge", "cube hull", "cylinder hull", "sphere hull"};
 
 TEST(RenderMeshes, BuiltInsAreWellFormedUnitShapes) {
   MeshLibrary library;
@@ -76,7 +76,7 @@ TEST(RenderMeshes, BuiltInsAreWellFormedUnitShapes) {
 
 TEST(RenderMeshes, SolidsFaceOutwardAndFlatOnesFaceUp) {
   MeshLibrary library;
-  for (const char* name : {"cube", "cylinder", "cup", "sphere", "cone"}) {
+  for (const char* name : {"cube", "open box", "cylinder", "cup", "sphere", "cone"}) {
     SCOPED_TRACE(name);
     const Mesh& mesh = *library.Find(name);
     for (size_t t = 0; t < mesh.indices.size(); t += 3) {
@@ -93,6 +93,10 @@ TEST(RenderMeshes, SolidsFaceOutwardAndFlatOnesFaceUp) {
   EXPECT_GT(facingUp(*library.Find("cylinder")), 0);
   EXPECT_EQ(facingUp(*library.Find("cup")), 0);
   EXPECT_LT(library.Find("cup")->indices.size(), library.Find("cylinder")->indices.size());
+  // The open box is the cube without its top.
+  EXPECT_EQ(facingUp(*library.Find("cube")), 4);
+  EXPECT_EQ(facingUp(*library.Find("open box")), 0);
+  EXPECT_EQ(library.Find("open box")->indices.size(), library.Find("cube")->indices.size() - 6);
   for (const char* name : {"plane", "ring"}) {
     for (const auto& v : library.Find(name)->vertices) {
       EXPECT_EQ(v.position.y, 0.0f);
