@@ -103,6 +103,10 @@ void main() {
 }
 )";
 
+// One program per kind of quad (KIND, defined before this source): a software rasteriser runs
+// every branch of a shader for every pixel, so each kind leaves out what it does not use.
+// 0: a plain rectangle; 1: a solid one with rounded corners; 2: glyphs from the atlas; 3: a picture.
+constexpr int kUiKinds = 4;
 constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -112,13 +116,16 @@ uniform sampler2D uAtlas;
 uniform sampler2D uPicture;  // premultiplied, so its edges filter without dark fringes
 layout(location = 0) out vec4 fragColor;
 void main() {
-  if (vShape.y > 1.5) {
-    vec4 texel = texture(uPicture, vUv);
-    vec3 straight = texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0);
-    fragColor = vec4(straight, texel.a) * vColor;
-    return;
-  }
-  float cover = vShape.y > 0.5 ? texture(uAtlas, vUv).r : 1.0;
+#if KIND == 3
+  vec4 texel = texture(uPicture, vUv);
+  vec3 straight = texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0);
+  fragColor = vec4(straight, texel.a) * vColor;
+#else
+  float cover = 1.0;
+#if KIND == 2
+  cover = texture(uAtlas, vUv).r;
+#endif
+#if KIND != 0
   float radius = min(vShape.x, min(vBox.z, vBox.w));
   if (radius > 0.0) {
     // Signed distance to the rounded box, one pixel of soft edge.
@@ -126,7 +133,9 @@ void main() {
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
     cover *= clamp(0.5 - d, 0.0, 1.0);
   }
+#endif
   fragColor = vec4(vColor.rgb, vColor.a * cover);
+#endif
 }
 )";
 
@@ -211,8 +220,17 @@ struct Batch {
 // A run of interface quads drawn with one call, with the picture it needs bound (0: none).
 struct UiRun {
   size_t begin, end;
+  int kind;  // which interface program draws it (see kUiFragment)
   GLuint picture;
 };
+
+// The interface program a quad needs.
+int UiKind(const UiQuad& q) {
+  if (q.picture) return 3;
+  if (q.textured) return 2;
+  const float radius = std::min({q.cornerRadius, std::abs(q.x1 - q.x0) * 0.5f, std::abs(q.y1 - q.y0) * 0.5f});
+  return radius > 0 ? 1 : 0;
+}
 
 // A blended item waiting to be drawn back to front.
 struct Blended {
@@ -388,8 +406,8 @@ class GlRenderer final : public RenderBackend {
   GLint uLightDirection_ = -1, uLightColor_ = -1, uFogColor_ = -1, uFog_ = -1;
   GLuint instanceVbo_ = 0;
 
-  GLuint uiProgram_ = 0;
-  GLint uScreen_ = -1;
+  GLuint uiPrograms_[kUiKinds] = {};
+  GLint uScreen_[kUiKinds] = {-1, -1, -1, -1};
   GLuint uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0;
   size_t uiQuadCapacity_ = 0;
   GLuint atlasTexture_ = 0;
@@ -447,9 +465,14 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   handOverTriangles_ = IsSoftwareRenderer(RendererName()) ? 3000 : 0;
 
   sceneProgram_ = BuildProgram(kSceneVertex, kSceneFragment, error);
-  uiProgram_ = BuildProgram(kUiVertex, kUiFragment, error);
+  bool uiBuilt = true;
+  for (int kind = 0; kind < kUiKinds; ++kind) {
+    const std::string source = "#define KIND " + std::to_string(kind) + "\n" + kUiFragment;
+    uiPrograms_[kind] = BuildProgram(kUiVertex, source.c_str(), error);
+    uiBuilt = uiBuilt && uiPrograms_[kind];
+  }
   filterProgram_ = BuildProgram(kFilterVertex, kFilterFragment, error);
-  if (!sceneProgram_ || !uiProgram_ || !filterProgram_) {
+  if (!sceneProgram_ || !uiBuilt || !filterProgram_) {
     Release();
     return false;
   }
@@ -462,10 +485,12 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   uLightColor_ = glGetUniformLocation(sceneProgram_, "uLightColor");
   uFogColor_ = glGetUniformLocation(sceneProgram_, "uFogColor");
   uFog_ = glGetUniformLocation(sceneProgram_, "uFog");
-  uScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
-  glUseProgram(uiProgram_);
-  glUniform1i(glGetUniformLocation(uiProgram_, "uAtlas"), 0);
-  glUniform1i(glGetUniformLocation(uiProgram_, "uPicture"), 1);
+  for (int kind = 0; kind < kUiKinds; ++kind) {
+    uScreen_[kind] = glGetUniformLocation(uiPrograms_[kind], "uScreen");
+    glUseProgram(uiPrograms_[kind]);
+    glUniform1i(glGetUniformLocation(uiPrograms_[kind], "uAtlas"), 0);
+    glUniform1i(glGetUniformLocation(uiPrograms_[kind], "uPicture"), 1);
+  }
 
   glGenBuffers(1, &instanceVbo_);
   glUseProgram(filterProgram_);
@@ -588,7 +613,10 @@ void GlRenderer::Release() {
   FreeFramebuffers();
   FreeMeshes();
   glDeleteProgram(sceneProgram_);
-  glDeleteProgram(uiProgram_);
+  for (GLuint& program : uiPrograms_) {
+    glDeleteProgram(program);
+    program = 0;
+  }
   glDeleteProgram(filterProgram_);
   glDeleteVertexArrays(1, &filterVao_);
   filterProgram_ = filterVao_ = 0;
@@ -599,7 +627,7 @@ void GlRenderer::Release() {
   glDeleteTextures(1, &atlasTexture_);
   for (auto& [serial, kept] : pictures_) glDeleteTextures(1, &kept.texture);
   pictures_.clear();
-  sceneProgram_ = uiProgram_ = instanceVbo_ = uiVao_ = uiVbo_ = uiEbo_ = atlasTexture_ = 0;
+  sceneProgram_ = instanceVbo_ = uiVao_ = uiVbo_ = uiEbo_ = atlasTexture_ = 0;
 }
 
 void GlRenderer::Resize(int width, int height) {
@@ -913,35 +941,38 @@ void GlRenderer::PrepareUi(const UiDrawList* list) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(UiVertex)), uiVertices_.data(),
                GL_STREAM_DRAW);
   glBindVertexArray(0);
-  // One draw for each run of quads that needs no other picture bound; solid and atlas
-  // quads join whatever run they fall in.
-  size_t begin = 0;
-  GLuint bound = 0;
+  // One draw for each run of quads of one kind (and one picture), in the list's order.
   for (size_t i = 0; i < quads; ++i) {
-    const Picture* picture = ui.quads[i].picture;
-    if (!picture) continue;
-    const GLuint texture = PictureTexture(*picture);
-    if (texture == bound) continue;
-    if (bound && i > begin) uiRuns_.push_back({begin, i, bound});
-    if (bound) begin = i;
-    bound = texture;
+    const UiQuad& q = ui.quads[i];
+    const int kind = UiKind(q);
+    const GLuint picture = q.picture ? PictureTexture(*q.picture) : 0;
+    if (!uiRuns_.empty() && uiRuns_.back().kind == kind && uiRuns_.back().picture == picture)
+      uiRuns_.back().end = i + 1;
+    else
+      uiRuns_.push_back({i, i + 1, kind, picture});
   }
-  uiRuns_.push_back({begin, quads, bound});
   ForgetUnusedPictures();
 }
 
 void GlRenderer::DrawPreparedUi() {
   if (uiRuns_.empty()) return;
   glBindVertexArray(uiVao_);
-  glUseProgram(uiProgram_);
-  glUniform2f(uScreen_, static_cast<float>(width_), static_cast<float>(height_));
+  for (int kind = 0; kind < kUiKinds; ++kind) {
+    glUseProgram(uiPrograms_[kind]);
+    glUniform2f(uScreen_[kind], static_cast<float>(width_), static_cast<float>(height_));
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   BlendKeepingAlpha();
+  int current = -1;
   for (const UiRun& run : uiRuns_) {
+    if (run.kind != current) {
+      glUseProgram(uiPrograms_[run.kind]);
+      current = run.kind;
+    }
     if (run.picture) {
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, run.picture);
