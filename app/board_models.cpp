@@ -1,8 +1,10 @@
 #include "app/board_models.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "app/scene_layout.h"
 #include "board/garages/garage_obstacle.h"
@@ -86,10 +88,26 @@ const char* PassengerCoatMesh(engine::World& world, bool outline) {
   const char* name = outline ? "passenger coat outline" : "passenger coat";
   if (!library.Find(name)) {
     constexpr float kLine = 0.04f;
-    library.Register(name, MergedSolids(library,
-                                        {{"cylinder", {0, 0.48f, 0}, {0.34f, 0.42f, 0.3f}},
-                                         {"cylinder", {0, 0.96f, 0.04f}, {0.2f, 0.07f, 0.2f}}},
-                                        outline ? kLine : 0));
+    constexpr float kCoatRadius = 0.17f;
+    auto coat = [&](const std::string& cylinder) {
+      return MergedSolids(library,
+                          {{cylinder.c_str(), {0, 0.48f, 0}, {2 * kCoatRadius, 0.42f, 0.3f}},
+                           {cylinder.c_str(), {0, 0.96f, 0.04f}, {0.2f, 0.07f, 0.2f}}},
+                          outline ? kLine : 0);
+    };
+    engine::Mesh full = coat("cylinder");
+    // The renderer measures the coat by its height; its roundness goes with the body's radius.
+    const Vec3 half = engine::HalfExtents(full);
+    const float perRadius = std::max({half.x, half.y, half.z}) / (kCoatRadius + (outline ? kLine : 0));
+    library.Register(name, std::move(full));
+    for (const int sides : engine::kCoarserSides) {
+      const std::string n = " " + std::to_string(sides);
+      library.Register(std::string(name) + n, coat("cylinder" + n));
+      // Each side of the coat is lit on its own: fewer sides show as wider bands of shade, so a
+      // coarser coat stands in only once its sides are under a pixel and a half wide.
+      const float narrowSides = 1.5f * static_cast<float>(sides) / (2 * 3.14159265f);
+      library.RegisterCoarser(name, std::min(narrowSides, engine::RoundEnoughPixels(sides)) * perRadius, std::string(name) + n);
+    }
   }
   return name;
 }
@@ -109,7 +127,12 @@ engine::Prefab VehicleModel(int vehicleType) {
             root.AddComponent<VehicleView>().body = body;
             bus.meshRenderer.push_back(&Part(world, body, "Chassis", "cube", {0, h * 0.3f, 0}, {w, h * 0.36f, l}, {}));
             // Floor and seats wear the colour too: a parked vehicle, roof off, reads as its colour.
-            bus.meshRenderer.push_back(&Part(world, body, "Floor", "cube", {0, h * 0.5f, 0}, {w * 0.86f, 0.04f, l * 0.86f}, {}));
+            // Under the roof the floor shows only as a strip in front of the windows, where the
+            // chassis top below it wears the same colour, so it is shut in with the seats.
+            auto& floor = Part(world, body, "Floor", "cube", {0, h * 0.5f, 0}, {w * 0.86f, 0.04f, l * 0.86f}, {});
+            bus.meshRenderer.push_back(&floor);
+            bus.underRoofParts.push_back(&floor.GetNode());
+            floor.GetNode().SetActive(false);  // the roof starts on
             // Open on the side that sits inside the chassis, where no camera sees.
             for (int side : {-1, 1})
               for (float z : {l * 0.32f, -l * 0.32f})
@@ -121,7 +144,8 @@ engine::Prefab VehicleModel(int vehicleType) {
             // The roof hides on the road, so the seats and who sits there show.
             Node* roof = world.CreateNode("Roof", body);
             bus.roofParts.push_back(roof);
-            Part(world, roof, "Windows", "cube", {0, h * 0.62f, -l * 0.04f}, {w * 0.9f, h * 0.26f, l * 0.78f}, kGlass);
+            // The windows' top is inside the roof's top: an open box.
+            Part(world, roof, "Windows", "open box", {0, h * 0.62f, -l * 0.04f}, {w * 0.9f, h * 0.26f, l * 0.78f}, kGlass);
             bus.meshRenderer.push_back(&Part(world, roof, "Top", "cube", {0, h * 0.8f, -l * 0.04f}, {w * 0.94f, h * 0.12f, l * 0.82f}, {}));
             bus.passengersParent = world.CreateNode("Passengers", &root);
             // Seats in rows of two from the front to the back.

@@ -88,6 +88,8 @@ void FrontEnd::Render() {
   renderer_->RenderFrame(world_.Require<engine::Camera>(), &ui_);
 }
 
+void FrontEnd::Present() { app_->Present(*renderer_); }
+
 void FrontEnd::RunInRealTime(const std::function<void()>& afterStep) {
   app_->RunLoop(*renderer_, [&](float delta) {
     FollowSafeArea();

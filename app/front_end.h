@@ -35,6 +35,8 @@ class FrontEnd {
   void SetSafeAreaInsets(const engine::ScreenInsets& insets) { insets_ = insets; }
   // Draws the current frame of the world into the framebuffer.
   void Render();
+  // Shows the last drawn frame in the window, letterboxed, and swaps, as each real-time frame ends.
+  void Present();
   // Writes the last drawn frame as a PNG.
   bool Screenshot(const std::string& path, std::string* error);
 

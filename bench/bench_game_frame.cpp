@@ -113,6 +113,46 @@ BENCHMARK(BM_WholeFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The window's whole frame: game logic, drawing, the copy into the window and the swap, for the
+// plain frame and the smoothed one a software renderer's window gets. The swap of the offscreen
+// driver's surface does not wait for the drawing, so glFinish stands for the display taking it.
+void BM_WindowFrame(benchmark::State& state) {
+  const int samples = static_cast<int>(state.range(0));
+  const engine::Vec2 size = FrameSize(state.range(1));
+  engine::SdlApp::UseOffscreenDriver();
+  const auto dir = std::filesystem::temp_directory_path() / "carpool-bench-window";
+  std::filesystem::remove_all(dir);
+  {
+    engine::World world(engine::WorldOptions{.seed = 1, .logToStderr = false});
+    carpool::BuildGameScene(world, {CARPOOL_SOURCE_ASSETS, dir});
+    carpool::FrontEnd frontEnd(world);
+    if (!OpenOffscreen(state, frontEnd, samples, size)) return;
+    carpool::BoardSession session(world);
+    session.Build(carpool::LoadLevelText(world, LargestShippedLevel()));
+    session.StepUntilIdle();
+    int frame = 0, next = 1;
+    for (auto _ : state) {
+      if (++frame % 60 == 0)
+        if (auto* bus = session.Vehicle(next++)) bus->Clicked();
+      world.Step(1.0f / 60.0f);
+      frontEnd.Render();
+      frontEnd.Present();
+      glFinish();
+    }
+    state.counters["samples"] = frontEnd.Renderer().Samples();
+  }
+  std::filesystem::remove_all(dir);
+}
+// The arguments: the multisampling (0 plain, 1 the edge filter) and the frame size (0: 540x960, 1: 1080x2340).
+BENCHMARK(BM_WindowFrame)
+    ->ArgNames({"samples", "tall"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The yardstick: as many lit boxes as the level draws (after BM_WholeFrame has counted them),
 // at the same size, read back every frame.
 void BM_MinimalLitBoxes(benchmark::State& state) {

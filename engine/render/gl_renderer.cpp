@@ -103,6 +103,10 @@ void main() {
 }
 )";
 
+// One program per kind of quad (KIND, defined before this source): a software rasteriser runs
+// every branch of a shader for every pixel, so each kind leaves out what it does not use.
+// 0: a plain rectangle; 1: a solid one with rounded corners; 2: glyphs from the atlas; 3: a picture.
+constexpr int kUiKinds = 4;
 constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -112,13 +116,16 @@ uniform sampler2D uAtlas;
 uniform sampler2D uPicture;  // premultiplied, so its edges filter without dark fringes
 layout(location = 0) out vec4 fragColor;
 void main() {
-  if (vShape.y > 1.5) {
-    vec4 texel = texture(uPicture, vUv);
-    vec3 straight = texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0);
-    fragColor = vec4(straight, texel.a) * vColor;
-    return;
-  }
-  float cover = vShape.y > 0.5 ? texture(uAtlas, vUv).r : 1.0;
+#if KIND == 3
+  vec4 texel = texture(uPicture, vUv);
+  vec3 straight = texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0);
+  fragColor = vec4(straight, texel.a) * vColor;
+#else
+  float cover = 1.0;
+#if KIND == 2
+  cover = texture(uAtlas, vUv).r;
+#endif
+#if KIND != 0
   float radius = min(vShape.x, min(vBox.z, vBox.w));
   if (radius > 0.0) {
     // Signed distance to the rounded box, one pixel of soft edge.
@@ -126,7 +133,9 @@ void main() {
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
     cover *= clamp(0.5 - d, 0.0, 1.0);
   }
+#endif
   fragColor = vec4(vColor.rgb, vColor.a * cover);
+#endif
 }
 )";
 
@@ -146,9 +155,10 @@ void main() {
 
 constexpr const char* kFilterFragment = R"(
 uniform sampler2D uScene;
+uniform ivec2 uOrigin;  // where the frame's corner lands in the framebuffer drawn into
 layout(location = 0) out vec4 fragColor;
 void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 p = ivec2(gl_FragCoord.xy) - uOrigin;
   ivec2 last = textureSize(uScene, 0) - 1;
   ivec2 q = min(p + 1, last);
   vec3 c = texelFetch(uScene, p, 0).rgb;
@@ -176,7 +186,23 @@ struct UiVertex {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
+  Vec3 halfExtents{0};
+  // Its stand-ins for small sizes (MeshLibrary::CoarserOf): up to how many pixels each is drawn.
+  std::vector<std::pair<float, const GpuMesh*>> coarser;
 };
+
+// The mesh to draw for an item of `model`: the coarsest stand-in that its largest half-extent,
+// measured on screen at its centre, allows. `pixelScale` turns a size at clip w = 1 into pixels.
+const GpuMesh* DetailFor(const GpuMesh& mesh, const Mat4& model, const Mat4& viewProjection, float pixelScale) {
+  const float w = (viewProjection * model[3]).w;
+  if (w <= 0) return &mesh;
+  float extent = 0;
+  for (int axis = 0; axis < 3; ++axis) extent = std::max(extent, glm::length(Vec3(model[axis])) * mesh.halfExtents[axis]);
+  const float pixels = extent * pixelScale / w;
+  for (const auto& [maxPixels, coarser] : mesh.coarser)
+    if (pixels <= maxPixels) return coarser;
+  return &mesh;
+}
 
 // A run of consecutive instances drawn with one call.
 struct Run {
@@ -190,6 +216,21 @@ struct Run {
 struct Batch {
   std::vector<Instance> normal, mirrored;
 };
+
+// A run of interface quads drawn with one call, with the picture it needs bound (0: none).
+struct UiRun {
+  size_t begin, end;
+  int kind;  // which interface program draws it (see kUiFragment)
+  GLuint picture;
+};
+
+// The interface program a quad needs.
+int UiKind(const UiQuad& q) {
+  if (q.picture) return 3;
+  if (q.textured) return 2;
+  const float radius = std::min({q.cornerRadius, std::abs(q.x1 - q.x0) * 0.5f, std::abs(q.y1 - q.y0) * 0.5f});
+  return radius > 0 ? 1 : 0;
+}
 
 // A blended item waiting to be drawn back to front.
 struct Blended {
@@ -295,6 +336,19 @@ std::string RendererName() {
 
 void SetColor3(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
 
+// Mixes colours by the drawn alpha and leaves the frame's own alpha as cleared (opaque), so a
+// read-back frame needs no pass to make it opaque.
+void BlendKeepingAlpha() { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE); }
+
+// Whether glReadPixels can hand rows over top first (GL_MESA_pack_invert).
+bool CanReadTopFirst() {
+#ifdef __EMSCRIPTEN__
+  return false;
+#else
+  return epoxy_is_desktop_gl() && epoxy_has_gl_extension("GL_MESA_pack_invert");
+#endif
+}
+
 class GlRenderer final : public RenderBackend {
  public:
   explicit GlRenderer(int samples) : requestedSamples_(samples) {}
@@ -317,7 +371,12 @@ class GlRenderer final : public RenderBackend {
   const DrawItem* FindBackdrop(const FrameData& frame, Color& lit) const;
   void DrawScene(const FrameData& frame, const DrawItem* backdrop);
   void DrawRuns(const std::vector<Run>& runs, size_t begin, size_t end);
-  void DrawUi(const UiDrawList& ui);
+  // Uploads the interface's quads for this frame; DrawPreparedUi draws them.
+  void PrepareUi(const UiDrawList* ui);
+  void DrawPreparedUi();
+  // The edge filter over the scene, then the interface, into `framebuffer` with the frame's
+  // bottom-left corner at (x, y).
+  void FinishFiltered(GLuint framebuffer, int x, int y);
   void UpdateAtlas(const GlyphAtlas* atlas);
   // The texture of a picture, uploaded on its first frame; drops those no frame used lately.
   GLuint PictureTexture(const Picture& picture);
@@ -336,14 +395,19 @@ class GlRenderer final : public RenderBackend {
   GLuint resolveFbo_ = 0, resolveRb_ = 0;
   GLuint sceneTexture_ = 0;  // the scene's colour, read by the edge filter
   GLuint filterProgram_ = 0, filterVao_ = 0;
+  GLint uFilterOrigin_ = -1;
+  // With the edge filter, the scene waits in sceneTexture_ until the frame is read back (then it
+  // is filtered into the resolve buffer) or shown (then straight into the window: the filter pass
+  // is the copy the window needs anyway).
+  bool filteredInResolve_ = false;
 
   GLuint sceneProgram_ = 0;
   GLint uView_ = -1, uProjection_ = -1, uSky_ = -1, uEquator_ = -1, uGround_ = -1;
   GLint uLightDirection_ = -1, uLightColor_ = -1, uFogColor_ = -1, uFog_ = -1;
   GLuint instanceVbo_ = 0;
 
-  GLuint uiProgram_ = 0;
-  GLint uScreen_ = -1;
+  GLuint uiPrograms_[kUiKinds] = {};
+  GLint uScreen_[kUiKinds] = {-1, -1, -1, -1};
   GLuint uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0;
   size_t uiQuadCapacity_ = 0;
   GLuint atlasTexture_ = 0;
@@ -369,8 +433,16 @@ class GlRenderer final : public RenderBackend {
   std::vector<Run> runs_;
   std::vector<Blended> transparent_;
   std::vector<UiVertex> uiVertices_;
+  std::vector<UiRun> uiRuns_;
   std::vector<uint8_t> readBack_;
+  bool readTopFirst_ = false;  // CanReadTopFirst
   bool hasFrame_ = false;
+  // A software rasteriser draws nothing until the commands are flushed, then shades the binned
+  // triangles on its threads while the calling thread waits. Flushing every so many triangles
+  // lets those threads rasterise one part of the scene while this one transforms and bins the
+  // next. 0 on a GPU, which starts on its own.
+  size_t handOverTriangles_ = 0;
+  size_t sinceHandOver_ = 0;
 };
 
 bool GlRenderer::Init(int width, int height, std::string* error) {
@@ -387,11 +459,20 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   live_ = true;
   width_ = width;
   height_ = height;
+  readTopFirst_ = CanReadTopFirst();
+  // Often enough to keep the threads busy, seldom enough that each hand-over's own cost stays
+  // small: on llvmpipe with two threads, 2 000 to 5 000 did about as well, 1 000 worse.
+  handOverTriangles_ = IsSoftwareRenderer(RendererName()) ? 3000 : 0;
 
   sceneProgram_ = BuildProgram(kSceneVertex, kSceneFragment, error);
-  uiProgram_ = BuildProgram(kUiVertex, kUiFragment, error);
+  bool uiBuilt = true;
+  for (int kind = 0; kind < kUiKinds; ++kind) {
+    const std::string source = "#define KIND " + std::to_string(kind) + "\n" + kUiFragment;
+    uiPrograms_[kind] = BuildProgram(kUiVertex, source.c_str(), error);
+    uiBuilt = uiBuilt && uiPrograms_[kind];
+  }
   filterProgram_ = BuildProgram(kFilterVertex, kFilterFragment, error);
-  if (!sceneProgram_ || !uiProgram_ || !filterProgram_) {
+  if (!sceneProgram_ || !uiBuilt || !filterProgram_) {
     Release();
     return false;
   }
@@ -404,14 +485,17 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   uLightColor_ = glGetUniformLocation(sceneProgram_, "uLightColor");
   uFogColor_ = glGetUniformLocation(sceneProgram_, "uFogColor");
   uFog_ = glGetUniformLocation(sceneProgram_, "uFog");
-  uScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
-  glUseProgram(uiProgram_);
-  glUniform1i(glGetUniformLocation(uiProgram_, "uAtlas"), 0);
-  glUniform1i(glGetUniformLocation(uiProgram_, "uPicture"), 1);
+  for (int kind = 0; kind < kUiKinds; ++kind) {
+    uScreen_[kind] = glGetUniformLocation(uiPrograms_[kind], "uScreen");
+    glUseProgram(uiPrograms_[kind]);
+    glUniform1i(glGetUniformLocation(uiPrograms_[kind], "uAtlas"), 0);
+    glUniform1i(glGetUniformLocation(uiPrograms_[kind], "uPicture"), 1);
+  }
 
   glGenBuffers(1, &instanceVbo_);
   glUseProgram(filterProgram_);
   glUniform1i(glGetUniformLocation(filterProgram_, "uScene"), 0);
+  uFilterOrigin_ = glGetUniformLocation(filterProgram_, "uOrigin");
   glGenVertexArrays(1, &filterVao_);
 
   // The interface: one vertex buffer refilled per frame, indices grown as needed.
@@ -529,7 +613,10 @@ void GlRenderer::Release() {
   FreeFramebuffers();
   FreeMeshes();
   glDeleteProgram(sceneProgram_);
-  glDeleteProgram(uiProgram_);
+  for (GLuint& program : uiPrograms_) {
+    glDeleteProgram(program);
+    program = 0;
+  }
   glDeleteProgram(filterProgram_);
   glDeleteVertexArrays(1, &filterVao_);
   filterProgram_ = filterVao_ = 0;
@@ -540,7 +627,7 @@ void GlRenderer::Release() {
   glDeleteTextures(1, &atlasTexture_);
   for (auto& [serial, kept] : pictures_) glDeleteTextures(1, &kept.texture);
   pictures_.clear();
-  sceneProgram_ = uiProgram_ = instanceVbo_ = uiVao_ = uiVbo_ = uiEbo_ = atlasTexture_ = 0;
+  sceneProgram_ = instanceVbo_ = uiVao_ = uiVbo_ = uiEbo_ = atlasTexture_ = 0;
 }
 
 void GlRenderer::Resize(int width, int height) {
@@ -577,6 +664,10 @@ const GpuMesh* GlRenderer::Upload(const std::string& name, const MeshLibrary& li
   }
   glBindVertexArray(0);
   gpu.indexCount = static_cast<GLsizei>(mesh->indices.size());
+  gpu.halfExtents = HalfExtents(*mesh);
+  // References into the map outlive its growth, so `gpu` stays valid.
+  for (const MeshLibrary::Coarser& c : library.CoarserOf(name))
+    if (const GpuMesh* coarser = Upload(c.name, library)) gpu.coarser.emplace_back(c.maxPixels, coarser);
   return &gpu;
 }
 
@@ -591,26 +682,37 @@ void GlRenderer::Render(const FrameData& frame) {
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawScene(frame, backdrop);
-  if (edgeFilter_) {
-    // The scene, filtered, into the final buffer; the interface goes on top unfiltered.
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glUseProgram(filterProgram_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneTexture_);
-    glBindVertexArray(filterVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-  }
-  if (frame.ui && !frame.ui->quads.empty()) DrawUi(*frame.ui);
-  if (resolveFbo_ && !edgeFilter_) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  PrepareUi(frame.ui);
+  // With the edge filter the scene waits for ReadPixels or BlitToWindow; the interface goes on
+  // top of the filtered scene, unfiltered.
+  filteredInResolve_ = false;
+  if (!edgeFilter_) {
+    DrawPreparedUi();
+    if (resolveFbo_) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+      glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   hasFrame_ = true;
+}
+
+void GlRenderer::FinishFiltered(GLuint framebuffer, int x, int y) {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(x, y, width_, height_);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glUseProgram(filterProgram_);
+  glUniform2i(uFilterOrigin_, x, y);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneTexture_);
+  glBindVertexArray(filterVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  DrawPreparedUi();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 const DrawItem* GlRenderer::FindBackdrop(const FrameData& frame, Color& lit) const {
@@ -638,11 +740,14 @@ void GlRenderer::DrawScene(const FrameData& frame, const DrawItem* backdrop) {
   }
   transparent_.clear();
   const std::vector<DrawItem>& items = *frame.items;
+  const Mat4 viewProjection = frame.projection * frame.view;
+  const float pixelScale = std::abs(frame.projection[1][1]) * static_cast<float>(height_) * 0.5f;
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& item = items[i];
     if (item.color.a <= 0 || &item == backdrop) continue;
     const GpuMesh* mesh = Upload(*item.mesh, *frame.meshes);
     if (!mesh) continue;
+    if (!mesh->coarser.empty()) mesh = DetailFor(*mesh, item.model, viewProjection, pixelScale);
     if (item.color.a < 1) {
       const float depth = (frame.view * item.model[3]).z;
       transparent_.push_back({depth, i, mesh});
@@ -701,10 +806,11 @@ void GlRenderer::DrawScene(const FrameData& frame, const DrawItem* backdrop) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
+  sinceHandOver_ = 0;
   DrawRuns(runs_, 0, opaqueRuns);
   if (runs_.size() > opaqueRuns) {
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BlendKeepingAlpha();
     glDepthMask(GL_FALSE);
     DrawRuns(runs_, opaqueRuns, runs_.size());
     glDepthMask(GL_TRUE);
@@ -721,13 +827,27 @@ void GlRenderer::DrawRuns(const std::vector<Run>& runs, size_t begin, size_t end
     glFrontFace(run.mirrored ? GL_CCW : GL_CW);
     glBindVertexArray(run.mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    const size_t base = run.first * sizeof(Instance);
-    for (GLuint column = 0; column < 4; ++column)
-      glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(base + column * 4 * sizeof(float)));
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
-    glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(run.count));
+    const size_t triangles = static_cast<size_t>(run.mesh->indexCount / 3);
+    for (size_t first = run.first, left = run.count; left > 0;) {
+      // On a software rasteriser, a run only goes as far as the next hand-over.
+      size_t count = left;
+      if (handOverTriangles_ > 0)
+        count = std::clamp((handOverTriangles_ - sinceHandOver_ + triangles - 1) / triangles, size_t{1}, left);
+      const size_t base = first * sizeof(Instance);
+      for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + column * 4 * sizeof(float)));
+      glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+      glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+      first += count;
+      left -= count;
+      sinceHandOver_ += count * triangles;
+      if (handOverTriangles_ > 0 && sinceHandOver_ >= handOverTriangles_) {
+        // The rasteriser's threads start on what has been sent while this thread prepares the rest.
+        glFlush();
+        sinceHandOver_ = 0;
+      }
+    }
   }
 }
 
@@ -786,7 +906,10 @@ void GlRenderer::ForgetUnusedPictures() {
   }
 }
 
-void GlRenderer::DrawUi(const UiDrawList& ui) {
+void GlRenderer::PrepareUi(const UiDrawList* list) {
+  uiRuns_.clear();
+  if (!list || list->quads.empty()) return;
+  const UiDrawList& ui = *list;
   ++uiFrame_;
   UpdateAtlas(ui.atlas);
   uiVertices_.clear();
@@ -817,46 +940,75 @@ void GlRenderer::DrawUi(const UiDrawList& ui) {
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(UiVertex)), uiVertices_.data(),
                GL_STREAM_DRAW);
-  glUseProgram(uiProgram_);
-  glUniform2f(uScreen_, static_cast<float>(width_), static_cast<float>(height_));
+  glBindVertexArray(0);
+  // One draw for each run of quads of one kind (and one picture), in the list's order.
+  for (size_t i = 0; i < quads; ++i) {
+    const UiQuad& q = ui.quads[i];
+    const int kind = UiKind(q);
+    const GLuint picture = q.picture ? PictureTexture(*q.picture) : 0;
+    if (!uiRuns_.empty() && uiRuns_.back().kind == kind && uiRuns_.back().picture == picture)
+      uiRuns_.back().end = i + 1;
+    else
+      uiRuns_.push_back({i, i + 1, kind, picture});
+  }
+  ForgetUnusedPictures();
+}
+
+void GlRenderer::DrawPreparedUi() {
+  if (uiRuns_.empty()) return;
+  glBindVertexArray(uiVao_);
+  for (int kind = 0; kind < kUiKinds; ++kind) {
+    glUseProgram(uiPrograms_[kind]);
+    glUniform2f(uScreen_[kind], static_cast<float>(width_), static_cast<float>(height_));
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  // One draw for each run of quads that needs no other picture bound; solid and atlas
-  // quads join whatever run they fall in.
-  size_t begin = 0;
-  const Picture* bound = nullptr;
-  auto flush = [&](size_t end) {
-    if (end > begin)
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - begin) * 6), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(begin * 6 * sizeof(uint32_t)));
-    begin = end;
-  };
-  for (size_t i = 0; i < quads; ++i) {
-    const Picture* picture = ui.quads[i].picture;
-    if (!picture || picture == bound) continue;
-    if (bound) flush(i);
-    bound = picture;
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, PictureTexture(*picture));
-    glActiveTexture(GL_TEXTURE0);
+  BlendKeepingAlpha();
+  int current = -1;
+  for (const UiRun& run : uiRuns_) {
+    if (run.kind != current) {
+      glUseProgram(uiPrograms_[run.kind]);
+      current = run.kind;
+    }
+    if (run.picture) {
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, run.picture);
+      glActiveTexture(GL_TEXTURE0);
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((run.end - run.begin) * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(run.begin * 6 * sizeof(uint32_t)));
   }
-  flush(quads);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
-  ForgetUnusedPictures();
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!live_ || !hasFrame_) return false;
+  if (edgeFilter_ && !filteredInResolve_) {
+    FinishFiltered(resolveFbo_, 0, 0);
+    filteredInResolve_ = true;
+  }
   const size_t row = static_cast<size_t>(width_) * 4;
-  // Kept across frames: a frame's worth of bytes is not allocated and zeroed every time.
-  readBack_.resize(row * static_cast<size_t>(height_));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, FinalFramebuffer());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  width = width_;
+  height = height_;
+#ifndef __EMSCRIPTEN__
+  if (readTopFirst_) {
+    // Straight into the caller's buffer, top row first; blending kept the alpha opaque.
+    rgba.resize(row * static_cast<size_t>(height_));
+    glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return true;
+  }
+#endif
+  // Kept across frames: a frame's worth of bytes is not allocated and zeroed every time.
+  readBack_.resize(row * static_cast<size_t>(height_));
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, readBack_.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   // GL rows start at the bottom: one pass turns them over and makes every pixel opaque.
@@ -883,8 +1035,22 @@ void GlRenderer::BlitToWindow(int x, int y, int w, int h, int windowWidth, int w
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, windowWidth, windowHeight);
   glDisable(GL_SCISSOR_TEST);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  // Black bars only where the frame leaves some of the window.
+  if (x > 0 || y > 0 || x + w < windowWidth || y + h < windowHeight) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  if (edgeFilter_ && !filteredInResolve_) {
+    // Shown at its own size, the filter pass draws the frame straight into the window.
+    if (w == width_ && h == height_) {
+      FinishFiltered(0, x, y);
+      return;
+    }
+    FinishFiltered(resolveFbo_, 0, 0);
+    filteredInResolve_ = true;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, FinalFramebuffer());
   glBlitFramebuffer(0, 0, width_, height_, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -45,7 +45,8 @@ class RenderBackend {
   // The last frame, RGBA, top row first, alpha 255; false when there is none.
   virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
   // Copies the last frame into the window's framebuffer at a rectangle (pixels from
-  // the bottom-left corner) and clears the rest of the window to black.
+  // the bottom-left corner) and clears the rest of the window to black. With the edge
+  // filter, a frame shown at its own size is filtered straight into the window.
   virtual void BlitToWindow(int x, int y, int w, int h, int windowWidth, int windowHeight) = 0;
   // Frees GPU objects while the context is still current (the destructor does too).
   virtual void Release() = 0;

@@ -24,7 +24,8 @@ struct Mesh {
 };
 
 // A World service (`world.Service<MeshLibrary>()`) holding meshes by name. Built in:
-// "cube" (side 1, centred), "cylinder" (radius 0.5, height 1, along y, 16 sides), "cup" (that
+// "cube" (side 1, centred), "open box" (that cube without its top face, for a part whose top is
+// always inside another), "cylinder" (radius 0.5, height 1, along y, 16 sides), "cup" (that
 // cylinder open at its top, for a part whose top end is always hidden inside another),
 // "sphere" (radius 0.5, an 80-face icosphere), "plane" (1x1 on x/z at y = 0, facing +y),
 // "ring" (a 1x1 square outline on x/z, line width 0.08, facing +y), "cone" (radius 0.5,
@@ -32,21 +33,48 @@ struct Mesh {
 // sloping down to the bottom at z = +0.5). Plane and ring are seen from above only.
 // "cube hull", "cylinder hull" and "sphere hull" are those solids turned inside out (see
 // MakeInvertedHull): drawn a little larger around the solid, in a dark colour, they outline it.
+//
+// Round meshes come with coarser stand-ins of fewer segments ("cylinder 6", "sphere 20", ...),
+// drawn while the mesh is small on screen: at a few pixels across, six sides look as round as
+// sixteen, and a software renderer pays for every vertex. CoarserOf lists them.
 class MeshLibrary : public WorldPart {
  public:
+  // A mesh to draw instead of another while that one's largest half-extent (HalfExtents, scaled
+  // by the node) covers at most `maxPixels` pixels on screen.
+  struct Coarser {
+    float maxPixels;
+    std::string name;
+  };
+
   MeshLibrary();
 
   // Adds or replaces a mesh.
   void Register(std::string name, Mesh mesh);
+  // Adds a stand-in for `name`; of several, the coarsest one that allows a size is drawn.
+  void RegisterCoarser(std::string_view name, float maxPixels, std::string coarser);
   // The mesh of that name, or nullptr.
   const Mesh* Find(std::string_view name) const;
+  // The stand-ins of `name`, fewest pixels first; empty when it has none.
+  const std::vector<Coarser>& CoarserOf(std::string_view name) const;
+  // The name of the mesh to draw for `name` when its largest half-extent covers `pixels`.
+  const std::string& DetailFor(const std::string& name, float pixels) const;
   // Counts registrations; changes whenever any mesh is added or replaced.
   uint64_t Revision() const { return revision_; }
 
  private:
   std::map<std::string, Mesh, std::less<>> meshes_;
+  std::map<std::string, std::vector<Coarser>, std::less<>> coarser_;
   uint64_t revision_ = 0;
 };
+
+// Half the size of the box around a mesh's vertices, along each axis.
+Vec3 HalfExtents(const Mesh& mesh);
+// The largest radius, in pixels, at which a circle of `sides` segments (its corners pushed out so
+// it covers the area of the 16-sided one the full meshes have) strays from the 16-sided outline
+// by at most a third of a pixel.
+float RoundEnoughPixels(int sides);
+// The segment counts of the built-in round meshes' stand-ins, coarsest first ("cylinder 6", ...).
+inline constexpr int kCoarserSides[] = {6, 8, 12};
 
 // Builders of the built-in "plane" and "wedge", for meshes made from them.
 Mesh MakePlaneMesh();

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <epoxy/gl.h>
 
 #include "engine/core/world.h"
 #include "engine/platform/sdl_app.h"
@@ -38,7 +41,7 @@ namespace {
 
 // ---- Meshes -------------------------------------------------------------------------
 
-const char* const kBuiltIns[] = {"cube", "cylinder", "cup", "sphere", "plane", "ring", "cone", "wedge", "cube hull", "cylinder hull", "sphere hull"};
+const char* const kBuiltIns[] = {"cube", "open box", "cylinder", "cup", "sphere", "plane", "ring", "cone", "wedge", "cube hull", "cylinder hull", "sphere hull"};
 
 TEST(RenderMeshes, BuiltInsAreWellFormedUnitShapes) {
   MeshLibrary library;
@@ -73,7 +76,7 @@ TEST(RenderMeshes, BuiltInsAreWellFormedUnitShapes) {
 
 TEST(RenderMeshes, SolidsFaceOutwardAndFlatOnesFaceUp) {
   MeshLibrary library;
-  for (const char* name : {"cube", "cylinder", "cup", "sphere", "cone"}) {
+  for (const char* name : {"cube", "open box", "cylinder", "cup", "sphere", "cone"}) {
     SCOPED_TRACE(name);
     const Mesh& mesh = *library.Find(name);
     for (size_t t = 0; t < mesh.indices.size(); t += 3) {
@@ -90,6 +93,10 @@ TEST(RenderMeshes, SolidsFaceOutwardAndFlatOnesFaceUp) {
   EXPECT_GT(facingUp(*library.Find("cylinder")), 0);
   EXPECT_EQ(facingUp(*library.Find("cup")), 0);
   EXPECT_LT(library.Find("cup")->indices.size(), library.Find("cylinder")->indices.size());
+  // The open box is the cube without its top.
+  EXPECT_EQ(facingUp(*library.Find("cube")), 4);
+  EXPECT_EQ(facingUp(*library.Find("open box")), 0);
+  EXPECT_EQ(library.Find("open box")->indices.size(), library.Find("cube")->indices.size() - 6);
   for (const char* name : {"plane", "ring"}) {
     for (const auto& v : library.Find(name)->vertices) {
       EXPECT_EQ(v.position.y, 0.0f);
@@ -132,6 +139,105 @@ TEST(RenderMeshes, RingLeavesItsMiddleOpenAndWedgeSlopesToTheFront) {
       EXPECT_NEAR(v.position.z, -0.5f, 1e-4f);
     }
   }
+}
+
+// How far from the origin the outline of the convex polygon `corners` (x, z) runs at `angle`.
+float RadiusAt(const std::vector<Vec2>& corners, float angle) {
+  const Vec2 d(std::cos(angle), std::sin(angle));
+  float best = 1e9f;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const Vec2 p = corners[i], q = corners[(i + 1) % corners.size()];
+    const Vec2 e = q - p;
+    const float det = d.x * -e.y - d.y * -e.x;  // solve t * d = p + u * e
+    if (std::abs(det) < 1e-9f) continue;
+    const float t = (p.x * -e.y - p.y * -e.x) / det;
+    const float u = (d.x * p.y - d.y * p.x) / det;
+    if (t > 0 && u >= -1e-4f && u <= 1 + 1e-4f) best = std::min(best, t);
+  }
+  return best;
+}
+
+// The corners of a round mesh's bottom end (y = -0.5), in order around it.
+std::vector<Vec2> BottomOutline(const Mesh& mesh) {
+  std::vector<Vec2> corners;
+  for (const auto& v : mesh.vertices)
+    if (std::abs(v.position.y + 0.5f) < 1e-4f && std::abs(std::abs(v.normal.y) - 1) < 1e-4f)
+      corners.emplace_back(v.position.x, v.position.z);
+  std::sort(corners.begin(), corners.end(), [](Vec2 a, Vec2 b) { return std::atan2(a.y, a.x) < std::atan2(b.y, b.x); });
+  corners.erase(std::unique(corners.begin(), corners.end(), [](Vec2 a, Vec2 b) { return glm::distance(a, b) < 1e-5f; }), corners.end());
+  return corners;
+}
+
+float Volume(const Mesh& mesh) {
+  float v = 0;
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
+    v += glm::dot(mesh.vertices[mesh.indices[t]].position,
+                  glm::cross(mesh.vertices[mesh.indices[t + 1]].position, mesh.vertices[mesh.indices[t + 2]].position)) / 6;
+  return std::abs(v);
+}
+
+TEST(RenderMeshes, RoundStandInsHaveFewerTrianglesAndKeepTheOutlineWithinAThirdOfAPixel) {
+  MeshLibrary library;
+  for (const char* name : {"cylinder", "cup", "cone", "cylinder hull", "sphere", "sphere hull"}) {
+    SCOPED_TRACE(name);
+    const Mesh& full = *library.Find(name);
+    const auto& standIns = library.CoarserOf(name);
+    ASSERT_FALSE(standIns.empty());
+    size_t fewer = full.indices.size();
+    float pixels = 0;
+    // From the smallest size up, each stand-in has more triangles than the one before, and fewer than the mesh.
+    for (const auto& standIn : standIns) {
+      SCOPED_TRACE(standIn.name);
+      const Mesh* coarse = library.Find(standIn.name);
+      ASSERT_NE(coarse, nullptr);
+      EXPECT_GT(standIn.maxPixels, pixels);
+      pixels = standIn.maxPixels;
+      EXPECT_LT(coarse->indices.size(), full.indices.size());
+      if (&standIn != &standIns.front()) {
+        EXPECT_GT(coarse->indices.size(), fewer);
+      }
+      fewer = coarse->indices.size();
+      // Hulls stay turned inward, solids outward.
+      const bool hull = std::string(name).find("hull") != std::string::npos;
+      for (size_t t = 0; t < coarse->indices.size(); t += 3) {
+        const auto& a = coarse->vertices[coarse->indices[t]];
+        const auto& b = coarse->vertices[coarse->indices[t + 1]];
+        const auto& c = coarse->vertices[coarse->indices[t + 2]];
+        ASSERT_GT(glm::dot(glm::cross(b.position - a.position, c.position - a.position), a.normal), 0.0f);
+        const Vec3 centre = (a.position + b.position + c.position) / 3.0f - Vec3(0, -0.1f, 0);
+        ASSERT_EQ(glm::dot(centre, a.normal) < 0, hull) << "triangle " << t / 3;
+      }
+      // As large as the mesh: the same volume within 1 %.
+      EXPECT_NEAR(Volume(*coarse), Volume(full), Volume(full) * 0.01f);
+      if (std::string(name).rfind("sphere", 0) == 0) continue;
+      // At the largest size it is drawn at, its outline and the mesh's part by a third of a pixel at most.
+      const Vec3 half = engine::HalfExtents(full);
+      const float pixelsPerUnit = standIn.maxPixels / std::max({half.x, half.y, half.z});
+      const std::vector<Vec2> a = BottomOutline(full), b = BottomOutline(*coarse);
+      ASSERT_GE(b.size(), 6u);
+      float stray = 0;
+      for (int i = 0; i < 720; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / 720;
+        stray = std::max(stray, std::abs(RadiusAt(a, angle) - RadiusAt(b, angle)) * pixelsPerUnit);
+      }
+      EXPECT_LE(stray, 0.34f);
+      EXPECT_GT(stray, 0.2f) << "a stand-in that could serve larger sizes";
+    }
+    // The coarsest one the size allows; the mesh itself past the last.
+    EXPECT_EQ(library.DetailFor(name, 0.5f), standIns.front().name);
+    EXPECT_EQ(library.DetailFor(name, standIns.front().maxPixels + 0.01f), standIns.size() > 1 ? standIns[1].name : name);
+    EXPECT_EQ(library.DetailFor(name, standIns.back().maxPixels + 0.01f), name);
+  }
+  EXPECT_TRUE(library.CoarserOf("cube").empty());
+  EXPECT_EQ(library.DetailFor("cube", 0.5f), "cube");
+  // A stand-in registered again under the same name moves instead of doubling.
+  library.RegisterCoarser("cube", 5, "cube far");
+  library.RegisterCoarser("cube", 2, "cube tiny");
+  library.RegisterCoarser("cube", 8, "cube far");
+  ASSERT_EQ(library.CoarserOf("cube").size(), 2u);
+  EXPECT_EQ(library.DetailFor("cube", 1), "cube tiny");
+  EXPECT_EQ(library.DetailFor("cube", 7), "cube far");
+  EXPECT_EQ(library.DetailFor("cube", 9), "cube");
 }
 
 TEST(RenderMeshes, RegisterAddsAndReplaces) {
@@ -356,8 +462,9 @@ TEST_F(RenderGl, ReadsTopRowFirstWithOpaqueAlpha) {
   UiDrawList ui;
   UiQuad band;
   band.x0 = 0, band.y0 = 0, band.x1 = kWidth, band.y1 = 3;
-  band.color = {1, 0, 1, 0.8f};  // blending leaves alpha below 1 in the framebuffer
+  band.color = {1, 0, 1, 0.8f};  // a translucent band and shape: the frame read back stays opaque
   ui.quads.push_back(band);
+  AddShape("cube", Vec3(0, 0, 0), {0, 0, 1, 0.5f});
   Draw(&ui);
   const Rgb top = At(kWidth / 2, 0), bottom = At(kWidth / 2, kHeight - 1);
   EXPECT_GT(top.r, 180);
@@ -513,6 +620,116 @@ TEST_F(RenderGl, TheEdgeFilterSoftensEdgesAndLeavesFlatAreasAndTheInterface) {
     const size_t i = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
     EXPECT_EQ(pixels_[i], sharp[i]) << "at " << x << "," << y << ": inside the cube, the background and the interface";
   }
+}
+
+TEST_F(RenderGl, AMeshSmallOnScreenIsDrawnAsItsStandIn) {
+  // The stand-in is three times as wide as the cube, so it shows which one was drawn.
+  engine::MeshLibrary& library = world_.Service<MeshLibrary>();
+  Mesh wide = *library.Find("cube");
+  for (auto& v : wide.vertices) v.position.x *= 3;
+  library.Register("probe", *library.Find("cube"));
+  library.Register("probe wide", wide);
+  library.RegisterCoarser("probe", 10, "probe wide");
+  // A unit cube 5 ahead of the camera covers 21 pixels of half-extent at 240 high; 25 ahead, 4.
+  Node* probe = AddShape("probe", Vec3(0, 0, 0), {1, 0, 0, 1});
+  Draw();
+  EXPECT_TRUE(Around({0, 0, 0}, IsRed));
+  EXPECT_FALSE(Around({1.1f, 0, 0}, IsRed)) << "near, the cube itself";
+  probe->SetLocalPosition({0, 0, 20});
+  Draw();
+  EXPECT_TRUE(Around({0, 0, 20}, IsRed));
+  EXPECT_TRUE(Around({1.1f, 0, 20}, IsRed)) << "far, its wide stand-in";
+  // Scaled down near the camera, it is as small on screen.
+  probe->SetLocalPosition({0, 0, 0});
+  probe->SetLocalScale(Vec3(0.25f));
+  Draw();
+  EXPECT_TRUE(Around({0.22f, 0, 0}, IsRed)) << "small, its wide stand-in";
+}
+
+TEST_F(RenderGl, ManyInstancesOfALargeMeshEachShowInTheirOwnPlaceAndColour) {
+  // A mesh of 1 200 triangles (the cube a hundred times over) drawn twelve times: more than a
+  // software rasteriser is handed at once, so the run of instances is drawn in parts.
+  engine::MeshLibrary& library = world_.Service<MeshLibrary>();
+  const Mesh& cube = *library.Find("cube");
+  Mesh heavy;
+  for (int copy = 0; copy < 100; ++copy) {
+    const auto base = static_cast<uint32_t>(heavy.vertices.size());
+    heavy.vertices.insert(heavy.vertices.end(), cube.vertices.begin(), cube.vertices.end());
+    for (uint32_t index : cube.indices) heavy.indices.push_back(base + index);
+  }
+  library.Register("heavy", heavy);
+  const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+  const std::function<bool(Rgb)> tests[] = {IsRed, IsGreen, IsBlue};
+  std::vector<Vec3> places;
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 3; ++column) {
+      places.emplace_back(-1.1f + 1.1f * static_cast<float>(column), -2.1f + 1.4f * static_cast<float>(row), 0);
+      AddShape("heavy", places.back(), colours[places.size() % 3], Vec3(0.6f));
+    }
+  Draw();
+  for (size_t i = 0; i < places.size(); ++i) EXPECT_TRUE(Around(places[i], tests[(i + 1) % 3])) << "instance " << i;
+}
+
+TEST_F(RenderGl, TheWindowShowsTheSameSmoothedFrameAsIsReadBack) {
+  // With the edge filter, the frame shown at its own size is filtered straight into the window;
+  // read back, it is filtered into a buffer of its own. Both must be the same picture.
+  Node* cube = AddShape("cube", Vec3(0, 0, 0), {1, 1, 1, 1}, Vec3(1.6f));
+  cube->SetLocalRotation(engine::EulerDegrees(0, 0, 30));
+  world_.Service<RenderSettings>().lightColor = {0, 0, 0, 1};
+  world_.Service<RenderSettings>().ambientSkyColor = world_.Service<RenderSettings>().ambientEquatorColor = {1, 1, 1, 1};
+  UiDrawList ui;
+  UiQuad band;
+  band.x0 = 10, band.y0 = 10, band.x1 = 90, band.y1 = 50;
+  band.color = {0.2f, 0.9f, 0.3f, 0.7f};
+  band.cornerRadius = 8;
+  ui.quads.push_back(band);
+  render_.SetSamples(1);
+  ASSERT_TRUE(render_.Init(RenderSystem::Backend::OpenGL, kWidth, kHeight));
+  ASSERT_EQ(render_.Samples(), 1);
+  // Shown at the window's corner, and (the same frame drawn again) 10 pixels right and 20 up.
+  std::vector<uint8_t> window(static_cast<size_t>(kWidth) * kHeight * 4), moved = window;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  for (std::vector<uint8_t>* shown : {&window, &moved}) {
+    render_.RenderFrame(*camera_, &ui);
+    if (shown == &window)
+      render_.BlitToWindow(0, 0, kWidth, kHeight, kWidth, kHeight);
+    else
+      render_.BlitToWindow(10, 20, kWidth, kHeight, kWidth, kHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, shown->data());
+  }
+  int w = 0, h = 0;
+  ASSERT_TRUE(render_.ReadPixels(pixels_, w, h));
+  int smoothed = 0, differing = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const uint8_t* shown = &window[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4];
+      const uint8_t* read = &pixels_[(static_cast<size_t>(y) * kWidth + x) * 4];
+      differing += shown[0] != read[0] || shown[1] != read[1] || shown[2] != read[2];
+      smoothed += read[0] > 40 && read[0] < 230 && read[0] == read[2];
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(smoothed, 40) << "the cube's slanted edges are smoothed";
+  // Moved, the window's pixels are the frame's, moved; black beside it.
+  differing = 0;
+  for (int y = 20; y < kHeight; ++y)
+    for (int x = 10; x < kWidth; ++x) {
+      const uint8_t* shown = &moved[(static_cast<size_t>(y) * kWidth + x) * 4];
+      const uint8_t* read = &pixels_[(static_cast<size_t>(kHeight - 1 - (y - 20)) * kWidth + (x - 10)) * 4];
+      differing += shown[0] != read[0] || shown[1] != read[1] || shown[2] != read[2];
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(moved[(static_cast<size_t>(5) * kWidth + 5) * 4 + 1], 0) << "the bar left below the frame is black";
+  // The next frame, shown after it was read back, is the new one.
+  cube->SetActive(false);
+  render_.RenderFrame(*camera_, &ui);
+  ASSERT_TRUE(render_.ReadPixels(pixels_, w, h));
+  render_.BlitToWindow(0, 0, kWidth, kHeight, kWidth, kHeight);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+  const uint8_t* middle = &window[(static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4];
+  EXPECT_LT(middle[0], 60) << "the cube is gone from the window too";
+  EXPECT_EQ(middle[0], pixels_[(static_cast<size_t>(kHeight / 2 - 1) * kWidth + kWidth / 2) * 4]);
 }
 
 TEST_F(RenderGl, ParticlesShowAroundTheirEffect) {
