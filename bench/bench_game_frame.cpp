@@ -58,21 +58,39 @@ bool OpenOffscreen(benchmark::State& state, carpool::FrontEnd& frontEnd, int sam
 // Meshes the largest shipped level draws at rest, for the yardstick to draw as many.
 size_t g_levelDraws = 0;
 
-void BM_WholeFrame(benchmark::State& state) {
-  const int samples = static_cast<int>(state.range(0));
-  const bool helicopter = state.range(1) != 0;
-  const engine::Vec2 size = FrameSize(state.range(2));
+// Builds the largest shipped level on the offscreen driver at `size`, lets it come to rest and
+// hands it to `run`; says why in the benchmark's report when the window cannot open.
+template <class Run>
+void OnLargestLevel(benchmark::State& state, const char* folder, int samples, engine::Vec2 size, Run run) {
   engine::SdlApp::UseOffscreenDriver();
-  const auto dir = std::filesystem::temp_directory_path() / "carpool-bench-frame";
+  const auto dir = std::filesystem::temp_directory_path() / folder;
   std::filesystem::remove_all(dir);
   {
     engine::World world(engine::WorldOptions{.seed = 1, .logToStderr = false});
     carpool::BuildGameScene(world, {CARPOOL_SOURCE_ASSETS, dir});
     carpool::FrontEnd frontEnd(world);
-    if (!OpenOffscreen(state, frontEnd, samples, size)) return;
-    carpool::BoardSession session(world);
-    session.Build(carpool::LoadLevelText(world, LargestShippedLevel()));
-    session.StepUntilIdle();
+    if (OpenOffscreen(state, frontEnd, samples, size)) {
+      carpool::BoardSession session(world);
+      session.Build(carpool::LoadLevelText(world, LargestShippedLevel()));
+      session.StepUntilIdle();
+      run(world, frontEnd, session);
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// One step of game time with the board kept moving: a tap every second.
+void StepMoving(engine::World& world, carpool::BoardSession& session, int& frame, int& next) {
+  if (++frame % 60 == 0)
+    if (auto* bus = session.Vehicle(next++)) bus->Clicked();
+  world.Step(1.0f / 60.0f);
+}
+
+void BM_WholeFrame(benchmark::State& state) {
+  const int samples = static_cast<int>(state.range(0));
+  const bool helicopter = state.range(1) != 0;
+  OnLargestLevel(state, "carpool-bench-frame", samples, FrameSize(state.range(2)),
+                 [&](engine::World& world, carpool::FrontEnd& frontEnd, carpool::BoardSession& session) {
     // The VIP booster used: the helicopter flies in and hovers, rotors turning, waiting for a choice.
     if (helicopter) {
       world.Service<carpool::Actions>().UseVipSpace.Raise();
@@ -86,18 +104,14 @@ void BM_WholeFrame(benchmark::State& state) {
     frontEnd.Render();
     if (!helicopter) g_levelDraws = frontEnd.Renderer().DrawCount();
     for (auto _ : state) {
-      // Keep the board moving: a tap every second.
-      if (++frame % 60 == 0)
-        if (auto* bus = session.Vehicle(next++)) bus->Clicked();
-      world.Step(1.0f / 60.0f);
+      StepMoving(world, session, frame, next);
       frontEnd.Render();
       frontEnd.Renderer().ReadPixels(pixels, w, h);
       benchmark::DoNotOptimize(pixels.data());
     }
     state.counters["samples"] = frontEnd.Renderer().Samples();
     state.counters["draws"] = static_cast<double>(frontEnd.Renderer().DrawCount());
-  }
-  std::filesystem::remove_all(dir);
+  });
 }
 // The arguments: the multisampling (0 as fast as it goes, 4 as a GPU's window draws, -1 what
 // the renderer affords, as the window now asks), whether the VIP helicopter is on screen, and
@@ -117,31 +131,17 @@ BENCHMARK(BM_WholeFrame)
 // plain frame and the smoothed one a software renderer's window gets. The swap of the offscreen
 // driver's surface does not wait for the drawing, so glFinish stands for the display taking it.
 void BM_WindowFrame(benchmark::State& state) {
-  const int samples = static_cast<int>(state.range(0));
-  const engine::Vec2 size = FrameSize(state.range(1));
-  engine::SdlApp::UseOffscreenDriver();
-  const auto dir = std::filesystem::temp_directory_path() / "carpool-bench-window";
-  std::filesystem::remove_all(dir);
-  {
-    engine::World world(engine::WorldOptions{.seed = 1, .logToStderr = false});
-    carpool::BuildGameScene(world, {CARPOOL_SOURCE_ASSETS, dir});
-    carpool::FrontEnd frontEnd(world);
-    if (!OpenOffscreen(state, frontEnd, samples, size)) return;
-    carpool::BoardSession session(world);
-    session.Build(carpool::LoadLevelText(world, LargestShippedLevel()));
-    session.StepUntilIdle();
+  OnLargestLevel(state, "carpool-bench-window", static_cast<int>(state.range(0)), FrameSize(state.range(1)),
+                 [&](engine::World& world, carpool::FrontEnd& frontEnd, carpool::BoardSession& session) {
     int frame = 0, next = 1;
     for (auto _ : state) {
-      if (++frame % 60 == 0)
-        if (auto* bus = session.Vehicle(next++)) bus->Clicked();
-      world.Step(1.0f / 60.0f);
+      StepMoving(world, session, frame, next);
       frontEnd.Render();
       frontEnd.Present();
       glFinish();
     }
     state.counters["samples"] = frontEnd.Renderer().Samples();
-  }
-  std::filesystem::remove_all(dir);
+  });
 }
 // The arguments: the multisampling (0 plain, 1 the edge filter) and the frame size (0: 540x960, 1: 1080x2340).
 BENCHMARK(BM_WindowFrame)

@@ -351,6 +351,16 @@ class RenderGl : public ::testing::Test {
     return node;
   }
 
+  // A white cube turned 30 degrees under even white light: its slanted sides are stairs of
+  // pure white and background unless something smooths them.
+  Node* AddSlantedWhiteCube() {
+    Node* cube = AddShape("cube", Vec3(0, 0, 0), {1, 1, 1, 1}, Vec3(1.6f));
+    cube->SetLocalRotation(engine::EulerDegrees(0, 0, 30));
+    world_.Service<RenderSettings>().lightColor = {0, 0, 0, 1};
+    world_.Service<RenderSettings>().ambientSkyColor = world_.Service<RenderSettings>().ambientEquatorColor = {1, 1, 1, 1};
+    return cube;
+  }
+
   // Draws a frame and reads it back.
   void Draw(const UiDrawList* ui = nullptr) {
     render_.RenderFrame(*camera_, ui);
@@ -590,12 +600,8 @@ TEST_F(RenderGl, ABackdropLooksTheSameWhetherClearedToOrDrawn) {
 }
 
 TEST_F(RenderGl, TheEdgeFilterSoftensEdgesAndLeavesFlatAreasAndTheInterface) {
-  // A white cube turned 30 degrees on the dark background: its slanted sides are stairs
-  // of pure white and background without smoothing; the filter puts greys on them.
-  Node* cube = AddShape("cube", Vec3(0, 0, 0), {1, 1, 1, 1}, Vec3(1.6f));
-  cube->SetLocalRotation(engine::EulerDegrees(0, 0, 30));
-  world_.Service<RenderSettings>().lightColor = {0, 0, 0, 1};
-  world_.Service<RenderSettings>().ambientSkyColor = world_.Service<RenderSettings>().ambientEquatorColor = {1, 1, 1, 1};
+  // On the dark background the filter puts greys on the cube's stairs.
+  AddSlantedWhiteCube();
   UiDrawList ui;
   UiQuad band;
   band.x0 = 0, band.y0 = 0, band.x1 = 80, band.y1 = 40;  // white on the dark background
@@ -673,10 +679,7 @@ TEST_F(RenderGl, ManyInstancesOfALargeMeshEachShowInTheirOwnPlaceAndColour) {
 TEST_F(RenderGl, TheWindowShowsTheSameSmoothedFrameAsIsReadBack) {
   // With the edge filter, the frame shown at its own size is filtered straight into the window;
   // read back, it is filtered into a buffer of its own. Both must be the same picture.
-  Node* cube = AddShape("cube", Vec3(0, 0, 0), {1, 1, 1, 1}, Vec3(1.6f));
-  cube->SetLocalRotation(engine::EulerDegrees(0, 0, 30));
-  world_.Service<RenderSettings>().lightColor = {0, 0, 0, 1};
-  world_.Service<RenderSettings>().ambientSkyColor = world_.Service<RenderSettings>().ambientEquatorColor = {1, 1, 1, 1};
+  Node* cube = AddSlantedWhiteCube();
   UiDrawList ui;
   UiQuad band;
   band.x0 = 10, band.y0 = 10, band.x1 = 90, band.y1 = 50;
