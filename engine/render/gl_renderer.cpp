@@ -8,6 +8,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -187,6 +188,7 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
   Vec3 halfExtents{0};
+  Vec3 centre{0};  // of its bounding box, in its own space
   // Its stand-ins for small sizes (MeshLibrary::CoarserOf): up to how many pixels each is drawn.
   std::vector<std::pair<float, const GpuMesh*>> coarser;
 };
@@ -202,6 +204,26 @@ const GpuMesh* DetailFor(const GpuMesh& mesh, const Mat4& model, const Mat4& vie
   for (const auto& [maxPixels, coarser] : mesh.coarser)
     if (pixels <= maxPixels) return coarser;
   return &mesh;
+}
+
+// The six planes of the view's frustum (a, b, c, d with a unit normal pointing inward), from
+// the rows of the view-projection matrix.
+std::array<glm::vec4, 6> FrustumPlanes(const Mat4& viewProjection) {
+  const glm::mat4 t = glm::transpose(viewProjection);
+  std::array<glm::vec4, 6> planes{t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (glm::vec4& p : planes) p /= glm::length(Vec3(p));
+  return planes;
+}
+
+// Whether an item of `mesh` drawn with `model` lies wholly outside the frustum: a sphere about
+// its bounding box, as the model stretches it, is behind one of the planes.
+bool OutsideView(const GpuMesh& mesh, const Mat4& model, const std::array<glm::vec4, 6>& planes) {
+  const Vec3 centre = Vec3(model * glm::vec4(mesh.centre, 1));
+  const float radius = glm::length(Vec3(model[0]) * mesh.halfExtents.x) + glm::length(Vec3(model[1]) * mesh.halfExtents.y) +
+                       glm::length(Vec3(model[2]) * mesh.halfExtents.z);
+  for (const glm::vec4& p : planes)
+    if (glm::dot(Vec3(p), centre) + p.w < -radius) return true;
+  return false;
 }
 
 // A run of consecutive instances drawn with one call.
@@ -665,6 +687,11 @@ const GpuMesh* GlRenderer::Upload(const std::string& name, const MeshLibrary& li
   glBindVertexArray(0);
   gpu.indexCount = static_cast<GLsizei>(mesh->indices.size());
   gpu.halfExtents = HalfExtents(*mesh);
+  if (!mesh->vertices.empty()) {
+    Vec3 lo = mesh->vertices.front().position, hi = lo;
+    for (const Vertex& v : mesh->vertices) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+    gpu.centre = (lo + hi) * 0.5f;
+  }
   // References into the map outlive its growth, so `gpu` stays valid.
   for (const MeshLibrary::Coarser& c : library.CoarserOf(name))
     if (const GpuMesh* coarser = Upload(c.name, library)) gpu.coarser.emplace_back(c.maxPixels, coarser);
@@ -742,11 +769,12 @@ void GlRenderer::DrawScene(const FrameData& frame, const DrawItem* backdrop) {
   const std::vector<DrawItem>& items = *frame.items;
   const Mat4 viewProjection = frame.projection * frame.view;
   const float pixelScale = std::abs(frame.projection[1][1]) * static_cast<float>(height_) * 0.5f;
+  const std::array<glm::vec4, 6> planes = FrustumPlanes(viewProjection);
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& item = items[i];
     if (item.color.a <= 0 || &item == backdrop) continue;
     const GpuMesh* mesh = Upload(*item.mesh, *frame.meshes);
-    if (!mesh) continue;
+    if (!mesh || OutsideView(*mesh, item.model, planes)) continue;
     if (!mesh->coarser.empty()) mesh = DetailFor(*mesh, item.model, viewProjection, pixelScale);
     if (item.color.a < 1) {
       const float depth = (frame.view * item.model[3]).z;

@@ -806,3 +806,31 @@ TEST_F(RenderGl, PicturesShowTheirOwnPixelsTintedWithTheClearPartsSeeThrough) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderGl, APartWhoseMiddleIsOutOfViewStillShowsTheEndThatReachesIn) {
+  // Parts wholly outside the view are not sent to the driver; a long bar whose middle lies
+  // outside but whose end reaches into the frame must still be drawn, stretched or turned.
+  struct Case {
+    const char* seen;
+    Vec3 position, scale, turn, probe;
+  };
+  const Case cases[] = {
+      {"stretched along x", {6, 0, 0}, {10, 0.4f, 0.4f}, {0, 0, 0}, {1.5f, 0, 0}},
+      {"stretched along x, turned upright", {0, 6, 0}, {10, 0.4f, 0.4f}, {0, 0, 90}, {0, 2.2f, 0}},
+      {"behind the camera, reaching forward", {0, 0.6f, -9}, {0.4f, 0.4f, 14}, {0, 0, 0}, {0, 0.6f, -2.2f}},
+  };
+  // Even light, so that the bar's underside, seen from below, shows its red too.
+  RenderSettings& light = world_.Service<RenderSettings>();
+  light.ambientSkyColor = light.ambientEquatorColor = light.ambientGroundColor = {1, 1, 1, 1};
+  for (const Case& c : cases) {
+    Node* bar = AddShape("cube", c.position, {1, 0, 0, 1}, c.scale);
+    bar->SetLocalRotation(engine::EulerDegrees(c.turn.x, c.turn.y, c.turn.z));
+    Draw();
+    EXPECT_TRUE(Around(c.probe, IsRed)) << c.seen;
+    bar->SetActive(false);
+  }
+}
+
+}  // namespace
