@@ -7,9 +7,10 @@
 #include "board/vehicles/bus_movement.h"
 #include "engine/core/node.h"
 #include "engine/core/world.h"
-#include "frame/managers/actions.h"
-#include "persistence/save_record/save_data.h"
 #include "engine/storage/storage.h"
+#include "frame/managers/actions.h"
+#include "persistence/save_record/preference_keys.h"
+#include "persistence/save_record/save_data.h"
 
 namespace carpool {
 
@@ -36,14 +37,13 @@ void GuideSystem::OnStarted() {
 
 namespace {
 
-constexpr const char* kVideoPointHintKey = "VideoPointHintShown";
 constexpr double kVideoPointHintSeconds = 4;
 constexpr const char* kVideoPointHintText = "Every spot is taken!\nTap a locked spot to open it.";
 
 }  // namespace
 
 bool GuideSystem::VideoPointHintShown() const {
-  return GetWorld().Service<engine::Storage>().Prefs().GetInt(kVideoPointHintKey) == 1;
+  return GetWorld().Service<engine::Storage>().Prefs().GetInt(PrefKeys::VideoPointHintShown) == 1;
 }
 
 void GuideSystem::Update(float) {
@@ -65,7 +65,7 @@ void GuideSystem::Update(float) {
   hint.guideInfo = kVideoPointHintText;
   shown_ = hint;
   hintUntil_ = now + kVideoPointHintSeconds;
-  GetWorld().Service<engine::Storage>().Prefs().SetInt(kVideoPointHintKey, 1);
+  GetWorld().Service<engine::Storage>().Prefs().SetInt(PrefKeys::VideoPointHintShown, 1);
 }
 
 void GuideSystem::OnCreated() { RegisterUpdate(940); }
@@ -80,7 +80,7 @@ void GuideSystem::OnEnabled() {
     if (hintUntil_ < 0) return;
     hintUntil_ = -1;
     shown_.reset();
-    GetWorld().Service<engine::Storage>().Prefs().SetInt(kVideoPointHintKey, 0);
+    GetWorld().Service<engine::Storage>().Prefs().SetInt(PrefKeys::VideoPointHintShown, 0);
   });
 }
 

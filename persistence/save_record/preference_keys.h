@@ -55,6 +55,7 @@ inline constexpr const char* DeductLifeFromGame = "DeductLifeFromGame";
 inline constexpr const char* Sounds = "Sounds";
 inline constexpr const char* Vibrations = "Vibrations";
 inline constexpr const char* ColourHelp = "ColourHelp";  // the colour symbols on the board
+inline constexpr const char* VideoPointHintShown = "VideoPointHintShown";  // the locked points' bubble, once per player
 inline constexpr const char* IsFirstTimeSounds = "IsFirstTimeSounds";
 inline constexpr const char* IsFirstTimeVibrations = "IsFirstTimeVibrations";
 inline constexpr const char* MuteVibration = "mute_vibration";
