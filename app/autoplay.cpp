@@ -236,6 +236,13 @@ bool AutoPlayer::PlayLevelToTheEnd(std::string* error, const std::function<void(
   return true;
 }
 
+BusMovement* AutoPlayer::FirstVehicle(const std::function<bool(BusMovement&)>& fits) const {
+  const size_t vehicles = world_.Require<LevelMaker>().BoardOrder().size();
+  for (size_t n = 1; n <= vehicles; ++n)
+    if (BusMovement* bus = session_.Vehicle(static_cast<int>(n)); bus && !bus->IsClicked && fits(*bus)) return bus;
+  return nullptr;
+}
+
 bool AutoPlayer::LoseCurrentLevel() {
   LevelMaker* maker = &world_.Require<LevelMaker>();
   PassengerController* queue = &world_.Require<PassengerController>();
@@ -247,18 +254,9 @@ bool AutoPlayer::LoseCurrentLevel() {
     StepUntil([&] { return decided() || maker->IsBoardIdle(); }, 30);
     if (decided()) break;
     const Passenger* head = queue->GetPeekPassenger();
-    BusMovement* wrong = nullptr;
-    BusMovement* any = nullptr;
-    for (size_t n = 1; n <= maker->BoardOrder().size(); ++n) {
-      BusMovement* bus = session_.Vehicle(static_cast<int>(n));
-      if (!bus || bus->IsClicked || !bus->GetNode().ActiveInHierarchy() || !bus->IsActivated(false)) continue;
-      if (!any) any = bus;
-      if (!head || head->identity != bus->identity) {
-        wrong = bus;
-        break;
-      }
-    }
-    BusMovement* pick = wrong ? wrong : any;
+    auto free = [](BusMovement& bus) { return bus.GetNode().ActiveInHierarchy() && bus.IsActivated(false); };
+    BusMovement* pick = FirstVehicle([&](BusMovement& bus) { return free(bus) && (!head || head->identity != bus.identity); });
+    if (!pick) pick = FirstVehicle(free);
     if (!pick) break;
     pick->Clicked();
     world_.Step(kFrame);
@@ -288,16 +286,9 @@ bool AutoPlayer::PlayOnByTheQueue() {
     if (!StepUntil([&] { return decided() || maker->IsBoardIdle(); }, 30)) return false;
     if (decided()) break;
     const Passenger* head = queue->GetPeekPassenger();
-    BusMovement* pick = nullptr;
-    auto choose = [&](const std::function<bool(BusMovement&)>& fits) {
-      for (size_t n = 1; n <= maker->BoardOrder().size() && !pick; ++n) {
-        BusMovement* bus = session_.Vehicle(static_cast<int>(n));
-        if (bus && !bus->IsClicked && fits(*bus)) pick = bus;
-      }
-    };
-    choose([&](BusMovement& bus) { return head && head->identity == bus.identity && bus.IsActivated(false); });
-    choose([](BusMovement& bus) { return bus.IsActivated(false); });
-    choose([](BusMovement&) { return true; });
+    BusMovement* pick = FirstVehicle([&](BusMovement& bus) { return head && head->identity == bus.identity && bus.IsActivated(false); });
+    if (!pick) pick = FirstVehicle([](BusMovement& bus) { return bus.IsActivated(false); });
+    if (!pick) pick = FirstVehicle([](BusMovement&) { return true; });
     if (!pick) break;
     pick->Clicked();
     world_.Step(kFrame);

@@ -73,6 +73,8 @@ class AutoPlayer {
   // True once a level was won or lost after the counts `won` and `failed`.
   bool DecidedSince(int won, int failed) const;
 
+  // The first vehicle in the game's numbering that has not been sent off and `fits`.
+  BusMovement* FirstVehicle(const std::function<bool(BusMovement&)>& fits) const;
   // Plays the queue's head's colour first until the level is decided; false when it never is.
   bool PlayOnByTheQueue();
   // From a lost level's offer: declines it, gives up and tries again; false when stuck.

@@ -41,10 +41,9 @@ ServiceSettings ReadServiceSettings(const std::filesystem::path& folder, engine:
   take("remote_config_url", endpoints.remoteConfigUrl);
   take("account_url", endpoints.accountUrl);
   take("privacy_policy_url", endpoints.privacyPolicyUrl);
-  if (const auto it = json->find("account_test_device_id"); it != json->end() && it->is_string())
-    endpoints.accountTestDeviceId = it->get<std::string>();
-  if (const auto it = json->find("store_receipt_key"); it != json->end() && it->is_string())
-    settings.storeReceiptKey = it->get<std::string>();
+  // Plain texts: a member of another kind is left out.
+  engine::ReadMember(*json, "account_test_device_id", endpoints.accountTestDeviceId);
+  engine::ReadMember(*json, "store_receipt_key", settings.storeReceiptKey);
   return settings;
 }
 

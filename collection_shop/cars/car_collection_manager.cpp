@@ -59,15 +59,11 @@ bool CarCollectionManager::RightButtonShown() const {
 }
 
 void CarCollectionManager::OnLeftButton() {
-  if (!LeftButtonShown()) return;
-  Show(currentGarageIndex - 1);
-  GetWorld().Service<StateEvents>().GarageShown.Raise();
+  if (LeftButtonShown()) Browse(currentGarageIndex - 1);
 }
 
 void CarCollectionManager::OnRightButton() {
-  if (!RightButtonShown()) return;
-  Show(currentGarageIndex + 1);
-  GetWorld().Service<StateEvents>().GarageShown.Raise();
+  if (RightButtonShown()) Browse(currentGarageIndex + 1);
 }
 
 // The garage shown is also the scenery of the next board.
@@ -76,16 +72,18 @@ void CarCollectionManager::Show(int garage) {
   if (auto* maker = LevelMaker::Instance(GetWorld())) maker->environmentIndex = garage;
 }
 
+void CarCollectionManager::Browse(int garage) {
+  Show(garage);
+  GetWorld().Service<StateEvents>().GarageShown.Raise();
+}
+
 void CarCollectionManager::LevelComplete() {
   engine::Log& log = GetWorld().GetLog();
   const int garage = GarageInProgress();
   const Garages* data = GarageAt(garage);
   int unlocked = CurrentVehicle();
   log.Info(fmt::format("Car collection: garage {} has {} cars, garage {} shown", garage, unlocked, currentGarageIndex));
-  if (currentGarageIndex != garage) {
-    Show(garage);
-    GetWorld().Service<StateEvents>().GarageShown.Raise();
-  }
+  if (currentGarageIndex != garage) Browse(garage);
   ++unlocked;
   SetPrefsData(GarageKey(garage), DataKeysValidator::CurrentLevel, unlocked);
   const int cars = data ? static_cast<int>(data->carsData.size()) : 0;

@@ -68,6 +68,8 @@ class CarCollectionManager : public Singleton<CarCollectionManager> {
   // The stored key of garage `garage`'s car count: "CurrentGarage3" + "CurrentLevel".
   std::string GarageKey(int garage) const { return _garageKey + std::to_string(garage); }
   void Show(int garage);
+  // Shows `garage` and tells the garage screen.
+  void Browse(int garage);
 
   int currentGarageIndex = 0;
 };

@@ -20,6 +20,15 @@ std::string Origin(std::string_view url) {
   return std::string(url.substr(0, end));
 }
 
+// With no server the answer still comes in a coming frame, as a request's would, never inside
+// the caller; and not at all once the backend is gone.
+template <typename Done, typename Answer>
+void AnswerNextFrame(engine::World& world, const std::shared_ptr<bool>& owner, Done done, Answer answer) {
+  world.Routines().NextFrame(owner.get(), [alive = std::weak_ptr<bool>(owner), done = std::move(done), answer = std::move(answer)] {
+    if (!alive.expired() && done) done(answer);
+  });
+}
+
 }  // namespace
 
 bool IsAccountUrl(std::string_view url) {
@@ -50,13 +59,8 @@ HttpAccount::~HttpAccount() { *alive_ = false; }
 std::string HttpAccount::LoginUrl() const { return url_ + kAccountLoginPath; }
 
 void HttpAccount::PostLogin(std::string json, std::function<void(const AccountAnswer&)> done) {
+  if (url_.empty()) return AnswerNextFrame(world_, alive_, std::move(done), AccountAnswer{false, 0, "", "no account server is configured"});
   std::weak_ptr<bool> alive = alive_;
-  if (url_.empty()) {
-    world_.Routines().NextFrame(alive_.get(), [alive, done = std::move(done)] {
-      if (!alive.expired() && done) done({false, 0, "", "no account server is configured"});
-    });
-    return;
-  }
   engine::WebRequest request;
   request.method = engine::WebRequest::Method::Post;
   request.url = LoginUrl();
@@ -72,13 +76,8 @@ void HttpAccount::PostLogin(std::string json, std::function<void(const AccountAn
 }
 
 void HttpAccount::Ping(std::function<void(bool answered)> done) {
+  if (url_.empty()) return AnswerNextFrame(world_, alive_, std::move(done), true);
   std::weak_ptr<bool> alive = alive_;
-  if (url_.empty()) {
-    world_.Routines().NextFrame(alive_.get(), [alive, done = std::move(done)] {
-      if (!alive.expired() && done) done(true);
-    });
-    return;
-  }
   engine::WebRequest request;
   request.url = Origin(url_) + "/";
   request.connectTimeoutSeconds = 1;

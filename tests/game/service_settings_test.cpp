@@ -73,6 +73,12 @@ TEST(ServiceSettings, TheFileSetsEachServiceAndABadAddressIsLeftOutWithoutRepeat
   const ServiceSettings none = ReadServiceSettings(dir.Path(), world->GetLog());
   EXPECT_EQ(none.endpoints.privacyPolicyUrl, "");
   EXPECT_EQ(ReceiptKey(*world, none), "carpool-local-store-key") << "the shipped key";
+
+  // A member of another kind than text is left out: a number is no device's id, true no key.
+  testing_support::WriteAll(dir / "services.json", R"({"account_test_device_id": 7, "store_receipt_key": true})");
+  const ServiceSettings wrongKinds = ReadServiceSettings(dir.Path(), world->GetLog());
+  EXPECT_EQ(wrongKinds.endpoints.accountTestDeviceId, "");
+  EXPECT_EQ(ReceiptKey(*world, wrongKinds), "carpool-local-store-key");
 }
 
 TEST(ServiceSettings, AStartReadsTheFileOnceForTheAddressesAndTheStoresKey) {
