@@ -21,6 +21,7 @@
 #include "ui/panels/ui_manager.h"
 #include "ui/screens/interface_clips.h"
 #include "ui/screens/main_menu_ui.h"
+#include "ui/widgets/typing.h"
 #include "ui/widgets/widgets.h"
 
 namespace carpool {
@@ -78,13 +79,7 @@ void TypedField::Update(float) {
   }
   auto typed = GetWorld().Service<engine::TextInput>().Take();
   if (typed.text.empty() && typed.backspaces == 0 && !typed.returned) return;
-  for (int i = 0; i < typed.backspaces && !text.empty(); ++i) {
-    // Back one character, not one byte.
-    size_t cut = text.size() - 1;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    text.erase(cut);
-  }
-  text += typed.text;
+  widgets::ApplyTyped(text, typed);
   if (typed.returned) focused = false;
   Refresh();
 }
