@@ -31,9 +31,7 @@ using engine::Node;
 using widgets::Place;
 namespace palette = widgets::palette;
 
-constexpr const char* kWrongInput = "Wrong Input Format";
 constexpr engine::Color kPlaceholder{0.55f, 0.56f, 0.62f, 1};
-constexpr engine::Color kDebugColour{0.95f, 0.45f, 0.10f, 1};
 constexpr float kRowHeight = 120;
 constexpr float kFontSize = 46;
 
@@ -54,6 +52,8 @@ std::optional<int> ReadInteger(std::string_view text) {
   if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
+
+bool LevelCanStart(const LevelManager& levels, int level) { return level >= 1 && levels.levelBoard && levels.levelBoard->HasLevelFile(level); }
 
 // Before the profile panel's update, which drops typing that no field of its own wants.
 void TypedField::OnCreated() { RegisterUpdate(engine::UpdateOrder::UiAnimations); }
@@ -217,8 +217,7 @@ void CheatMenuHandler::ChangeLevel() {
   const auto level = ReadInteger(_levelInputField->text);
   if (!level) return;
   LevelManager& levels = GetWorld().Require<LevelManager>();
-  // Only a level the game can start: any other number would leave the player on no level.
-  if (*level < 1 || !levels.levelBoard || !levels.levelBoard->HasLevelFile(*level)) {
+  if (!LevelCanStart(levels, *level)) {
     GetWorld().Require<HabitatManager>().ShowPopup(kWrongInput, false);
     Said(kWrongInput);
     return;
