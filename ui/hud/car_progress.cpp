@@ -63,7 +63,7 @@ void CarProgress::SetImageData() {
   if (!next) return;
   for (size_t i = pictureHolder->ChildCount(); i-- > 0;) pictureHolder->Child(i)->Destroy();
   const Place place{{0.5f, 0.5f}, {0, 0}, kPicture};
-  grey_ = car_pictures::DrawCar(GetWorld(), pictureHolder, "Grey", next->progressSpDisabled, place);
+  car_pictures::DrawCar(GetWorld(), pictureHolder, "Grey", next->progressSpDisabled, place);
   coloured_ = car_pictures::DrawCar(GetWorld(), pictureHolder, "Coloured", next->progressSpEnabled, place);
   RestProgression();
 }

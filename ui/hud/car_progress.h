@@ -40,8 +40,7 @@ class CarProgress : public engine::Component {
   void OnDisabled() override;
 
  private:
-  std::optional<car_pictures::CarPicture> coloured_;
-  std::optional<car_pictures::CarPicture> grey_;
+  std::optional<car_pictures::CarPicture> coloured_;  // the grey one under it never changes
   float from_ = 0, target_ = 0, shown_ = 0, elapsed_ = 0;
 };
 

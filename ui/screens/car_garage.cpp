@@ -114,7 +114,6 @@ void CarGarage::Build(const ScreenContext& context) {
   garage.fullText = &widgets::Text(world, garage.fullBanner, "Text", "Garage full!", 64, palette::kWhite);
   widgets::Animated(garage.fullBanner, {BannerPop()});
   garage.fullBanner->SetActive(false);
-  garage.upgradePS_ = controls;
 }
 
 CarCollectionManager* CarGarage::Cars() const { return CarCollectionManager::Instance(GetWorld()); }

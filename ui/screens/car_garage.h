@@ -69,7 +69,6 @@ class CarGarage : public BasePanel {
   };
   engine::Node* garageRoot_ = nullptr;  // the background with its floors; the cars stand in floors_
   engine::Node* floors_ = nullptr;
-  engine::Node* upgradePS_ = nullptr;  // the sparks of a new car, moved to it
   std::vector<Shown> _spawnImages;
   int shownGarage_ = -1;
   bool celebrating_ = false;

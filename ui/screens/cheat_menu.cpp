@@ -21,6 +21,7 @@
 #include "ui/panels/ui_manager.h"
 #include "ui/screens/interface_clips.h"
 #include "ui/screens/main_menu_ui.h"
+#include "ui/widgets/typing.h"
 #include "ui/widgets/widgets.h"
 
 namespace carpool {
@@ -30,9 +31,7 @@ using engine::Node;
 using widgets::Place;
 namespace palette = widgets::palette;
 
-constexpr const char* kWrongInput = "Wrong Input Format";
 constexpr engine::Color kPlaceholder{0.55f, 0.56f, 0.62f, 1};
-constexpr engine::Color kDebugColour{0.95f, 0.45f, 0.10f, 1};
 constexpr float kRowHeight = 120;
 constexpr float kFontSize = 46;
 
@@ -53,6 +52,8 @@ std::optional<int> ReadInteger(std::string_view text) {
   if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
+
+bool LevelCanStart(const LevelManager& levels, int level) { return level >= 1 && levels.levelBoard && levels.levelBoard->HasLevelFile(level); }
 
 // Before the profile panel's update, which drops typing that no field of its own wants.
 void TypedField::OnCreated() { RegisterUpdate(engine::UpdateOrder::UiAnimations); }
@@ -78,13 +79,7 @@ void TypedField::Update(float) {
   }
   auto typed = GetWorld().Service<engine::TextInput>().Take();
   if (typed.text.empty() && typed.backspaces == 0 && !typed.returned) return;
-  for (int i = 0; i < typed.backspaces && !text.empty(); ++i) {
-    // Back one character, not one byte.
-    size_t cut = text.size() - 1;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    text.erase(cut);
-  }
-  text += typed.text;
+  widgets::ApplyTyped(text, typed);
   if (typed.returned) focused = false;
   Refresh();
 }
@@ -222,8 +217,7 @@ void CheatMenuHandler::ChangeLevel() {
   const auto level = ReadInteger(_levelInputField->text);
   if (!level) return;
   LevelManager& levels = GetWorld().Require<LevelManager>();
-  // Only a level the game can start: any other number would leave the player on no level.
-  if (*level < 1 || !levels.levelBoard || !levels.levelBoard->HasLevelFile(*level)) {
+  if (!LevelCanStart(levels, *level)) {
     GetWorld().Require<HabitatManager>().ShowPopup(kWrongInput, false);
     Said(kWrongInput);
     return;

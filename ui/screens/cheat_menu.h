@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "ui/panels/base_panel.h"
 
 namespace engine {
@@ -19,10 +20,18 @@ class Node;
 
 namespace carpool {
 
+class LevelManager;
 struct ScreenContext;
 
 // Text read as a whole decimal integer (spaces around it allowed); anything else is empty.
 std::optional<int> ReadInteger(std::string_view text);
+// Whether the game can start `level`: a number from 1 that it has a level file for. Any other
+// number would leave the player on no level.
+bool LevelCanStart(const LevelManager& levels, int level);
+
+// What the debug tools say to a number they cannot use, and the colour of their buttons.
+inline constexpr const char* kWrongInput = "Wrong Input Format";
+inline constexpr engine::Color kDebugColour{0.95f, 0.45f, 0.10f, 1};
 
 // A field typed on the keyboard while it has the focus (a tap on it gives it the focus).
 class TypedField : public engine::Component {

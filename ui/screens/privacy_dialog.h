@@ -7,6 +7,7 @@
 
 #include "engine/core/math.h"
 #include "ui/panels/base_panel.h"
+#include "ui/widgets/widgets.h"
 
 namespace engine {
 class Button;
@@ -23,12 +24,12 @@ class PrivacyAndGDPRDialog : public BasePanel {
  public:
   static void Build(const ScreenContext& context);
   static constexpr const char* SettingTag = "PrivacyAccept";
-  static constexpr engine::Color kOn{0.30f, 0.74f, 0.28f, 1};
+  static constexpr engine::Color kOn = widgets::palette::kGreen;
   static constexpr engine::Color kOff{0.72f, 0.72f, 0.70f, 1};
 
   engine::Label* _privacyText = nullptr;
   engine::Button* _BtnAgree = nullptr;  // the line beside the box: a tap flips the box
-  engine::Color _AgreeEnableImage{0.10f, 0.13f, 0.24f, 1}, _AgreeDisableImage{0.45f, 0.46f, 0.50f, 1};
+  engine::Color _AgreeEnableImage = widgets::palette::kInk, _AgreeDisableImage{0.45f, 0.46f, 0.50f, 1};
   engine::Label* agreeLabel = nullptr;
   engine::Image* _CheckBoxBackground = nullptr;
   engine::Color _CheckBoxEnableImage = kOn, _CheckBoxDisableImage{0.86f, 0.85f, 0.82f, 1};

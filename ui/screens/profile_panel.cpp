@@ -16,6 +16,7 @@
 #include "ui/panels/ui_manager.h"
 #include "ui/screens/interface_clips.h"
 #include "ui/screens/main_menu_ui.h"
+#include "ui/widgets/typing.h"
 #include "ui/widgets/widgets.h"
 
 namespace carpool {
@@ -192,13 +193,7 @@ void ProfilePanel::TypeLetter(char letter) {
   Refresh();
 }
 
-void ProfilePanel::EraseLast() {
-  if (draft.empty()) return;
-  // Back one character, not one byte.
-  size_t cut = draft.size() - 1;
-  while (cut > 0 && (static_cast<unsigned char>(draft[cut]) & 0xC0) == 0x80) --cut;
-  draft.erase(cut);
-}
+void ProfilePanel::EraseLast() { widgets::EraseLastCharacter(draft); }
 
 void ProfilePanel::Update(float) {
   if (menuAvatar && menuAvatar->ChildCount() == 0) Refresh();  // the menu's dragon, once the profile is up
@@ -208,8 +203,7 @@ void ProfilePanel::Update(float) {
   }
   auto typed = GetWorld().Service<engine::TextInput>().Take();
   if (typed.text.empty() && typed.backspaces == 0 && !typed.returned) return;
-  for (int i = 0; i < typed.backspaces; ++i) EraseLast();
-  draft += typed.text;
+  widgets::ApplyTyped(draft, typed);
   if (typed.returned) SubmitName();
   Refresh();
 }

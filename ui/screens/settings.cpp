@@ -11,7 +11,6 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui_animation.h"
 #include "frame/level_progression/level_manager.h"
-#include "frame/level_progression/level_board.h"
 #include "frame/managers/game_data.h"
 #include "frame/managers/scene_reload.h"
 #include "persistence/dictionary_store/save_keys.h"
@@ -182,7 +181,7 @@ Settings* SettingsOf(const engine::Component& component) {
 // wipe, over the hidden switches.
 void BuildDebugVariant(engine::World& world, Settings& screen, Node* card) {
   const Place button{{0.5f, 0}, {0, 780}, {600, 130}, {0.5f, 0}};
-  screen.controlButton = &widgets::MakeButton(world, screen.background, "DebugSettings", button, {0.95f, 0.45f, 0.10f, 1}, "Level & Progress", 50, {});
+  screen.controlButton = &widgets::MakeButton(world, screen.background, "DebugSettings", button, kDebugColour, "Level & Progress", 50, {});
   auto& opener = screen.controlButton->GetNode().AddComponent<SettingPanelButton>();
   opener.settingBG = screen.background;
   opener.panelID = PanelIDs::Control;
@@ -216,8 +215,8 @@ void LevelNumber::OnValueChanged(const std::string& value) {
   if (!level) return;
   engine::World& world = GetWorld();
   LevelManager& levels = world.Require<LevelManager>();
-  if (*level < 1 || !levels.levelBoard || !levels.levelBoard->HasLevelFile(*level)) {
-    world.Service<Notices>().Show("Wrong Input Format", false);
+  if (!LevelCanStart(levels, *level)) {
+    world.Service<Notices>().Show(kWrongInput, false);
     return;
   }
   // The player's level itself, not only the store that nothing reads back.

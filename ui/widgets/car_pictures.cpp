@@ -236,6 +236,14 @@ Color Paint(Role role, Color body, bool silhouette) {
   return body;
 }
 
+// Spreads a box placed on its parent's top or bottom edge across the parent, from `left` to
+// `right` (shares of its width); the box keeps its height and its edge.
+void Across(Node* box, float left, float right) {
+  auto* rect = box->GetComponent<engine::UiRect>();
+  rect->anchorMin.x = left;
+  rect->anchorMax.x = right;
+}
+
 }  // namespace
 
 const std::vector<std::string>& Shapes() {
@@ -300,18 +308,15 @@ GarageLook LookOf(const std::string& background) {
 Node* DrawGarage(engine::World& world, Node* parent, const std::string& background, int decks, int bays) {
   const GarageLook look = LookOf(background);
   Node* building = widgets::Fill(world, parent, "Garage");
-  widgets::Shape(widgets::Box(world, building, "Shadow", {{0.5f, 1}, {0, 14}, {0, 28}, {0.5f, 1}}), {0, 0, 0, 0.18f}, 14);
-  auto* shadowRect = building->Child(0)->GetComponent<engine::UiRect>();
-  shadowRect->anchorMin = {0.02f, 1};
-  shadowRect->anchorMax = {0.98f, 1};
+  Node* shadow = widgets::Box(world, building, "Shadow", {{0.5f, 1}, {0, 14}, {0, 28}, {0.5f, 1}});
+  widgets::Shape(shadow, {0, 0, 0, 0.18f}, 14);
+  Across(shadow, 0.02f, 0.98f);
   Node* walls = widgets::Fill(world, building, "Walls");
   walls->GetComponent<engine::UiRect>()->Stretch(0, 50, 0, 0);
   widgets::Shape(walls, look.wall, 24);
   // The roof with the garage's name on its sign.
   Node* roof = widgets::Box(world, building, "Roof", {{0.5f, 0}, {0, 0}, {0, 70}, {0.5f, 0}});
-  auto* roofRect = roof->GetComponent<engine::UiRect>();
-  roofRect->anchorMin = {-0.01f, 0};
-  roofRect->anchorMax = {1.01f, 0};
+  Across(roof, -0.01f, 1.01f);
   widgets::Shape(roof, look.roof, 30);
   Node* sign = widgets::Box(world, roof, "Sign", {{0.5f, 0.5f}, {0, 0}, {360, 54}});
   widgets::Shape(sign, look.sign, 20);
@@ -329,9 +334,7 @@ Node* DrawGarage(engine::World& world, Node* parent, const std::string& backgrou
     rect->SetOffsets({8, 8}, {-8, -8});
     widgets::Shape(deck, look.floor, 12);
     Node* slab = widgets::Box(world, deck, "Slab", {{0.5f, 1}, {0, 8}, {0, 14}, {0.5f, 1}});
-    auto* slabRect = slab->GetComponent<engine::UiRect>();
-    slabRect->anchorMin = {0, 1};
-    slabRect->anchorMax = {1, 1};
+    Across(slab, 0, 1);
     widgets::Shape(slab, look.trim, 4);
     for (int b = 1; b < bays; ++b) {
       Node* line = widgets::Box(world, deck, "Line", {{static_cast<float>(b) / static_cast<float>(bays), 1}, {0, -6}, {8, 0}, {0.5f, 1}});
