@@ -686,12 +686,9 @@ const GpuMesh* GlRenderer::Upload(const std::string& name, const MeshLibrary& li
   }
   glBindVertexArray(0);
   gpu.indexCount = static_cast<GLsizei>(mesh->indices.size());
-  gpu.halfExtents = HalfExtents(*mesh);
-  if (!mesh->vertices.empty()) {
-    Vec3 lo = mesh->vertices.front().position, hi = lo;
-    for (const Vertex& v : mesh->vertices) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
-    gpu.centre = (lo + hi) * 0.5f;
-  }
+  const MeshBounds bounds = Bounds(*mesh);
+  gpu.halfExtents = bounds.halfExtents;
+  gpu.centre = bounds.centre;
   // References into the map outlive its growth, so `gpu` stays valid.
   for (const MeshLibrary::Coarser& c : library.CoarserOf(name))
     if (const GpuMesh* coarser = Upload(c.name, library)) gpu.coarser.emplace_back(c.maxPixels, coarser);

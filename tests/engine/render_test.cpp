@@ -127,6 +127,17 @@ TEST(RenderMeshes, HullsFaceInwardAndExtrudedPolygonsAreClosedSolids) {
   }
 }
 
+TEST(RenderMeshes, BoundsAreTheBoxAroundTheVerticesWhereverItSits) {
+  // A square away from the origin: the box's centre follows it, its size does not.
+  const engine::MeshBounds off = engine::Bounds(engine::MakeExtrudedPolygons({{{1, -2}, {3, -2}, {3, 0}, {1, 0}}}));
+  EXPECT_EQ(off.centre, Vec3(2, 0, -1));
+  EXPECT_EQ(off.halfExtents, Vec3(1, 0.5f, 1));
+  EXPECT_EQ(engine::HalfExtents(engine::MakeExtrudedPolygons({{{1, -2}, {3, -2}, {3, 0}, {1, 0}}})), off.halfExtents);
+  const engine::MeshBounds none = engine::Bounds(Mesh{});
+  EXPECT_EQ(none.centre, Vec3(0));
+  EXPECT_EQ(none.halfExtents, Vec3(0));
+}
+
 TEST(RenderMeshes, RingLeavesItsMiddleOpenAndWedgeSlopesToTheFront) {
   MeshLibrary library;
   // No ring vertex lies inside the hole (the line is 0.08 wide).
