@@ -404,6 +404,8 @@ class GlRenderer final : public RenderBackend {
   // Uploads the interface's quads for this frame; DrawPreparedUi draws them.
   void PrepareUi(const UiDrawList* ui);
   void DrawPreparedUi();
+  // Tells the interface programs the frame's size: at the start and on every resize.
+  void SetUiScreen();
   // The edge filter over the scene, then the interface, into `framebuffer` with the frame's
   // bottom-left corner at (x, y).
   void FinishFiltered(GLuint framebuffer, int x, int y);
@@ -521,6 +523,7 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
     glUniform1i(glGetUniformLocation(uiPrograms_[kind], "uAtlas"), 0);
     glUniform1i(glGetUniformLocation(uiPrograms_[kind], "uPicture"), 1);
   }
+  SetUiScreen();
 
   glGenBuffers(1, &instanceVbo_);
   glUseProgram(filterProgram_);
@@ -666,6 +669,14 @@ void GlRenderer::Resize(int width, int height) {
   width_ = width;
   height_ = height;
   MakeFramebuffers(nullptr);
+  SetUiScreen();
+}
+
+void GlRenderer::SetUiScreen() {
+  for (int kind = 0; kind < kUiKinds; ++kind) {
+    glUseProgram(uiPrograms_[kind]);
+    glUniform2f(uScreen_[kind], static_cast<float>(width_), static_cast<float>(height_));
+  }
 }
 
 const GpuMesh* GlRenderer::Upload(const std::string& name, const MeshLibrary& library) {
@@ -992,10 +1003,6 @@ void GlRenderer::PrepareUi(const UiDrawList* list) {
 void GlRenderer::DrawPreparedUi() {
   if (uiRuns_.empty()) return;
   glBindVertexArray(uiVao_);
-  for (int kind = 0; kind < kUiKinds; ++kind) {
-    glUseProgram(uiPrograms_[kind]);
-    glUniform2f(uScreen_[kind], static_cast<float>(width_), static_cast<float>(height_));
-  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   glDisable(GL_DEPTH_TEST);
