@@ -193,13 +193,22 @@ struct GpuMesh {
   std::vector<std::pair<float, const GpuMesh*>> coarser;
 };
 
-// The mesh to draw for an item of `model`: the coarsest stand-in that its largest half-extent,
-// measured on screen at its centre, allows. `pixelScale` turns a size at clip w = 1 into pixels.
-const GpuMesh* DetailFor(const GpuMesh& mesh, const Mat4& model, const Mat4& viewProjection, float pixelScale) {
+// How far an item of `mesh` drawn with `model` reaches from its centre along each of its own
+// axes: the bounding box's half-extents as the model stretches them. Culling and the choice of
+// stand-in both need it, so each item's is worked out once.
+Vec3 Reach(const GpuMesh& mesh, const Mat4& model) {
+  return {glm::length(Vec3(model[0])) * mesh.halfExtents.x, glm::length(Vec3(model[1])) * mesh.halfExtents.y,
+          glm::length(Vec3(model[2])) * mesh.halfExtents.z};
+}
+
+// The mesh to draw for an item of `model` reaching `reach` (Reach): the coarsest stand-in that
+// its largest half-extent, measured on screen at its centre, allows. `pixelScale` turns a size
+// at clip w = 1 into pixels.
+const GpuMesh* DetailFor(const GpuMesh& mesh, const Mat4& model, const Vec3& reach, const Mat4& viewProjection,
+                         float pixelScale) {
   const float w = (viewProjection * model[3]).w;
   if (w <= 0) return &mesh;
-  float extent = 0;
-  for (int axis = 0; axis < 3; ++axis) extent = std::max(extent, glm::length(Vec3(model[axis])) * mesh.halfExtents[axis]);
+  const float extent = std::max({reach.x, reach.y, reach.z});
   const float pixels = extent * pixelScale / w;
   for (const auto& [maxPixels, coarser] : mesh.coarser)
     if (pixels <= maxPixels) return coarser;
@@ -215,12 +224,11 @@ std::array<glm::vec4, 6> FrustumPlanes(const Mat4& viewProjection) {
   return planes;
 }
 
-// Whether an item of `mesh` drawn with `model` lies wholly outside the frustum: a sphere about
-// its bounding box, as the model stretches it, is behind one of the planes.
-bool OutsideView(const GpuMesh& mesh, const Mat4& model, const std::array<glm::vec4, 6>& planes) {
+// Whether an item of `mesh` drawn with `model` and reaching `reach` (Reach) lies wholly outside
+// the frustum: a sphere about its stretched bounding box is behind one of the planes.
+bool OutsideView(const GpuMesh& mesh, const Mat4& model, const Vec3& reach, const std::array<glm::vec4, 6>& planes) {
   const Vec3 centre = Vec3(model * glm::vec4(mesh.centre, 1));
-  const float radius = glm::length(Vec3(model[0]) * mesh.halfExtents.x) + glm::length(Vec3(model[1]) * mesh.halfExtents.y) +
-                       glm::length(Vec3(model[2]) * mesh.halfExtents.z);
+  const float radius = reach.x + reach.y + reach.z;
   for (const glm::vec4& p : planes)
     if (glm::dot(Vec3(p), centre) + p.w < -radius) return true;
   return false;
@@ -396,6 +404,8 @@ class GlRenderer final : public RenderBackend {
   // Uploads the interface's quads for this frame; DrawPreparedUi draws them.
   void PrepareUi(const UiDrawList* ui);
   void DrawPreparedUi();
+  // Tells the interface programs the frame's size: at the start and on every resize.
+  void SetUiScreen();
   // The edge filter over the scene, then the interface, into `framebuffer` with the frame's
   // bottom-left corner at (x, y).
   void FinishFiltered(GLuint framebuffer, int x, int y);
@@ -513,6 +523,7 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
     glUniform1i(glGetUniformLocation(uiPrograms_[kind], "uAtlas"), 0);
     glUniform1i(glGetUniformLocation(uiPrograms_[kind], "uPicture"), 1);
   }
+  SetUiScreen();
 
   glGenBuffers(1, &instanceVbo_);
   glUseProgram(filterProgram_);
@@ -658,6 +669,14 @@ void GlRenderer::Resize(int width, int height) {
   width_ = width;
   height_ = height;
   MakeFramebuffers(nullptr);
+  SetUiScreen();
+}
+
+void GlRenderer::SetUiScreen() {
+  for (int kind = 0; kind < kUiKinds; ++kind) {
+    glUseProgram(uiPrograms_[kind]);
+    glUniform2f(uScreen_[kind], static_cast<float>(width_), static_cast<float>(height_));
+  }
 }
 
 const GpuMesh* GlRenderer::Upload(const std::string& name, const MeshLibrary& library) {
@@ -686,12 +705,9 @@ const GpuMesh* GlRenderer::Upload(const std::string& name, const MeshLibrary& li
   }
   glBindVertexArray(0);
   gpu.indexCount = static_cast<GLsizei>(mesh->indices.size());
-  gpu.halfExtents = HalfExtents(*mesh);
-  if (!mesh->vertices.empty()) {
-    Vec3 lo = mesh->vertices.front().position, hi = lo;
-    for (const Vertex& v : mesh->vertices) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
-    gpu.centre = (lo + hi) * 0.5f;
-  }
+  const MeshBounds bounds = Bounds(*mesh);
+  gpu.halfExtents = bounds.halfExtents;
+  gpu.centre = bounds.centre;
   // References into the map outlive its growth, so `gpu` stays valid.
   for (const MeshLibrary::Coarser& c : library.CoarserOf(name))
     if (const GpuMesh* coarser = Upload(c.name, library)) gpu.coarser.emplace_back(c.maxPixels, coarser);
@@ -774,8 +790,10 @@ void GlRenderer::DrawScene(const FrameData& frame, const DrawItem* backdrop) {
     const DrawItem& item = items[i];
     if (item.color.a <= 0 || &item == backdrop) continue;
     const GpuMesh* mesh = Upload(*item.mesh, *frame.meshes);
-    if (!mesh || OutsideView(*mesh, item.model, planes)) continue;
-    if (!mesh->coarser.empty()) mesh = DetailFor(*mesh, item.model, viewProjection, pixelScale);
+    if (!mesh) continue;
+    const Vec3 reach = Reach(*mesh, item.model);
+    if (OutsideView(*mesh, item.model, reach, planes)) continue;
+    if (!mesh->coarser.empty()) mesh = DetailFor(*mesh, item.model, reach, viewProjection, pixelScale);
     if (item.color.a < 1) {
       const float depth = (frame.view * item.model[3]).z;
       transparent_.push_back({depth, i, mesh});
@@ -985,10 +1003,6 @@ void GlRenderer::PrepareUi(const UiDrawList* list) {
 void GlRenderer::DrawPreparedUi() {
   if (uiRuns_.empty()) return;
   glBindVertexArray(uiVao_);
-  for (int kind = 0; kind < kUiKinds; ++kind) {
-    glUseProgram(uiPrograms_[kind]);
-    glUniform2f(uScreen_[kind], static_cast<float>(width_), static_cast<float>(height_));
-  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   glDisable(GL_DEPTH_TEST);

@@ -217,14 +217,14 @@ Mesh MakeExtrudedPolygons(const std::vector<std::vector<Vec2>>& polygons) {
   return mesh;
 }
 
-Vec3 HalfExtents(const Mesh& mesh) {
-  if (mesh.vertices.empty()) return Vec3(0);
+MeshBounds Bounds(const Mesh& mesh) {
+  if (mesh.vertices.empty()) return {};
   Vec3 lo = mesh.vertices.front().position, hi = lo;
   for (const Vertex& v : mesh.vertices) {
     lo = glm::min(lo, v.position);
     hi = glm::max(hi, v.position);
   }
-  return (hi - lo) * 0.5f;
+  return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
 float RoundEnoughPixels(int sides) {

@@ -67,8 +67,15 @@ class MeshLibrary : public WorldPart {
   uint64_t revision_ = 0;
 };
 
+// The box around a mesh's vertices: its centre and half its size along each axis (zero for a
+// mesh without vertices).
+struct MeshBounds {
+  Vec3 centre{0};
+  Vec3 halfExtents{0};
+};
+MeshBounds Bounds(const Mesh& mesh);
 // Half the size of the box around a mesh's vertices, along each axis.
-Vec3 HalfExtents(const Mesh& mesh);
+inline Vec3 HalfExtents(const Mesh& mesh) { return Bounds(mesh).halfExtents; }
 // The largest radius, in pixels, at which a circle of `sides` segments (its corners pushed out so
 // it covers the area of the 16-sided one the full meshes have) strays from the 16-sided outline
 // by at most a third of a pixel.

@@ -127,6 +127,17 @@ TEST(RenderMeshes, HullsFaceInwardAndExtrudedPolygonsAreClosedSolids) {
   }
 }
 
+TEST(RenderMeshes, BoundsAreTheBoxAroundTheVerticesWhereverItSits) {
+  // A square away from the origin: the box's centre follows it, its size does not.
+  const engine::MeshBounds off = engine::Bounds(engine::MakeExtrudedPolygons({{{1, -2}, {3, -2}, {3, 0}, {1, 0}}}));
+  EXPECT_EQ(off.centre, Vec3(2, 0, -1));
+  EXPECT_EQ(off.halfExtents, Vec3(1, 0.5f, 1));
+  EXPECT_EQ(engine::HalfExtents(engine::MakeExtrudedPolygons({{{1, -2}, {3, -2}, {3, 0}, {1, 0}}})), off.halfExtents);
+  const engine::MeshBounds none = engine::Bounds(Mesh{});
+  EXPECT_EQ(none.centre, Vec3(0));
+  EXPECT_EQ(none.halfExtents, Vec3(0));
+}
+
 TEST(RenderMeshes, RingLeavesItsMiddleOpenAndWedgeSlopesToTheFront) {
   MeshLibrary library;
   // No ring vertex lies inside the hole (the line is 0.08 wide).
@@ -759,6 +770,23 @@ TEST_F(RenderGl, ResizeChangesTheFrameSize) {
   EXPECT_EQ(w, 90);
   EXPECT_EQ(h, 60);
   EXPECT_EQ(pixels_.size(), 90u * 60u * 4u);
+  // The interface is laid out on the new size: a quad over the right half of the new frame
+  // covers exactly that half.
+  UiDrawList ui;
+  UiQuad half;
+  half.x0 = 45, half.y0 = 0, half.x1 = 90, half.y1 = 60;
+  half.color = {1, 0, 1, 1};
+  ui.quads.push_back(half);
+  render_.RenderFrame(*camera_, &ui);
+  ASSERT_TRUE(render_.ReadPixels(pixels_, w, h));
+  auto magenta = [&](int x, int y) {
+    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * 90 + static_cast<size_t>(x)) * 4];
+    return p[0] > 240 && p[1] < 15 && p[2] > 240;
+  };
+  for (int y : {0, 30, 59}) {
+    EXPECT_TRUE(magenta(46, y) && magenta(89, y)) << "row " << y;
+    EXPECT_FALSE(magenta(0, y) || magenta(43, y)) << "row " << y;
+  }
 }
 
 // A picture of two halves: its left half `left`, its right half clear.
