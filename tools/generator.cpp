@@ -602,9 +602,22 @@ double PlainWinRate(int level) {
   return std::min(rate, level <= 15 ? 0.78 : (level <= 60 ? 0.48 : 0.14));
 }
 
+// The lower curve rate of the nearest plain levels either side of `level`.
+double NeighbourPlainWinRate(int level) {
+  const PlainNeighbours n = PlainNeighboursOf(level);
+  return std::min(n.before > 3 ? PlainWinRate(n.before) : 1.0, PlainWinRate(n.after));
+}
+
 }  // namespace
 
 bool LevelPlan::Hard() const { return LevelManager::IsHardLevelNumber(level); }
+
+PlainNeighbours PlainNeighboursOf(int level) {
+  int before = level - 1, after = level + 1;
+  while (before > 3 && LevelManager::IsHardLevelNumber(before)) --before;
+  while (LevelManager::IsHardLevelNumber(after)) ++after;
+  return {before, after};
+}
 
 WinBand WinBandFor(int level) {
   if (level <= 15) return {0.40, 0.80};
@@ -614,11 +627,8 @@ WinBand WinBandFor(int level) {
 double TargetWinRate(int level) {
   if (level <= 3) return 1;
   if (!LevelManager::IsHardLevelNumber(level)) return PlainWinRate(level);
-  // Below the nearest plain levels on both sides (hard levels often come in pairs).
-  int before = level - 1, after = level + 1;
-  while (before > 3 && LevelManager::IsHardLevelNumber(before)) --before;
-  while (LevelManager::IsHardLevelNumber(after)) ++after;
-  const double lower = std::min(before > 3 ? PlainWinRate(before) : 1.0, PlainWinRate(after));
+  // Below the nearest plain levels on both sides.
+  const double lower = NeighbourPlainWinRate(level);
   return std::max(std::min(WinBandFor(level).low + 0.02, 0.8 * lower), 0.62 * lower);
 }
 
@@ -648,12 +658,7 @@ LevelPlan PlanFor(int level) {
   plan.mixing = std::clamp(0.2 + 0.6 * t + (hard ? 0.15 : 0.0), 0.0, 1.0);
   plan.minCoverage = level >= 60 ? 0.45 : (level >= 20 ? 0.35 : 0.0);
   plan.coverage = level >= 60 ? 0.47 : (level >= 20 ? 0.38 : 0.08 + 0.27 * (level - 4) / 16.0);
-  if (hard) {
-    int before = level - 1, after = level + 1;
-    while (before > 3 && LevelManager::IsHardLevelNumber(before)) --before;
-    while (LevelManager::IsHardLevelNumber(after)) ++after;
-    plan.winCeiling = std::min(before > 3 ? PlainWinRate(before) : 1.0, PlainWinRate(after));
-  }
+  if (hard) plan.winCeiling = NeighbourPlainWinRate(level);
   return plan;
 }
 

@@ -40,6 +40,14 @@ struct LevelPlan {
 
 LevelPlan PlanFor(int level);
 
+// The nearest plain levels before and after `level` (hard levels often come in pairs);
+// `before` is 3 or less where no plain level from 4 on comes before it.
+struct PlainNeighbours {
+  int before = 0;
+  int after = 0;
+};
+PlainNeighbours PlainNeighboursOf(int level);
+
 // The plan for a hard level once its nearest plain neighbours exist: its random-play win rate
 // must stay below `neighbourWin`, the lower of theirs, and aims well under it.
 LevelPlan HardPlanBelow(int level, double neighbourWin);
