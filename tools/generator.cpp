@@ -612,6 +612,8 @@ double NeighbourPlainWinRate(int level) {
 
 bool LevelPlan::Hard() const { return LevelManager::IsHardLevelNumber(level); }
 
+double MinCoverageFor(int level) { return level >= 60 ? 0.45 : (level >= 20 ? 0.35 : 0.0); }
+
 PlainNeighbours PlainNeighboursOf(int level) {
   int before = level - 1, after = level + 1;
   while (before > 3 && LevelManager::IsHardLevelNumber(before)) --before;
@@ -656,7 +658,7 @@ LevelPlan PlanFor(int level) {
   plan.garages = level >= 12 ? (level >= 40 ? 2 : 1) : 0;
   plan.garageStack = 2;
   plan.mixing = std::clamp(0.2 + 0.6 * t + (hard ? 0.15 : 0.0), 0.0, 1.0);
-  plan.minCoverage = level >= 60 ? 0.45 : (level >= 20 ? 0.35 : 0.0);
+  plan.minCoverage = MinCoverageFor(level);
   plan.coverage = level >= 60 ? 0.47 : (level >= 20 ? 0.38 : 0.08 + 0.27 * (level - 4) / 16.0);
   if (hard) plan.winCeiling = NeighbourPlainWinRate(level);
   return plan;
