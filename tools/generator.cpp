@@ -378,6 +378,20 @@ class Layout {
     return true;
   }
 
+  // Vehicles nose to tail from `start` toward `end`, each kind drawn in turn, until the next
+  // would run past `end`; `place(at, type)` puts one whose middle is `at` along the row.
+  template <class Place>
+  void FillRow(float start, float end, Place place) {
+    for (float along = start; along < end;) {
+      const int type = Type();
+      const float half = layout::kVehicleShapes[type].length / 2;
+      const float at = along + half;
+      if (at + half > end) break;
+      place(at, type);
+      along = at + half + kGap + 0.02f;
+    }
+  }
+
   // Columns (or rows) of vehicles one behind the other, two or three abreast, with a lane
   // between the groups; each group faces one way (`yaw` or its opposite), or `yaw` alone
   // when `oneWay`.
@@ -389,16 +403,10 @@ class Layout {
       const int abreast = Int(2, 3);
       const int heading = (yaw + (!oneWay && Int(0, 3) == 0 ? 180 : 0) + (rows ? 90 : 0)) % 360;
       for (int k = 0; k < abreast && across + kWidest / 2 <= acrossEnd; ++k, across += pitch) {
-        float along = alongStart;
-        while (along < alongEnd) {
-          const int type = Type();
-          const float half = layout::kVehicleShapes[type].length / 2;
-          const float at = along + half;
-          if (at + half > alongEnd) break;
+        FillRow(alongStart, alongEnd, [&](float at, int type) {
           if (rows) Add(at, across, heading, type);
           else Add(across, at, heading, type);
-          along = at + half + kGap + 0.02f;
-        }
+        });
       }
       across += Pick(0.3f, 1.0f);  // the lane
     }
@@ -430,15 +438,7 @@ class Layout {
     int row = 0;
     for (float z = -kEdge + kWidest / 2; z + kWidest / 2 <= kEdge; z += pitch, ++row) {
       const bool fromLeft = row % 2 == 0;
-      float along = -kEdge;
-      while (along < reach) {
-        const int type = Type();
-        const float half = layout::kVehicleShapes[type].length / 2;
-        const float at = along + half;
-        if (at + half > reach) break;
-        Add(fromLeft ? at : -at, z, fromLeft ? 90 : 270, type);
-        along = at + half + kGap + 0.02f;
-      }
+      FillRow(-kEdge, reach, [&](float at, int type) { Add(fromLeft ? at : -at, z, fromLeft ? 90 : 270, type); });
     }
   }
 
