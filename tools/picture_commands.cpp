@@ -238,9 +238,6 @@ std::vector<std::string> CurveMisses(const std::filesystem::path& dir) {
   return out;
 }
 
-namespace {
-}  // namespace
-
 int RunReport(int argc, char** argv) {
   std::string input, output;
   if (!InputAndOutput(argc, argv, input, output)) {
