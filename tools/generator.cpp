@@ -60,6 +60,13 @@ Body VehicleBody(float x, float z, int yaw, int type) {
 
 Body GarageBody(float x, float z, int yaw) { return {x, z, yaw, layout::kGarageSize.z / 2, layout::kGarageSize.x / 2}; }
 
+// The place before a garage's mouth where it puts its vehicles, kept clear.
+Body MouthBody(const Body& garage) {
+  const float ahead = layout::kGaragePushOut[2] + 0.6f;
+  const auto f = garage.Forward();
+  return {garage.x + f[0] * ahead, garage.z + f[1] * ahead, garage.yaw, 1.8f, 0.7f};
+}
+
 struct Piece {
   bool garage = false;
   std::vector<int> types;  // one for a vehicle; the stack for a garage (release order)
@@ -361,11 +368,7 @@ class Layout {
     return true;
   }
   bool PlaceGarage(float x, float z, int yaw) {
-    const Body body = GarageBody(x, z, yaw);
-    // The place before the mouth where the garage puts its vehicles, kept clear.
-    const float ahead = layout::kGaragePushOut[2] + 0.6f;
-    const auto f = body.Forward();
-    const Body mouth{x + f[0] * ahead, z + f[1] * ahead, yaw, 1.8f, 0.7f};
+    const Body body = GarageBody(x, z, yaw), mouth = MouthBody(body);
     if (!Fits(body) || !Fits(mouth)) return false;
     Piece p{true, {}, {}, x, z, yaw};
     for (int k = 0; k < plan_.garageStack; ++k) {
@@ -524,10 +527,8 @@ class Layout {
     for (const Piece& p : pieces_) {
       if (p.garage) {
         const Body body = GarageBody(p.x, p.z, p.yaw);
-        const auto f = body.Forward();
-        const float ahead = layout::kGaragePushOut[2] + 0.6f;
         taken_.push_back(body);
-        taken_.push_back({p.x + f[0] * ahead, p.z + f[1] * ahead, p.yaw, 1.8f, 0.7f});
+        taken_.push_back(MouthBody(body));
       } else {
         taken_.push_back(VehicleBody(p.x, p.z, p.yaw, p.types[0]));
       }
