@@ -34,11 +34,9 @@ std::optional<double> WrittenWinRate(const std::filesystem::path& dir, int level
 // The lower random-play win rate of the nearest plain levels either side of a hard level, as
 // written in `dir`; where one is not written yet, the rate the curve plans for it.
 double NeighbourWinRate(const std::filesystem::path& dir, int level) {
-  int before = level - 1, after = level + 1;
-  while (before > 3 && LevelManager::IsHardLevelNumber(before)) --before;
-  while (LevelManager::IsHardLevelNumber(after)) ++after;
+  const PlainNeighbours neighbours = PlainNeighboursOf(level);
   double lowest = 1;
-  for (int n : {before, after}) {
+  for (int n : {neighbours.before, neighbours.after}) {
     if (n <= 3) continue;
     lowest = std::min(lowest, WrittenWinRate(dir, n).value_or(TargetWinRate(n)));
   }

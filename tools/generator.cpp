@@ -60,6 +60,13 @@ Body VehicleBody(float x, float z, int yaw, int type) {
 
 Body GarageBody(float x, float z, int yaw) { return {x, z, yaw, layout::kGarageSize.z / 2, layout::kGarageSize.x / 2}; }
 
+// The place before a garage's mouth where it puts its vehicles, kept clear.
+Body MouthBody(const Body& garage) {
+  const float ahead = layout::kGaragePushOut[2] + 0.6f;
+  const auto f = garage.Forward();
+  return {garage.x + f[0] * ahead, garage.z + f[1] * ahead, garage.yaw, 1.8f, 0.7f};
+}
+
 struct Piece {
   bool garage = false;
   std::vector<int> types;  // one for a vehicle; the stack for a garage (release order)
@@ -361,11 +368,7 @@ class Layout {
     return true;
   }
   bool PlaceGarage(float x, float z, int yaw) {
-    const Body body = GarageBody(x, z, yaw);
-    // The place before the mouth where the garage puts its vehicles, kept clear.
-    const float ahead = layout::kGaragePushOut[2] + 0.6f;
-    const auto f = body.Forward();
-    const Body mouth{x + f[0] * ahead, z + f[1] * ahead, yaw, 1.8f, 0.7f};
+    const Body body = GarageBody(x, z, yaw), mouth = MouthBody(body);
     if (!Fits(body) || !Fits(mouth)) return false;
     Piece p{true, {}, {}, x, z, yaw};
     for (int k = 0; k < plan_.garageStack; ++k) {
@@ -376,6 +379,20 @@ class Layout {
     taken_.push_back(mouth);
     pieces_.push_back(std::move(p));
     return true;
+  }
+
+  // Vehicles nose to tail from `start` toward `end`, each kind drawn in turn, until the next
+  // would run past `end`; `place(at, type)` puts one whose middle is `at` along the row.
+  template <class Place>
+  void FillRow(float start, float end, Place place) {
+    for (float along = start; along < end;) {
+      const int type = Type();
+      const float half = layout::kVehicleShapes[type].length / 2;
+      const float at = along + half;
+      if (at + half > end) break;
+      place(at, type);
+      along = at + half + kGap + 0.02f;
+    }
   }
 
   // Columns (or rows) of vehicles one behind the other, two or three abreast, with a lane
@@ -389,16 +406,10 @@ class Layout {
       const int abreast = Int(2, 3);
       const int heading = (yaw + (!oneWay && Int(0, 3) == 0 ? 180 : 0) + (rows ? 90 : 0)) % 360;
       for (int k = 0; k < abreast && across + kWidest / 2 <= acrossEnd; ++k, across += pitch) {
-        float along = alongStart;
-        while (along < alongEnd) {
-          const int type = Type();
-          const float half = layout::kVehicleShapes[type].length / 2;
-          const float at = along + half;
-          if (at + half > alongEnd) break;
+        FillRow(alongStart, alongEnd, [&](float at, int type) {
           if (rows) Add(at, across, heading, type);
           else Add(across, at, heading, type);
-          along = at + half + kGap + 0.02f;
-        }
+        });
       }
       across += Pick(0.3f, 1.0f);  // the lane
     }
@@ -430,15 +441,7 @@ class Layout {
     int row = 0;
     for (float z = -kEdge + kWidest / 2; z + kWidest / 2 <= kEdge; z += pitch, ++row) {
       const bool fromLeft = row % 2 == 0;
-      float along = -kEdge;
-      while (along < reach) {
-        const int type = Type();
-        const float half = layout::kVehicleShapes[type].length / 2;
-        const float at = along + half;
-        if (at + half > reach) break;
-        Add(fromLeft ? at : -at, z, fromLeft ? 90 : 270, type);
-        along = at + half + kGap + 0.02f;
-      }
+      FillRow(-kEdge, reach, [&](float at, int type) { Add(fromLeft ? at : -at, z, fromLeft ? 90 : 270, type); });
     }
   }
 
@@ -524,10 +527,8 @@ class Layout {
     for (const Piece& p : pieces_) {
       if (p.garage) {
         const Body body = GarageBody(p.x, p.z, p.yaw);
-        const auto f = body.Forward();
-        const float ahead = layout::kGaragePushOut[2] + 0.6f;
         taken_.push_back(body);
-        taken_.push_back({p.x + f[0] * ahead, p.z + f[1] * ahead, p.yaw, 1.8f, 0.7f});
+        taken_.push_back(MouthBody(body));
       } else {
         taken_.push_back(VehicleBody(p.x, p.z, p.yaw, p.types[0]));
       }
@@ -602,9 +603,24 @@ double PlainWinRate(int level) {
   return std::min(rate, level <= 15 ? 0.78 : (level <= 60 ? 0.48 : 0.14));
 }
 
+// The lower curve rate of the nearest plain levels either side of `level`.
+double NeighbourPlainWinRate(int level) {
+  const PlainNeighbours n = PlainNeighboursOf(level);
+  return std::min(n.before > 3 ? PlainWinRate(n.before) : 1.0, PlainWinRate(n.after));
+}
+
 }  // namespace
 
 bool LevelPlan::Hard() const { return LevelManager::IsHardLevelNumber(level); }
+
+double MinCoverageFor(int level) { return level >= 60 ? 0.45 : (level >= 20 ? 0.35 : 0.0); }
+
+PlainNeighbours PlainNeighboursOf(int level) {
+  int before = level - 1, after = level + 1;
+  while (before > 3 && LevelManager::IsHardLevelNumber(before)) --before;
+  while (LevelManager::IsHardLevelNumber(after)) ++after;
+  return {before, after};
+}
 
 WinBand WinBandFor(int level) {
   if (level <= 15) return {0.40, 0.80};
@@ -614,11 +630,8 @@ WinBand WinBandFor(int level) {
 double TargetWinRate(int level) {
   if (level <= 3) return 1;
   if (!LevelManager::IsHardLevelNumber(level)) return PlainWinRate(level);
-  // Below the nearest plain levels on both sides (hard levels often come in pairs).
-  int before = level - 1, after = level + 1;
-  while (before > 3 && LevelManager::IsHardLevelNumber(before)) --before;
-  while (LevelManager::IsHardLevelNumber(after)) ++after;
-  const double lower = std::min(before > 3 ? PlainWinRate(before) : 1.0, PlainWinRate(after));
+  // Below the nearest plain levels on both sides.
+  const double lower = NeighbourPlainWinRate(level);
   return std::max(std::min(WinBandFor(level).low + 0.02, 0.8 * lower), 0.62 * lower);
 }
 
@@ -646,14 +659,9 @@ LevelPlan PlanFor(int level) {
   plan.garages = level >= 12 ? (level >= 40 ? 2 : 1) : 0;
   plan.garageStack = 2;
   plan.mixing = std::clamp(0.2 + 0.6 * t + (hard ? 0.15 : 0.0), 0.0, 1.0);
-  plan.minCoverage = level >= 60 ? 0.45 : (level >= 20 ? 0.35 : 0.0);
+  plan.minCoverage = MinCoverageFor(level);
   plan.coverage = level >= 60 ? 0.47 : (level >= 20 ? 0.38 : 0.08 + 0.27 * (level - 4) / 16.0);
-  if (hard) {
-    int before = level - 1, after = level + 1;
-    while (before > 3 && LevelManager::IsHardLevelNumber(before)) --before;
-    while (LevelManager::IsHardLevelNumber(after)) ++after;
-    plan.winCeiling = std::min(before > 3 ? PlainWinRate(before) : 1.0, PlainWinRate(after));
-  }
+  if (hard) plan.winCeiling = NeighbourPlainWinRate(level);
   return plan;
 }
 

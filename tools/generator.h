@@ -28,7 +28,7 @@ struct LevelPlan {
   int garageStack = 2;
   double mixing = 0;     // 0: the queue follows a free order; 1: strongly shuffled within reach of the points
   double coverage = 0;     // the share of the lot the vehicles and garages aim to cover
-  double minCoverage = 0;  // the least share a shipped level may cover
+  double minCoverage = 0;  // the least share a shipped level may cover: MinCoverageFor
   double targetWin = 1;    // the random-play win rate wanted
   // A hard level's random-play win rate stays below this (its plain neighbours' rates).
   double winCeiling = 1;
@@ -39,6 +39,17 @@ struct LevelPlan {
 };
 
 LevelPlan PlanFor(int level);
+
+// The least share of the lot a shipped level from 4 on covers.
+double MinCoverageFor(int level);
+
+// The nearest plain levels before and after `level` (hard levels often come in pairs);
+// `before` is 3 or less where no plain level from 4 on comes before it.
+struct PlainNeighbours {
+  int before = 0;
+  int after = 0;
+};
+PlainNeighbours PlainNeighboursOf(int level);
 
 // The plan for a hard level once its nearest plain neighbours exist: its random-play win rate
 // must stay below `neighbourWin`, the lower of theirs, and aims well under it.

@@ -175,7 +175,8 @@ bool WriteHabitatPictures(const std::filesystem::path& assets, const std::filesy
       GhostOver(rgba, finished, habitat_pictures::GhostOf(theme));
       if (!save(HabitatItemPictureName(h.habitatID, item.itemID, 0), rgba, width, height)) return false;
       for (size_t k = 0; k < item.itemFile.size(); ++k) {
-        rgba = DrawPicture(world, size, width, height, [&](engine::Node* face) {
+        // The last level is the finished item, drawn already for the ghost.
+        rgba = k + 1 == item.itemFile.size() ? finished : DrawPicture(world, size, width, height, [&](engine::Node* face) {
           habitat_pictures::DrawItem(world, face, size, item.itemFile[k], theme, false);
         });
         if (!save(HabitatItemPictureName(h.habitatID, item.itemID, static_cast<int>(k) + 1), rgba, width, height)) return false;

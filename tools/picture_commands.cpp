@@ -160,8 +160,6 @@ struct ReportRow {
   bool sampleWon[kReportSampleGames] = {};
 };
 
-double CoverageWanted(int level) { return level >= 60 ? 0.45 : level >= 20 ? 0.35 : 0.0; }
-
 // What a level misses of the curve and the lot's cover, one phrase each.
 std::vector<std::string> Misses(const std::vector<ReportRow>& rows, size_t i) {
   const ReportRow& r = rows[i];
@@ -181,7 +179,7 @@ std::vector<std::string> Misses(const std::vector<ReportRow>& rows, size_t i) {
     for (const ReportRow* n : {plain(static_cast<int>(i) - 1, -1), plain(static_cast<int>(i) + 1, 1)})
       if (n && r.randomWin >= n->randomWin) out.push_back(fmt::format("hard but random play wins {:.0f} %, level {} {:.0f} %", r.randomWin * 100, n->level, n->randomWin * 100));
   }
-  if (r.coverage < CoverageWanted(r.level)) out.push_back(fmt::format("covers {:.0f} % of the lot", r.coverage * 100));
+  if (r.coverage < MinCoverageFor(r.level)) out.push_back(fmt::format("covers {:.0f} % of the lot", r.coverage * 100));
   if (r.level > 60 && (r.vehicles < 30 || r.vehicles > 45)) out.push_back(fmt::format("{} vehicles", r.vehicles));
   return out;
 }
@@ -239,9 +237,6 @@ std::vector<std::string> CurveMisses(const std::filesystem::path& dir) {
     for (const std::string& miss : Misses(rows, i)) out.push_back(fmt::format("level {}: {}", rows[i].level, miss));
   return out;
 }
-
-namespace {
-}  // namespace
 
 int RunReport(int argc, char** argv) {
   std::string input, output;

@@ -87,6 +87,18 @@ TEST(LevelGenerator, TheCurveFallsThroughItsBandsAndHardLevelsSitBelowTheirNeigh
   EXPECT_GT(TargetWinRate(59), TargetWinRate(199));
 }
 
+TEST(LevelGenerator, AHardLevelsNeighboursAreTheNearestPlainLevelsPastItsRun) {
+  struct Case {
+    int level, before, after;
+  };
+  // 4 and 5 have no plain level from 4 on before them; 14-16 and 24-25 are runs of hard levels.
+  for (const Case c : {Case{4, 3, 6}, Case{5, 3, 6}, Case{15, 14, 17}, Case{16, 14, 17}, Case{20, 19, 21}, Case{24, 23, 26}, Case{25, 23, 26}}) {
+    const PlainNeighbours n = PlainNeighboursOf(c.level);
+    EXPECT_EQ(n.before, c.before) << "level " << c.level;
+    EXPECT_EQ(n.after, c.after) << "level " << c.level;
+  }
+}
+
 TEST(RandomPlay, AnUnlosableLevelIsAlwaysWonAndTheSeedFixesTheFigure) {
   std::string error;
   // Three free vehicles and five points: nothing can go wrong.
