@@ -40,7 +40,9 @@ constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\nprec
 
 // Every mesh is flat-shaded (one normal per face), so lighting each vertex gives the
 // picture per-pixel lighting would, and leaves the software rasteriser's fragment stage a
-// copy of the colour. Fog stays exact: its linear factor is interpolated unclamped.
+// copy of the colour. Fog stays exact: its linear factor is interpolated unclamped. FOG (1 or
+// 0, defined before both sources) builds the program with or without it: a scene without fog
+// interpolates nothing, which on a CPU rasteriser is about a fifth of every pixel's cost.
 constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -56,9 +58,11 @@ uniform vec3 uEquator;
 uniform vec3 uGround;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
-uniform vec3 uFog;  // start, end, on
 flat out vec4 vColor;
+#if FOG
+uniform vec2 uFog;  // start, end
 out float vVisible;
+#endif
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   mat3 m = mat3(model);
@@ -70,19 +74,27 @@ void main() {
   float diffuse = max(dot(n, -uLightDirection), 0.0);
   vColor = vec4(aColor.rgb * (ambient + uLightColor * diffuse), aColor.a);
   vec4 viewPosition = uView * (model * vec4(aPosition, 1.0));
-  vVisible = uFog.z > 0.5 ? (uFog.y - viewPosition.z) / max(uFog.y - uFog.x, 1e-4) : 1.0;
+#if FOG
+  vVisible = (uFog.y - viewPosition.z) / max(uFog.y - uFog.x, 1e-4);
+#endif
   gl_Position = uProjection * viewPosition;
 }
 )";
 
 constexpr const char* kSceneFragment = R"(
 flat in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+#if FOG
 in float vVisible;
 uniform vec3 uFogColor;
-layout(location = 0) out vec4 fragColor;
 void main() {
   fragColor = vec4(mix(uFogColor, vColor.rgb, clamp(vVisible, 0.0, 1.0)), vColor.a);
 }
+#else
+void main() {
+  fragColor = vColor;
+}
+#endif
 )";
 
 constexpr const char* kUiVertex = R"(
@@ -433,9 +445,13 @@ class GlRenderer final : public RenderBackend {
   // is the copy the window needs anyway).
   bool filteredInResolve_ = false;
 
-  GLuint sceneProgram_ = 0;
-  GLint uView_ = -1, uProjection_ = -1, uSky_ = -1, uEquator_ = -1, uGround_ = -1;
-  GLint uLightDirection_ = -1, uLightColor_ = -1, uFogColor_ = -1, uFog_ = -1;
+  // The scene's program and its uniforms, without fog ([0]) and with it ([1]).
+  struct SceneProgram {
+    GLuint program = 0;
+    GLint uView = -1, uProjection = -1, uSky = -1, uEquator = -1, uGround = -1;
+    GLint uLightDirection = -1, uLightColor = -1, uFogColor = -1, uFog = -1;
+  };
+  SceneProgram scenePrograms_[2];
   GLuint instanceVbo_ = 0;
 
   GLuint uiPrograms_[kUiKinds] = {};
@@ -496,7 +512,23 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   // small: on llvmpipe with two threads, 2 000 to 5 000 did about as well, 1 000 worse.
   handOverTriangles_ = IsSoftwareRenderer(RendererName()) ? 3000 : 0;
 
-  sceneProgram_ = BuildProgram(kSceneVertex, kSceneFragment, error);
+  bool sceneBuilt = true;
+  for (int fog = 0; fog < 2; ++fog) {
+    const std::string define = "#define FOG " + std::to_string(fog) + "\n";
+    SceneProgram& scene = scenePrograms_[fog];
+    scene.program = BuildProgram((define + kSceneVertex).c_str(), (define + kSceneFragment).c_str(), error);
+    sceneBuilt = sceneBuilt && scene.program;
+    if (!scene.program) continue;
+    scene.uView = glGetUniformLocation(scene.program, "uView");
+    scene.uProjection = glGetUniformLocation(scene.program, "uProjection");
+    scene.uSky = glGetUniformLocation(scene.program, "uSky");
+    scene.uEquator = glGetUniformLocation(scene.program, "uEquator");
+    scene.uGround = glGetUniformLocation(scene.program, "uGround");
+    scene.uLightDirection = glGetUniformLocation(scene.program, "uLightDirection");
+    scene.uLightColor = glGetUniformLocation(scene.program, "uLightColor");
+    scene.uFogColor = glGetUniformLocation(scene.program, "uFogColor");
+    scene.uFog = glGetUniformLocation(scene.program, "uFog");
+  }
   bool uiBuilt = true;
   for (int kind = 0; kind < kUiKinds; ++kind) {
     const std::string source = "#define KIND " + std::to_string(kind) + "\n" + kUiFragment;
@@ -504,19 +536,10 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
     uiBuilt = uiBuilt && uiPrograms_[kind];
   }
   filterProgram_ = BuildProgram(kFilterVertex, kFilterFragment, error);
-  if (!sceneProgram_ || !uiBuilt || !filterProgram_) {
+  if (!sceneBuilt || !uiBuilt || !filterProgram_) {
     Release();
     return false;
   }
-  uView_ = glGetUniformLocation(sceneProgram_, "uView");
-  uProjection_ = glGetUniformLocation(sceneProgram_, "uProjection");
-  uSky_ = glGetUniformLocation(sceneProgram_, "uSky");
-  uEquator_ = glGetUniformLocation(sceneProgram_, "uEquator");
-  uGround_ = glGetUniformLocation(sceneProgram_, "uGround");
-  uLightDirection_ = glGetUniformLocation(sceneProgram_, "uLightDirection");
-  uLightColor_ = glGetUniformLocation(sceneProgram_, "uLightColor");
-  uFogColor_ = glGetUniformLocation(sceneProgram_, "uFogColor");
-  uFog_ = glGetUniformLocation(sceneProgram_, "uFog");
   for (int kind = 0; kind < kUiKinds; ++kind) {
     uScreen_[kind] = glGetUniformLocation(uiPrograms_[kind], "uScreen");
     glUseProgram(uiPrograms_[kind]);
@@ -645,7 +668,10 @@ void GlRenderer::Release() {
   }
   FreeFramebuffers();
   FreeMeshes();
-  glDeleteProgram(sceneProgram_);
+  for (SceneProgram& scene : scenePrograms_) {
+    glDeleteProgram(scene.program);
+    scene = {};
+  }
   for (GLuint& program : uiPrograms_) {
     glDeleteProgram(program);
     program = 0;
@@ -660,7 +686,7 @@ void GlRenderer::Release() {
   glDeleteTextures(1, &atlasTexture_);
   for (auto& [serial, kept] : pictures_) glDeleteTextures(1, &kept.texture);
   pictures_.clear();
-  sceneProgram_ = instanceVbo_ = uiVao_ = uiVbo_ = uiEbo_ = atlasTexture_ = 0;
+  instanceVbo_ = uiVao_ = uiVbo_ = uiEbo_ = atlasTexture_ = 0;
 }
 
 void GlRenderer::Resize(int width, int height) {
@@ -835,17 +861,20 @@ void GlRenderer::DrawScene(const FrameData& frame, const DrawItem* backdrop) {
                GL_STREAM_DRAW);
 
   const RenderSettings& s = *frame.settings;
-  glUseProgram(sceneProgram_);
-  glUniformMatrix4fv(uView_, 1, GL_FALSE, &frame.view[0][0]);
-  glUniformMatrix4fv(uProjection_, 1, GL_FALSE, &frame.projection[0][0]);
-  SetColor3(uSky_, s.ambientSkyColor);
-  SetColor3(uEquator_, s.ambientEquatorColor);
-  SetColor3(uGround_, s.ambientGroundColor);
+  const SceneProgram& scene = scenePrograms_[s.fog ? 1 : 0];
+  glUseProgram(scene.program);
+  glUniformMatrix4fv(scene.uView, 1, GL_FALSE, &frame.view[0][0]);
+  glUniformMatrix4fv(scene.uProjection, 1, GL_FALSE, &frame.projection[0][0]);
+  SetColor3(scene.uSky, s.ambientSkyColor);
+  SetColor3(scene.uEquator, s.ambientEquatorColor);
+  SetColor3(scene.uGround, s.ambientGroundColor);
   const Vec3 light = glm::length(s.lightDirection) > 0 ? glm::normalize(s.lightDirection) : Vec3(0, -1, 0);
-  glUniform3f(uLightDirection_, light.x, light.y, light.z);
-  SetColor3(uLightColor_, s.lightColor);
-  SetColor3(uFogColor_, s.fogColor);
-  glUniform3f(uFog_, s.fogStart, s.fogEnd, s.fog ? 1.0f : 0.0f);
+  glUniform3f(scene.uLightDirection, light.x, light.y, light.z);
+  SetColor3(scene.uLightColor, s.lightColor);
+  if (s.fog) {
+    SetColor3(scene.uFogColor, s.fogColor);
+    glUniform2f(scene.uFog, s.fogStart, s.fogEnd);
+  }
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
