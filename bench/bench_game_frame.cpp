@@ -86,6 +86,14 @@ void StepMoving(engine::World& world, carpool::BoardSession& session, int& frame
   world.Step(1.0f / 60.0f);
 }
 
+// What share of the frames started from the kept picture of the still parts, and what share
+// drew that picture anew first.
+void StillCounters(benchmark::State& state, const engine::StillPartsCounts& counts) {
+  const double frames = counts.frames > 0 ? static_cast<double>(counts.frames) : 1;
+  state.counters["kept"] = static_cast<double>(counts.fromKept) / frames;
+  state.counters["redrawn"] = static_cast<double>(counts.redrawn) / frames;
+}
+
 void BM_WholeFrame(benchmark::State& state) {
   const int samples = static_cast<int>(state.range(0));
   const bool helicopter = state.range(1) != 0;
@@ -111,6 +119,7 @@ void BM_WholeFrame(benchmark::State& state) {
     }
     state.counters["samples"] = frontEnd.Renderer().Samples();
     state.counters["draws"] = static_cast<double>(frontEnd.Renderer().DrawCount());
+    StillCounters(state, frontEnd.Renderer().StillParts());
   });
 }
 // The arguments: the multisampling (0 as fast as it goes, 4 as a GPU's window draws, -1 what

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <unordered_map>
 
 #include "engine/render/mesh.h"
@@ -411,7 +413,15 @@ class GlRenderer final : public RenderBackend {
   const GpuMesh* Upload(const std::string& name, const MeshLibrary& library);
   // The backdrop item drawn as the clear colour this frame, or none.
   const DrawItem* FindBackdrop(const FrameData& frame, Color& lit) const;
-  void DrawScene(const FrameData& frame, const DrawItem* backdrop);
+  // Works out, for each item of the frame, what PrepareItems records in prepared_.
+  void PrepareItems(const FrameData& frame, const DrawItem* backdrop);
+  // Draws the prepared items, or only those whose entry in `only` equals `wanted`.
+  void DrawScene(const FrameData& frame, const std::vector<uint8_t>* only = nullptr, uint8_t wanted = 1);
+  // The scene by way of the kept picture of its still parts (see stillFbo_); false when that
+  // picture cannot serve this frame and nothing was drawn.
+  bool DrawSceneKeepingStillParts(const FrameData& frame, const DrawItem* backdrop, const Color& clear);
+  bool MakeStillFramebuffer();
+  void FreeStillFramebuffer();
   void DrawRuns(const std::vector<Run>& runs, size_t begin, size_t end);
   // Uploads the interface's quads for this frame; DrawPreparedUi draws them.
   void PrepareUi(const UiDrawList* ui);
@@ -425,6 +435,11 @@ class GlRenderer final : public RenderBackend {
   // The texture of a picture, uploaded on its first frame; drops those no frame used lately.
   GLuint PictureTexture(const Picture& picture);
   void ForgetUnusedPictures();
+  void KeepStillParts(bool on) override {
+    keepStillAsked_ = on;
+    stillValid_ = false;
+  }
+  StillPartsCounts StillParts() const override { return stillCounts_; }
   // The framebuffer holding the finished frame.
   GLuint FinalFramebuffer() const { return resolveFbo_ ? resolveFbo_ : fbo_; }
 
@@ -491,6 +506,35 @@ class GlRenderer final : public RenderBackend {
   // next. 0 on a GPU, which starts on its own.
   size_t handOverTriangles_ = 0;
   size_t sinceHandOver_ = 0;
+
+  // On a CPU rasteriser, most of a board stands still from one frame to the next: parked
+  // vehicles, garages, the lot and the road. Items that have come unchanged (mesh, place,
+  // colour) through kStillFrames frames are drawn once into stillFbo_, colour and depth; each
+  // frame then starts from a copy of it (a memory copy for the rasteriser) and draws only
+  // what moves. The picture is redrawn as soon as one of its items changes or goes, or the
+  // view, the light or the frame size does, and when enough newly still items wait outside it.
+  bool keepStillAsked_ = true;
+  bool software_ = false;  // a CPU rasteriser
+  GLuint stillFbo_ = 0, stillColorRb_ = 0, stillDepthRb_ = 0;
+  bool stillValid_ = false;
+  std::vector<uint64_t> stillKeys_;  // sorted: the items in the kept picture
+  Mat4 stillView_{1.0f}, stillProjection_{1.0f};
+  RenderSettings stillSettings_;
+  Color stillClear_;
+  uint64_t stillMeshRevision_ = 0;
+  std::unordered_map<uint64_t, uint32_t> ages_, nextAges_;  // frames each item has stood still
+  std::vector<uint64_t> keys_;                               // this frame's, by item (0: not drawn)
+  std::vector<uint8_t> inStill_, inKept_;                    // this frame's, by item
+  // Each item of this frame as it is to be drawn.
+  struct Prepared {
+    const GpuMesh* mesh = nullptr;  // the mesh or stand-in drawn; null when nothing is drawn
+    uint64_t order = 0;             // where an opaque item comes in the drawing: batch, mirrored, index
+    Vec3 centre{0};                 // a sphere around all of it
+    float radius = 0;
+  };
+  std::vector<Prepared> prepared_;
+  std::vector<size_t> moving_;        // this frame's opaque items drawn after the kept picture
+  StillPartsCounts stillCounts_;
 };
 
 bool GlRenderer::Init(int width, int height, std::string* error) {
@@ -510,7 +554,8 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   readTopFirst_ = CanReadTopFirst();
   // Often enough to keep the threads busy, seldom enough that each hand-over's own cost stays
   // small: on llvmpipe with two threads, 2 000 to 5 000 did about as well, 1 000 worse.
-  handOverTriangles_ = IsSoftwareRenderer(RendererName()) ? 3000 : 0;
+  software_ = IsSoftwareRenderer(RendererName());
+  handOverTriangles_ = software_ ? 3000 : 0;
 
   bool sceneBuilt = true;
   for (int fog = 0; fog < 2; ++fog) {
@@ -636,7 +681,35 @@ bool GlRenderer::MakeFramebuffers(std::string* error) {
   return true;
 }
 
+bool GlRenderer::MakeStillFramebuffer() {
+  if (stillFbo_) return true;
+  glGenRenderbuffers(1, &stillColorRb_);
+  glBindRenderbuffer(GL_RENDERBUFFER, stillColorRb_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+  glGenRenderbuffers(1, &stillDepthRb_);
+  glBindRenderbuffer(GL_RENDERBUFFER, stillDepthRb_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenFramebuffers(1, &stillFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, stillColorRb_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stillDepthRb_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+  FreeStillFramebuffer();
+  keepStillAsked_ = false;  // this driver cannot: draw every frame whole
+  return false;
+}
+
+void GlRenderer::FreeStillFramebuffer() {
+  glDeleteFramebuffers(1, &stillFbo_);
+  const GLuint renderbuffers[] = {stillColorRb_, stillDepthRb_};
+  glDeleteRenderbuffers(2, renderbuffers);
+  stillFbo_ = stillColorRb_ = stillDepthRb_ = 0;
+  stillValid_ = false;
+}
+
 void GlRenderer::FreeFramebuffers() {
+  FreeStillFramebuffer();
   const GLuint framebuffers[] = {fbo_, resolveFbo_};
   const GLuint renderbuffers[] = {colorRb_, depthRb_, resolveRb_};
   glDeleteFramebuffers(2, framebuffers);
@@ -747,10 +820,15 @@ void GlRenderer::Render(const FrameData& frame) {
   glDisable(GL_SCISSOR_TEST);
   Color clear = frame.settings->backgroundColor;
   const DrawItem* backdrop = FindBackdrop(frame, clear);
-  glClearColor(clear.r, clear.g, clear.b, 1.0f);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawScene(frame, backdrop);
+  ++stillCounts_.frames;
+  PrepareItems(frame, backdrop);
+  if (!DrawSceneKeepingStillParts(frame, backdrop, clear)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawScene(frame);
+  }
   PrepareUi(frame.ui);
   // With the edge filter the scene waits for ReadPixels or BlitToWindow; the interface goes on
   // top of the filtered scene, unfiltered.
@@ -797,18 +875,167 @@ const DrawItem* GlRenderer::FindBackdrop(const FrameData& frame, Color& lit) con
   return nullptr;
 }
 
-void GlRenderer::DrawScene(const FrameData& frame, const DrawItem* backdrop) {
+namespace {
+
+// Frames an item stands unchanged before it goes into the kept picture: a part that moves
+// on a frame or two later (a vehicle starting off) would cost a redraw of the picture.
+constexpr uint32_t kStillFrames = 10;
+
+// An item's mesh, place, colour and kind in 64 bits; 0 is kept for "not drawn".
+uint64_t ItemKey(const DrawItem& item) {
+  uint64_t hash = std::hash<std::string>{}(*item.mesh) ^ (item.backdrop ? 0x9e3779b97f4a7c15ull : 0);
+  auto mix = [&](uint64_t word) {
+    hash = (hash ^ word) * 0xff51afd7ed558ccdull;
+    hash ^= hash >> 32;
+  };
+  static_assert(sizeof(Color) == 4 * sizeof(float));
+  uint32_t bits[20];
+  std::memcpy(bits, &item.model[0][0], sizeof(float) * 16);
+  std::memcpy(bits + 16, &item.color, sizeof(float) * 4);
+  for (int i = 0; i < 20; i += 2) mix(static_cast<uint64_t>(bits[i]) << 32 | bits[i + 1]);
+  return hash ? hash : 1;
+}
+
+// Whether two settings light and fog a scene alike.
+bool SameLook(const RenderSettings& a, const RenderSettings& b) {
+  return a.ambientSkyColor == b.ambientSkyColor && a.ambientEquatorColor == b.ambientEquatorColor &&
+         a.ambientGroundColor == b.ambientGroundColor && a.fogColor == b.fogColor && a.fog == b.fog &&
+         a.fogStart == b.fogStart && a.fogEnd == b.fogEnd && a.lightDirection == b.lightDirection &&
+         a.lightColor == b.lightColor && a.backgroundColor == b.backgroundColor;
+}
+
+}  // namespace
+
+bool GlRenderer::DrawSceneKeepingStillParts(const FrameData& frame, const DrawItem* backdrop, const Color& clear) {
+  if (!keepStillAsked_ || !software_ || samples_ > 0) return false;
+  const std::vector<DrawItem>& items = *frame.items;
+  const size_t count = items.size();
+  // How long each item has stood still; an item drawn twice alike never counts as still.
+  keys_.assign(count, 0);
+  nextAges_.clear();
+  for (size_t i = 0; i < count; ++i) {
+    const DrawItem& item = items[i];
+    if (item.color.a <= 0 || &item == backdrop) continue;
+    keys_[i] = ItemKey(item);
+    auto [at, added] = nextAges_.try_emplace(keys_[i], 0);
+    if (!added) {
+      at->second = UINT32_MAX;
+      continue;
+    }
+    auto before = ages_.find(keys_[i]);
+    at->second = before == ages_.end() ? 1 : before->second + 1;
+  }
+  for (auto& [key, age] : nextAges_)
+    if (age == UINT32_MAX) age = 0;
+  std::swap(ages_, nextAges_);
+  // Still: drawn, opaque and unchanged for kStillFrames frames. Two surfaces that meet at a
+  // point are drawn in the scene's order, the first one keeping a pixel they share. The kept
+  // picture comes first, so an item goes into it only if it came before everything drawn after
+  // it that it might meet (their spheres touch).
+  auto knockOut = [&](std::vector<uint8_t>& first, std::vector<size_t>& after) {
+    // Takes out of `first` each item that one of `after` might meet and that comes later; it
+    // joins `after`, and is checked in turn. Says whether any was taken out.
+    bool any = false;
+    for (size_t next = 0; next < after.size(); ++next) {
+      const Prepared& m = prepared_[after[next]];
+      for (size_t i = 0; i < count; ++i) {
+        if (!first[i]) continue;
+        const Prepared& p = prepared_[i];
+        const float reach = p.radius + m.radius + 1e-3f;
+        if (p.order > m.order && glm::dot(p.centre - m.centre, p.centre - m.centre) <= reach * reach) {
+          first[i] = 0;
+          after.push_back(i);
+          any = true;
+        }
+      }
+    }
+    return any;
+  };
+  auto drawnOpaque = [&](size_t i) { return keys_[i] && prepared_[i].mesh && items[i].color.a >= 1; };
+  auto kept = [&](size_t i) { return std::binary_search(stillKeys_.begin(), stillKeys_.end(), keys_[i]); };
+  inStill_.assign(count, 0);
+  moving_.clear();
+  for (size_t i = 0; i < count; ++i) {
+    if (!drawnOpaque(i)) continue;
+    const auto at = ages_.find(keys_[i]);
+    if (at != ages_.end() && at->second >= kStillFrames)
+      inStill_[i] = 1;
+    else
+      moving_.push_back(i);
+  }
+  knockOut(inStill_, moving_);
+
+  // The kept picture serves while the view, the light and the meshes are as they were, and
+  // every item in it is still here, still, and free to go before all the others.
+  bool valid = stillValid_ && stillView_ == frame.view && stillProjection_ == frame.projection &&
+               SameLook(stillSettings_, *frame.settings) && stillClear_ == clear &&
+               stillMeshRevision_ == frame.meshes->Revision();
+  size_t still = 0, waiting = 0, found = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (!inStill_[i]) continue;
+    ++still;
+    if (valid && kept(i))
+      ++found;
+    else
+      ++waiting;
+  }
+  valid = valid && found == stillKeys_.size();
+  if (valid) {
+    inKept_.assign(count, 0);
+    moving_.clear();
+    for (size_t i = 0; i < count; ++i) {
+      if (!drawnOpaque(i)) continue;
+      if (inStill_[i] && kept(i))
+        inKept_[i] = 1;
+      else
+        moving_.push_back(i);
+    }
+    valid = !knockOut(inKept_, moving_);
+  }
+  // Redrawn when it no longer serves, or when a tenth of what is drawn stands still outside it.
+  const bool redraw = still > 0 && (!valid || waiting * 10 >= count);
+  if (!redraw && !valid) {
+    stillValid_ = false;
+    return false;
+  }
+  if (!MakeStillFramebuffer()) return false;
+  if (redraw) {
+    stillKeys_.clear();
+    for (size_t i = 0; i < count; ++i)
+      if (inStill_[i]) stillKeys_.push_back(keys_[i]);
+    std::sort(stillKeys_.begin(), stillKeys_.end());
+    glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawScene(frame, &inStill_, 1);
+    stillValid_ = true;
+    stillView_ = frame.view;
+    stillProjection_ = frame.projection;
+    stillSettings_ = *frame.settings;
+    stillClear_ = clear;
+    stillMeshRevision_ = frame.meshes->Revision();
+    ++stillCounts_.redrawn;
+  } else {
+    inStill_.swap(inKept_);
+  }
+  // The frame starts as the kept picture, its depth included, and gets what moves on top.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  DrawScene(frame, &inStill_, 0);
+  ++stillCounts_.fromKept;
+  return true;
+}
+
+void GlRenderer::PrepareItems(const FrameData& frame, const DrawItem* backdrop) {
   if (frame.meshes->Revision() != meshRevision_) {
     FreeMeshes();
     meshRevision_ = frame.meshes->Revision();
   }
-  // Opaque instances grouped by mesh; blended ones kept apart to sort back to front.
-  for (auto& [mesh, batch] : batches_) {
-    batch.normal.clear();
-    batch.mirrored.clear();
-  }
-  transparent_.clear();
   const std::vector<DrawItem>& items = *frame.items;
+  prepared_.assign(items.size(), Prepared{});
   const Mat4 viewProjection = frame.projection * frame.view;
   const float pixelScale = std::abs(frame.projection[1][1]) * static_cast<float>(height_) * 0.5f;
   const std::array<glm::vec4, 6> planes = FrustumPlanes(viewProjection);
@@ -819,15 +1046,36 @@ void GlRenderer::DrawScene(const FrameData& frame, const DrawItem* backdrop) {
     if (!mesh) continue;
     const Vec3 reach = Reach(*mesh, item.model);
     if (OutsideView(*mesh, item.model, reach, planes)) continue;
+    Prepared& p = prepared_[i];
+    p.centre = Vec3(item.model * glm::vec4(mesh->centre, 1));
+    p.radius = reach.x + reach.y + reach.z;
     if (!mesh->coarser.empty()) mesh = DetailFor(*mesh, item.model, reach, viewProjection, pixelScale);
+    p.mesh = mesh;
+    if (item.color.a < 1) continue;
+    auto [at, added] = batchOf_.try_emplace(mesh, batches_.size());
+    if (added) batches_.emplace_back(mesh, Batch{});
+    p.order = (static_cast<uint64_t>(at->second) << 33) | (static_cast<uint64_t>(Mirrors(item.model)) << 32) | i;
+  }
+}
+
+void GlRenderer::DrawScene(const FrameData& frame, const std::vector<uint8_t>* only, uint8_t wanted) {
+  // Opaque instances grouped by mesh; blended ones kept apart to sort back to front.
+  for (auto& [mesh, batch] : batches_) {
+    batch.normal.clear();
+    batch.mirrored.clear();
+  }
+  transparent_.clear();
+  const std::vector<DrawItem>& items = *frame.items;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& item = items[i];
+    const GpuMesh* mesh = prepared_[i].mesh;
+    if (!mesh || (only && (*only)[i] != wanted)) continue;
     if (item.color.a < 1) {
       const float depth = (frame.view * item.model[3]).z;
       transparent_.push_back({depth, i, mesh});
       continue;
     }
-    auto [at, added] = batchOf_.try_emplace(mesh, batches_.size());
-    if (added) batches_.emplace_back(mesh, Batch{});
-    Batch& batch = batches_[at->second].second;
+    Batch& batch = batches_[batchOf_.at(mesh)].second;
     (Mirrors(item.model) ? batch.mirrored : batch.normal).push_back(MakeInstance(item));
   }
   std::stable_sort(transparent_.begin(), transparent_.end(),

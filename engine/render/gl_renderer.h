@@ -33,6 +33,13 @@ struct FrameData {
   const UiDrawList* ui = nullptr;  // may be null
 };
 
+// How the frames of a backend that keeps its still parts were drawn since it started.
+struct StillPartsCounts {
+  int64_t frames = 0;    // frames drawn
+  int64_t fromKept = 0;  // frames that started from the kept picture of the still parts
+  int64_t redrawn = 0;   // of those, the frames that drew that picture anew first
+};
+
 class RenderBackend {
  public:
   virtual ~RenderBackend() = default;
@@ -53,6 +60,10 @@ class RenderBackend {
   // The multisample count of the framebuffer made at Init (0: none; 1: one sample with
   // the edge filter).
   virtual int Samples() const = 0;
+  // Whether a CPU rasteriser may start each frame from a kept picture of the parts that stand
+  // still (on by default; it leaves every picture as it was). A GPU always draws everything.
+  virtual void KeepStillParts(bool on) = 0;
+  virtual StillPartsCounts StillParts() const = 0;
 };
 
 // Asks the backend to choose the multisampling from the renderer it runs on.

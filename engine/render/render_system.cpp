@@ -79,6 +79,11 @@ RenderSystem::RenderSystem(World& world) : world_(world) {}
 
 RenderSystem::~RenderSystem() { Shutdown(); }
 
+void RenderSystem::SetKeepStillParts(bool on) {
+  keepStillParts_ = on;
+  if (gpu_) gpu_->KeepStillParts(on);
+}
+
 bool RenderSystem::Init(Backend backend, int width, int height, std::string* error) {
   Shutdown();
   if (width <= 0 || height <= 0) {
@@ -90,6 +95,7 @@ bool RenderSystem::Init(Backend backend, int width, int height, std::string* err
   frameCount_ = 0;
   if (backend == Backend::OpenGL) {
     gpu_ = MakeGlBackend(samples_);
+    gpu_->KeepStillParts(keepStillParts_);
     if (!gpu_->Init(width, height, error)) {
       gpu_.reset();
       return false;

@@ -32,6 +32,11 @@ class RenderSystem {
   // Multisampling of the OpenGL framebuffer (0: none; kRendererSamples: what the renderer
   // affords); takes effect at Init.
   void SetSamples(int samples) { samples_ = samples; }
+  // Whether a CPU rasteriser starts each frame from a kept picture of the parts that stood
+  // still (RenderBackend::KeepStillParts); on unless turned off.
+  void SetKeepStillParts(bool on);
+  // How the frames were drawn (all zero on the Null backend).
+  StillPartsCounts StillParts() const { return gpu_ ? gpu_->StillParts() : StillPartsCounts{}; }
   // The multisampling the framebuffer got (0 without one, or on the Null backend).
   int Samples() const { return gpu_ ? gpu_->Samples() : 0; }
   // Starts a backend with a logical framebuffer size; false (with a reason) on failure.
@@ -63,6 +68,7 @@ class RenderSystem {
   std::unique_ptr<RenderBackend> gpu_;
   bool ready_ = false;
   int samples_ = 4;
+  bool keepStillParts_ = true;
   int width_ = 0;
   int height_ = 0;
   int64_t frameCount_ = 0;
