@@ -99,6 +99,8 @@ void BM_WholeFrame(benchmark::State& state) {
   const bool helicopter = state.range(1) != 0;
   OnLargestLevel(state, "carpool-bench-frame", samples, FrameSize(state.range(2)),
                  [&](engine::World& world, carpool::FrontEnd& frontEnd, carpool::BoardSession& session) {
+    // Every frame drawn whole, as one that must draw the kept picture of the still parts anew costs.
+    if (state.range(3) == 0) frontEnd.Renderer().SetKeepStillParts(false);
     // The VIP booster used: the helicopter flies in and hovers, rotors turning, waiting for a choice.
     if (helicopter) {
       world.Service<carpool::Actions>().UseVipSpace.Raise();
@@ -123,16 +125,19 @@ void BM_WholeFrame(benchmark::State& state) {
   });
 }
 // The arguments: the multisampling (0 as fast as it goes, 4 as a GPU's window draws, -1 what
-// the renderer affords, as the window now asks), whether the VIP helicopter is on screen, and
-// the frame size (0: 540x960, 1: 1080x2340).
+// the renderer affords, as the window now asks), whether the VIP helicopter is on screen, the
+// frame size (0: 540x960, 1: 1080x2340), and whether a CPU rasteriser may start from the kept
+// picture of the still parts (1, as the game does) or draws every frame whole (0).
 BENCHMARK(BM_WholeFrame)
-    ->ArgNames({"samples", "helicopter", "tall"})
-    ->Args({0, 0, 0})
-    ->Args({engine::kRendererSamples, 0, 0})
-    ->Args({4, 0, 0})
-    ->Args({4, 1, 0})
-    ->Args({0, 0, 1})
-    ->Args({engine::kRendererSamples, 0, 1})
+    ->ArgNames({"samples", "helicopter", "tall", "kept"})
+    ->Args({0, 0, 0, 1})
+    ->Args({0, 0, 0, 0})
+    ->Args({engine::kRendererSamples, 0, 0, 1})
+    ->Args({4, 0, 0, 1})
+    ->Args({4, 1, 0, 1})
+    ->Args({0, 0, 1, 1})
+    ->Args({0, 0, 1, 0})
+    ->Args({engine::kRendererSamples, 0, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

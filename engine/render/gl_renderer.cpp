@@ -422,6 +422,8 @@ class GlRenderer final : public RenderBackend {
   bool DrawSceneKeepingStillParts(const FrameData& frame, const DrawItem* backdrop, const Color& clear);
   bool MakeStillFramebuffer();
   void FreeStillFramebuffer();
+  // Works out dirty_: where this frame's items drawn after the kept picture may have drawn.
+  void MarkDirty(const FrameData& frame);
   void DrawRuns(const std::vector<Run>& runs, size_t begin, size_t end);
   // Uploads the interface's quads for this frame; DrawPreparedUi draws them.
   void PrepareUi(const UiDrawList* ui);
@@ -515,8 +517,18 @@ class GlRenderer final : public RenderBackend {
   // view, the light or the frame size does, and when enough newly still items wait outside it.
   bool keepStillAsked_ = true;
   bool software_ = false;  // a CPU rasteriser
-  GLuint stillFbo_ = 0, stillColorRb_ = 0, stillDepthRb_ = 0;
+  GLuint stillFbo_ = 0, stillColor_ = 0, stillDepthRb_ = 0;
   bool stillValid_ = false;
+  // With the edge filter, the kept picture filtered: a frame drawn from the kept picture is
+  // this, with the filter run again only over dirty_, where something was drawn on top.
+  GLuint stillFilteredFbo_ = 0, stillFilteredRb_ = 0;
+  bool stillFilteredValid_ = false;
+  bool frameFromKept_ = false;
+  struct PixelRect {
+    int x0, y0, x1, y1;  // from the frame's bottom-left corner, x1 and y1 past the end
+  };
+  std::vector<PixelRect> dirty_;     // this frame's, when it came from the kept picture
+  std::vector<uint8_t> dirtyTiles_;  // scratch of MarkDirty
   std::vector<uint64_t> stillKeys_;  // sorted: the items in the kept picture
   Mat4 stillView_{1.0f}, stillProjection_{1.0f};
   RenderSettings stillSettings_;
@@ -534,6 +546,7 @@ class GlRenderer final : public RenderBackend {
   };
   std::vector<Prepared> prepared_;
   std::vector<size_t> moving_;        // this frame's opaque items drawn after the kept picture
+  std::vector<size_t> firstLeft_;     // scratch of the check of what may go first
   StillPartsCounts stillCounts_;
 };
 
@@ -683,29 +696,44 @@ bool GlRenderer::MakeFramebuffers(std::string* error) {
 
 bool GlRenderer::MakeStillFramebuffer() {
   if (stillFbo_) return true;
-  glGenRenderbuffers(1, &stillColorRb_);
-  glBindRenderbuffer(GL_RENDERBUFFER, stillColorRb_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+  // A texture, so the edge filter can read it.
+  glGenTextures(1, &stillColor_);
+  BindSmoothTexture(stillColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glGenRenderbuffers(1, &stillDepthRb_);
   glBindRenderbuffer(GL_RENDERBUFFER, stillDepthRb_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
   glGenFramebuffers(1, &stillFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, stillColorRb_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, stillColor_, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stillDepthRb_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete && edgeFilter_) {
+    glGenRenderbuffers(1, &stillFilteredRb_);
+    glBindRenderbuffer(GL_RENDERBUFFER, stillFilteredRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &stillFilteredFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, stillFilteredFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, stillFilteredRb_);
+    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  if (complete) return true;
   FreeStillFramebuffer();
   keepStillAsked_ = false;  // this driver cannot: draw every frame whole
   return false;
 }
 
 void GlRenderer::FreeStillFramebuffer() {
-  glDeleteFramebuffers(1, &stillFbo_);
-  const GLuint renderbuffers[] = {stillColorRb_, stillDepthRb_};
+  const GLuint framebuffers[] = {stillFbo_, stillFilteredFbo_};
+  glDeleteFramebuffers(2, framebuffers);
+  const GLuint renderbuffers[] = {stillDepthRb_, stillFilteredRb_};
   glDeleteRenderbuffers(2, renderbuffers);
-  stillFbo_ = stillColorRb_ = stillDepthRb_ = 0;
-  stillValid_ = false;
+  glDeleteTextures(1, &stillColor_);
+  stillFbo_ = stillColor_ = stillDepthRb_ = stillFilteredFbo_ = stillFilteredRb_ = 0;
+  stillValid_ = stillFilteredValid_ = false;
 }
 
 void GlRenderer::FreeFramebuffers() {
@@ -822,6 +850,7 @@ void GlRenderer::Render(const FrameData& frame) {
   const DrawItem* backdrop = FindBackdrop(frame, clear);
   ++stillCounts_.frames;
   PrepareItems(frame, backdrop);
+  frameFromKept_ = false;
   if (!DrawSceneKeepingStillParts(frame, backdrop, clear)) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
@@ -851,13 +880,28 @@ void GlRenderer::FinishFiltered(GLuint framebuffer, int x, int y) {
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
+  const bool fromKept = frameFromKept_ && stillFilteredValid_;
+  if (fromKept) {
+    // The kept picture filtered, then the filter again where the frame differs from it.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFilteredFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, width_, height_, x, y, x + width_, y + height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glEnable(GL_SCISSOR_TEST);
+  }
   glUseProgram(filterProgram_);
   glUniform2i(uFilterOrigin_, x, y);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, sceneTexture_);
   glBindVertexArray(filterVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (!fromKept) glDrawArrays(GL_TRIANGLES, 0, 3);
+  for (size_t r = 0; fromKept && r < dirty_.size(); ++r) {
+    const PixelRect& rect = dirty_[r];
+    glScissor(x + rect.x0, y + rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
   glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
   DrawPreparedUi();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -935,21 +979,28 @@ bool GlRenderer::DrawSceneKeepingStillParts(const FrameData& frame, const DrawIt
   auto knockOut = [&](std::vector<uint8_t>& first, std::vector<size_t>& after) {
     // Takes out of `first` each item that one of `after` might meet and that comes later; it
     // joins `after`, and is checked in turn. Says whether any was taken out.
-    bool any = false;
-    for (size_t next = 0; next < after.size(); ++next) {
+    firstLeft_.clear();
+    for (size_t i = 0; i < count; ++i)
+      if (first[i]) firstLeft_.push_back(i);
+    const size_t before = firstLeft_.size();
+    for (size_t next = 0; next < after.size() && !firstLeft_.empty(); ++next) {
       const Prepared& m = prepared_[after[next]];
-      for (size_t i = 0; i < count; ++i) {
-        if (!first[i]) continue;
+      for (size_t k = 0; k < firstLeft_.size();) {
+        const size_t i = firstLeft_[k];
         const Prepared& p = prepared_[i];
         const float reach = p.radius + m.radius + 1e-3f;
-        if (p.order > m.order && glm::dot(p.centre - m.centre, p.centre - m.centre) <= reach * reach) {
+        const Vec3 apart = p.centre - m.centre;
+        if (p.order > m.order && glm::dot(apart, apart) <= reach * reach) {
           first[i] = 0;
           after.push_back(i);
-          any = true;
+          firstLeft_[k] = firstLeft_.back();
+          firstLeft_.pop_back();
+        } else {
+          ++k;
         }
       }
     }
-    return any;
+    return firstLeft_.size() != before;
   };
   auto drawnOpaque = [&](size_t i) { return keys_[i] && prepared_[i].mesh && items[i].color.a >= 1; };
   auto kept = [&](size_t i) { return std::binary_search(stillKeys_.begin(), stillKeys_.end(), keys_[i]); };
@@ -1009,6 +1060,21 @@ bool GlRenderer::DrawSceneKeepingStillParts(const FrameData& frame, const DrawIt
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawScene(frame, &inStill_, 1);
+    if (stillFilteredFbo_) {
+      // Filtered once here; each frame from it filters again only where things are drawn on top.
+      glBindFramebuffer(GL_FRAMEBUFFER, stillFilteredFbo_);
+      glViewport(0, 0, width_, height_);
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      glUseProgram(filterProgram_);
+      glUniform2i(uFilterOrigin_, 0, 0);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, stillColor_);
+      glBindVertexArray(filterVao_);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glBindVertexArray(0);
+    }
+    stillFilteredValid_ = stillFilteredFbo_ != 0;
     stillValid_ = true;
     stillView_ = frame.view;
     stillProjection_ = frame.projection;
@@ -1025,6 +1091,8 @@ bool GlRenderer::DrawSceneKeepingStillParts(const FrameData& frame, const DrawIt
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   DrawScene(frame, &inStill_, 0);
+  MarkDirty(frame);
+  frameFromKept_ = true;
   ++stillCounts_.fromKept;
   return true;
 }
@@ -1056,6 +1124,63 @@ void GlRenderer::PrepareItems(const FrameData& frame, const DrawItem* backdrop) 
     if (added) batches_.emplace_back(mesh, Batch{});
     p.order = (static_cast<uint64_t>(at->second) << 33) | (static_cast<uint64_t>(Mirrors(item.model)) << 32) | i;
   }
+}
+
+void GlRenderer::MarkDirty(const FrameData& frame) {
+  // Tiles of the frame under what was drawn after the kept picture (each item's sphere as it
+  // projects, two pixels wider: the filter reads a pixel's neighbours), then as few rectangles.
+  constexpr int kTile = 32;
+  const int columns = (width_ + kTile - 1) / kTile, rows = (height_ + kTile - 1) / kTile;
+  dirtyTiles_.assign(static_cast<size_t>(columns * rows), 0);
+  dirty_.clear();
+  const Mat4 viewProjection = frame.projection * frame.view;
+  for (size_t i = 0; i < prepared_.size(); ++i) {
+    const Prepared& p = prepared_[i];
+    if (!p.mesh || inStill_[i]) continue;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    bool behind = false;
+    for (int corner = 0; corner < 8 && !behind; ++corner) {
+      const Vec3 offset((corner & 1) ? p.radius : -p.radius, (corner & 2) ? p.radius : -p.radius,
+                        (corner & 4) ? p.radius : -p.radius);
+      const glm::vec4 clip = viewProjection * glm::vec4(p.centre + offset, 1);
+      if (clip.w <= 1e-4f) {
+        behind = true;
+        break;
+      }
+      const float sx = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(width_);
+      const float sy = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(height_);
+      x0 = std::min(x0, sx), y0 = std::min(y0, sy), x1 = std::max(x1, sx), y1 = std::max(y1, sy);
+    }
+    if (behind) {
+      dirty_.assign(1, PixelRect{0, 0, width_, height_});
+      return;
+    }
+    auto tile = [&](float v, int last) { return std::clamp(static_cast<int>(std::floor(v / kTile)), 0, last); };
+    if (x1 < -2 || y1 < -2 || x0 > static_cast<float>(width_) + 2 || y0 > static_cast<float>(height_) + 2) continue;
+    const int tx0 = tile(x0 - 2, columns - 1), tx1 = tile(x1 + 2, columns - 1);
+    const int ty0 = tile(y0 - 2, rows - 1), ty1 = tile(y1 + 2, rows - 1);
+    for (int ty = ty0; ty <= ty1; ++ty)
+      for (int tx = tx0; tx <= tx1; ++tx) dirtyTiles_[static_cast<size_t>(ty * columns + tx)] = 1;
+  }
+  // Runs of dirty tiles along each row; a run just like the one below it extends that one.
+  for (int ty = 0; ty < rows; ++ty)
+    for (int tx = 0; tx < columns;) {
+      if (!dirtyTiles_[static_cast<size_t>(ty * columns + tx)]) {
+        ++tx;
+        continue;
+      }
+      int end = tx;
+      while (end < columns && dirtyTiles_[static_cast<size_t>(ty * columns + end)]) ++end;
+      const PixelRect run{tx * kTile, ty * kTile, std::min(end * kTile, width_), std::min((ty + 1) * kTile, height_)};
+      auto below = std::find_if(dirty_.begin(), dirty_.end(), [&](const PixelRect& r) {
+        return r.x0 == run.x0 && r.x1 == run.x1 && r.y1 == run.y0;
+      });
+      if (below != dirty_.end())
+        below->y1 = run.y1;
+      else
+        dirty_.push_back(run);
+      tx = end;
+    }
 }
 
 void GlRenderer::DrawScene(const FrameData& frame, const std::vector<uint8_t>* only, uint8_t wanted) {

@@ -864,20 +864,13 @@ TEST_F(RenderGl, APartWhoseMiddleIsOutOfViewStillShowsTheEndThatReachesIn) {
 }  // namespace
 
 // A CPU rasteriser starts each frame from a kept picture of what stood still; every frame must
-// come out as the same scene drawn whole. The moving cube passes through still ones, stops long
-// enough to be kept, and sits for a frame exactly where a still box of another mesh stands: on
-// their shared faces the one drawn first in the scene's order must keep every pixel.
+// come out as the same scene drawn whole, plain and with the edge filter (which is run again only
+// where something is drawn over the kept picture). The moving cube passes through still ones,
+// stops long enough to be kept, and sits for a frame exactly where a still box of another mesh
+// stands: on their shared faces the one drawn first in the scene's order must keep every pixel.
 TEST_F(RenderGl, FramesStartedFromTheStillPartsLookAsFramesDrawnWhole) {
-  RenderSystem whole(world_);
-  whole.SetSamples(0);
-  whole.SetKeepStillParts(false);
-  std::string error;
-  render_.SetSamples(0);
-  ASSERT_TRUE(render_.Init(RenderSystem::Backend::OpenGL, kWidth, kHeight, &error)) << error;
-  ASSERT_TRUE(whole.Init(RenderSystem::Backend::OpenGL, kWidth, kHeight, &error)) << error;
   camera_->GetNode().SetLocalPosition(Vec3(0, 4, -6));
   camera_->GetNode().SetLocalRotation(engine::EulerDegrees(30, 0, 0));
-
   // The moving cube comes first in the scene, so its mesh is drawn before the boxes'.
   Node* mover = AddShape("cube", Vec3(-3, 0, 0), {1, 0, 0, 1});
   AddShape("plane", Vec3(0, -0.5f, 0), {0.5f, 0.5f, 0.5f, 1}, Vec3(8, 1, 8));
@@ -885,31 +878,43 @@ TEST_F(RenderGl, FramesStartedFromTheStillPartsLookAsFramesDrawnWhole) {
   Node* other = AddShape("cube", Vec3(-1, 0, 1), {0, 0, 1, 1});
   Node* far = AddShape("sphere", Vec3(2.5f, 0, 2), {1, 1, 0, 1});
 
-  std::vector<uint8_t> wholePixels;
-  int w = 0, h = 0;
-  for (int frame = 0; frame < 90; ++frame) {
-    SCOPED_TRACE("frame " + std::to_string(frame));
-    // Moving for 20 frames, still for 30, across the box (on it exactly at frame 70), still again.
-    float x = -3;
-    if (frame >= 20 && frame < 50) x = -1.5f;
-    if (frame >= 50) x = std::min(-1.5f + 0.125f * static_cast<float>(frame - 50), 2.0f);
-    if (frame < 20) x = -3 + 0.075f * static_cast<float>(frame);
-    mover->SetLocalPosition(Vec3(x, 0, 0));
-    if (frame == 40) other->GetComponent<MeshRenderer>()->SetColor({1, 0, 1, 1});  // a kept part turns purple
-    if (frame == 45) far->SetActive(false);                                         // and one goes
-    Draw();
-    whole.RenderFrame(*camera_, nullptr);
-    ASSERT_TRUE(whole.ReadPixels(wholePixels, w, h));
-    size_t differ = 0;
-    for (size_t i = 0; i < pixels_.size(); ++i) differ += pixels_[i] != wholePixels[i];
-    ASSERT_EQ(differ, 0u);
-    if (frame == 70) {
-      ASSERT_EQ(mover->LocalPosition(), box->LocalPosition());
-      EXPECT_TRUE(Around(Vec3(1, 0, -0.5f), IsRed)) << "the cube, first in the scene, keeps the faces it shares";
+  for (const int samples : {0, 1}) {
+    SCOPED_TRACE(samples ? "with the edge filter" : "plain");
+    RenderSystem whole(world_);
+    whole.SetSamples(samples);
+    whole.SetKeepStillParts(false);
+    std::string error;
+    render_.SetSamples(samples);
+    ASSERT_TRUE(render_.Init(RenderSystem::Backend::OpenGL, kWidth, kHeight, &error)) << error;
+    ASSERT_TRUE(whole.Init(RenderSystem::Backend::OpenGL, kWidth, kHeight, &error)) << error;
+    ASSERT_EQ(render_.Samples(), samples);
+    other->GetComponent<MeshRenderer>()->SetColor({0, 0, 1, 1});
+    far->SetActive(true);
+    std::vector<uint8_t> wholePixels;
+    int w = 0, h = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      // Moving for 20 frames, still for 30, across the box (on it exactly at frame 70), still again.
+      float x = -3 + 0.075f * static_cast<float>(frame);
+      if (frame >= 20) x = -1.5f;
+      if (frame >= 50) x = std::min(-1.5f + 0.125f * static_cast<float>(frame - 50), 2.0f);
+      mover->SetLocalPosition(Vec3(x, 0, 0));
+      if (frame == 40) other->GetComponent<MeshRenderer>()->SetColor({1, 0, 1, 1});  // a kept part turns purple
+      if (frame == 45) far->SetActive(false);                                         // and one goes
+      Draw();
+      whole.RenderFrame(*camera_, nullptr);
+      ASSERT_TRUE(whole.ReadPixels(wholePixels, w, h));
+      size_t differ = 0;
+      for (size_t i = 0; i < pixels_.size(); ++i) differ += pixels_[i] != wholePixels[i];
+      ASSERT_EQ(differ, 0u);
+      if (frame == 70) {
+        ASSERT_EQ(mover->LocalPosition(), box->LocalPosition());
+        EXPECT_TRUE(Around(Vec3(1, 0, -0.5f), IsRed)) << "the cube, first in the scene, keeps the faces it shares";
+      }
     }
+    const engine::StillPartsCounts counts = render_.StillParts();
+    EXPECT_GT(counts.fromKept, 30) << "the frames while the cube stands start from the kept picture";
+    EXPECT_GE(counts.redrawn, 3) << "it is drawn anew when parts stop, change and go";
+    EXPECT_EQ(whole.StillParts().fromKept, 0);
   }
-  const engine::StillPartsCounts counts = render_.StillParts();
-  EXPECT_GT(counts.fromKept, 30) << "the frames while the cube stands start from the kept picture";
-  EXPECT_GE(counts.redrawn, 3) << "it is drawn anew when parts stop, change and go";
-  EXPECT_EQ(whole.StillParts().fromKept, 0);
 }
