@@ -79,6 +79,10 @@ void OnLargestLevel(benchmark::State& state, const char* folder, int samples, en
   std::filesystem::remove_all(dir);
 }
 
+// Frames each run of a moving board lasts: four taps, so frames where something moves and
+// frames at rest come in the share a player's do, whatever the speed of the machine.
+constexpr int kMovingFrames = 240;
+
 // One step of game time with the board kept moving: a tap every second.
 void StepMoving(engine::World& world, carpool::BoardSession& session, int& frame, int& next) {
   if (++frame % 60 == 0)
@@ -92,6 +96,7 @@ void StillCounters(benchmark::State& state, const engine::StillPartsCounts& coun
   const double frames = counts.frames > 0 ? static_cast<double>(counts.frames) : 1;
   state.counters["kept"] = static_cast<double>(counts.fromKept) / frames;
   state.counters["redrawn"] = static_cast<double>(counts.redrawn) / frames;
+  state.counters["moving_area"] = counts.fromKept > 0 ? counts.drawnOver / static_cast<double>(counts.fromKept) : 0;
 }
 
 void BM_WholeFrame(benchmark::State& state) {
@@ -138,6 +143,7 @@ BENCHMARK(BM_WholeFrame)
     ->Args({0, 0, 1, 1})
     ->Args({0, 0, 1, 0})
     ->Args({engine::kRendererSamples, 0, 1, 1})
+    ->Iterations(kMovingFrames)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -155,6 +161,7 @@ void BM_WindowFrame(benchmark::State& state) {
       glFinish();
     }
     state.counters["samples"] = frontEnd.Renderer().Samples();
+    StillCounters(state, frontEnd.Renderer().StillParts());
   });
 }
 // The arguments: the multisampling (0 plain, 1 the edge filter) and the frame size (0: 540x960, 1: 1080x2340).
@@ -164,6 +171,7 @@ BENCHMARK(BM_WindowFrame)
     ->Args({1, 0})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Iterations(kMovingFrames)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

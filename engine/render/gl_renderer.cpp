@@ -1092,6 +1092,9 @@ bool GlRenderer::DrawSceneKeepingStillParts(const FrameData& frame, const DrawIt
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   DrawScene(frame, &inStill_, 0);
   MarkDirty(frame);
+  double area = 0;
+  for (const PixelRect& r : dirty_) area += static_cast<double>(r.x1 - r.x0) * (r.y1 - r.y0);
+  stillCounts_.drawnOver += area / (static_cast<double>(width_) * height_);
   frameFromKept_ = true;
   ++stillCounts_.fromKept;
   return true;

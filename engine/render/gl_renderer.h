@@ -38,6 +38,7 @@ struct StillPartsCounts {
   int64_t frames = 0;    // frames drawn
   int64_t fromKept = 0;  // frames that started from the kept picture of the still parts
   int64_t redrawn = 0;   // of those, the frames that drew that picture anew first
+  double drawnOver = 0;  // summed over those frames: the share of the frame that what moved may cover
 };
 
 class RenderBackend {
