@@ -138,12 +138,17 @@ BENCHMARK(BM_WholeFrame)
     ->Args({0, 0, 0, 1})
     ->Args({0, 0, 0, 0})
     ->Args({engine::kRendererSamples, 0, 0, 1})
-    ->Args({4, 0, 0, 1})
-    ->Args({4, 1, 0, 1})
     ->Args({0, 0, 1, 1})
     ->Args({0, 0, 1, 0})
     ->Args({engine::kRendererSamples, 0, 1, 1})
     ->Iterations(kMovingFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// Multisampled, every frame is drawn whole: any number of frames tells its cost.
+BENCHMARK(BM_WholeFrame)
+    ->ArgNames({"samples", "helicopter", "tall", "kept"})
+    ->Args({4, 0, 0, 1})
+    ->Args({4, 1, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -26,6 +26,18 @@ namespace engine {
 
 namespace {
 
+// A renderbuffer of `format` and that size, multisampled when `samples` is over 1; left bound.
+GLuint MakeRenderbuffer(GLenum format, int samples, int width, int height) {
+  GLuint rb = 0;
+  glGenRenderbuffers(1, &rb);
+  glBindRenderbuffer(GL_RENDERBUFFER, rb);
+  if (samples > 1)
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+  else
+    glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+  return rb;
+}
+
 // Binds `texture` and makes it sample smoothly, clamped at its edges.
 void BindSmoothTexture(GLuint texture) {
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -651,16 +663,7 @@ bool GlRenderer::MakeFramebuffers(std::string* error) {
   samples_ = std::min(wanted > 1 ? wanted : 0, static_cast<int>(maxSamples));
   edgeFilter_ = wanted == 1 && filterProgram_ != 0;
   // Colour and depth, multisampled when asked; then a plain colour buffer to resolve into.
-  auto makeRenderbuffer = [&](GLenum format, int samples) {
-    GLuint rb = 0;
-    glGenRenderbuffers(1, &rb);
-    glBindRenderbuffer(GL_RENDERBUFFER, rb);
-    if (samples > 1)
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width_, height_);
-    else
-      glRenderbufferStorage(GL_RENDERBUFFER, format, width_, height_);
-    return rb;
-  };
+  auto makeRenderbuffer = [&](GLenum format, int samples) { return MakeRenderbuffer(format, samples, width_, height_); };
   depthRb_ = makeRenderbuffer(GL_DEPTH_COMPONENT24, samples_);
   glGenFramebuffers(1, &fbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -700,20 +703,14 @@ bool GlRenderer::MakeStillFramebuffer() {
   glGenTextures(1, &stillColor_);
   BindSmoothTexture(stillColor_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glGenRenderbuffers(1, &stillDepthRb_);
-  glBindRenderbuffer(GL_RENDERBUFFER, stillDepthRb_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  stillDepthRb_ = MakeRenderbuffer(GL_DEPTH_COMPONENT24, 0, width_, height_);
   glGenFramebuffers(1, &stillFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, stillColor_, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stillDepthRb_);
   bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (complete && edgeFilter_) {
-    glGenRenderbuffers(1, &stillFilteredRb_);
-    glBindRenderbuffer(GL_RENDERBUFFER, stillFilteredRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    stillFilteredRb_ = MakeRenderbuffer(GL_RGBA8, 0, width_, height_);
     glGenFramebuffers(1, &stillFilteredFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, stillFilteredFbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, stillFilteredRb_);
