@@ -56,7 +56,7 @@ constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\nprec
 // picture per-pixel lighting would, and leaves the software rasteriser's fragment stage a
 // copy of the colour. Fog stays exact: its linear factor is interpolated unclamped. FOG (1 or
 // 0, defined before both sources) builds the program with or without it: a scene without fog
-// interpolates nothing, which on a CPU rasteriser is about a fifth of every pixel's cost.
+// interpolates nothing, which on a CPU rasteriser saves about an eighth of the frame's work.
 constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
