@@ -2,7 +2,7 @@
 // time from navigation to the first drawn frame, and the frame time of a big level, in headless
 // Chromium on a 390x844 phone viewport.
 //
-//   node measure.mjs BUILD_WEB_FOLDER [LEVEL]      (LEVEL: 152, the level with most vehicles)
+//   node measure.mjs BUILD_WEB_FOLDER [LEVEL]      (LEVEL: 88, the level with the longest file)
 import { readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { createRequire } from 'node:module';
@@ -10,7 +10,7 @@ import { serve } from './serve.mjs';
 
 const { chromium } = createRequire(import.meta.url)('playwright-core');
 const build = process.argv[2] || 'build/web';
-const level = Number(process.argv[3] || 152);
+const level = Number(process.argv[3] || 88);
 
 let total = 0;
 for (const name of ['carpool.wasm', 'carpool.js', 'carpool.data']) {
@@ -60,6 +60,13 @@ try {
   }
   console.log(`web: first frame after navigation ${firsts.map((t) => t.toFixed(0)).join(', ')} ms (3 loads)`);
 
+  // A new player agrees to the privacy terms first: the box, play and agree, tapped until taken.
+  for (const end = Date.now() + 60000; (await probe()).firstStart !== false;) {
+    if (Date.now() > end) throw new Error('the privacy terms were never agreed to');
+    const state = await probe();
+    if (state.consent) await page.touchscreen.tap(state.consent.x, state.consent.y);
+    await page.waitForTimeout(1500);
+  }
   await until((s) => s.playing && s.idle, 30);
   console.log(`web: level 1 frames: ${summary(await frameIntervals(180))}; own work ${(await probe()).workMs} ms`);
   await page.evaluate((n) => Module._carpool_web_set_level(n), level);
