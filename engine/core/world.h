@@ -9,6 +9,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -87,10 +88,22 @@ class World {
   Scheduler& Routines() { return *scheduler_; }
   TweenManager& Tweens() { return *tweens_; }
 
+  // A key of its own for each type: the address of a byte made for it. Registry look-ups run
+  // many times a frame, and a type_index hashes and compares the type's whole name each time.
+  template <class T>
+  static const void* TypeKey() {
+    if constexpr (std::is_const_v<T> || std::is_volatile_v<T>) {
+      return TypeKey<std::remove_cv_t<T>>();  // as typeid, blind to const
+    } else {
+      static const char key = 0;
+      return &key;
+    }
+  }
+
   // Single-instance registry: one live component per type.
   template <class T>
   T* Instance() const {
-    auto it = instances_.find(std::type_index(typeid(T)));
+    auto it = instances_.find(TypeKey<T>());
     return it == instances_.end() ? nullptr : static_cast<T*>(it->second);
   }
   // The registered instance of T; a scene without one is a wiring fault, reported by name.
@@ -101,12 +114,12 @@ class World {
   }
   template <class T>
   void RegisterInstance(T* instance) {
-    instances_[std::type_index(typeid(T))] = instance;
+    instances_[TypeKey<T>()] = instance;
     if (instance) static_cast<Component*>(instance)->mayBeInstance_ = true;
   }
   template <class T>
   void ClearInstance(const T* instance) {
-    auto it = instances_.find(std::type_index(typeid(T)));
+    auto it = instances_.find(TypeKey<T>());
     if (it != instances_.end() && it->second == instance) instances_.erase(it);
   }
 
@@ -115,8 +128,7 @@ class World {
   // else throws, naming the type.
   template <class T>
   T& Service() {
-    auto key = std::type_index(typeid(T));
-    auto it = services_.find(key);
+    auto it = services_.find(TypeKey<T>());
     if (it != services_.end()) return *static_cast<T*>(it->second.get());
     if constexpr (std::is_base_of_v<WorldPart, T>) {
       std::shared_ptr<T> made;
@@ -140,7 +152,7 @@ class World {
   T& ProvideShared(T& service) { return Provide<T>(std::shared_ptr<T>(std::shared_ptr<void>(), &service)); }
   template <class T>
   T* FindService() const {
-    auto it = services_.find(std::type_index(typeid(T)));
+    auto it = services_.find(TypeKey<T>());
     return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
 
@@ -187,7 +199,7 @@ class World {
   template <class T>
   T& Keep(std::shared_ptr<T> service) {
     T& ref = *service;
-    services_[std::type_index(typeid(T))] = service;
+    services_[TypeKey<T>()] = service;
     serviceOrder_.push_back(std::move(service));
     return ref;
   }
@@ -201,8 +213,8 @@ class World {
   std::unique_ptr<Node> root_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<TweenManager> tweens_;
-  std::unordered_map<std::type_index, Component*> instances_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::unordered_map<const void*, Component*> instances_;
+  std::unordered_map<const void*, std::shared_ptr<void>> services_;
   std::vector<std::shared_ptr<void>> serviceOrder_;
   std::map<int, UpdateSlot> updates_;  // by order
   uint64_t updateSequence_ = 0;
