@@ -59,23 +59,22 @@ bool PassengerController::IsFilling() const { return fillRoutine_ && GetWorld().
 
 bool PassengerController::AnyPassengerWalking() const {
   if (!_passengersParent) return false;
-  // The queue's passengers are the container's own children (spawned there); looking only at
-  // them spares a walk through every figure's parts, asked every frame while play settles.
-  if (_passengersParent->ActiveInHierarchy())
-    for (const auto& child : _passengersParent->Children()) {
+  // Passengers are their container's own children: the queue's, where they are spawned, and a
+  // vehicle's once they board. Looking only at those spares a walk through every figure's
+  // parts, asked every frame while play settles.
+  auto anyWalking = [](const engine::Node& container) {
+    if (!container.ActiveInHierarchy()) return false;
+    for (const auto& child : container.Children()) {
       if (!child->ActiveSelf()) continue;
       const Passenger* p = child->GetComponent<Passenger>();
       if (p && !p->IsBeingDestroyed() && p->IsWalking()) return true;
     }
-  // Passengers on their way to a seat have left the container for their vehicle.
+    return false;
+  };
+  if (anyWalking(*_passengersParent)) return true;
   if (auto* maker = LevelMaker::Instance(GetWorld()))
     for (auto& bus : maker->ListOfVehicles())
-      if (BusMovement* b = bus.Get(); b && b->PassengersParent()) {
-        std::vector<Passenger*> seated;
-        b->PassengersParent()->GetComponentsInChildren(seated);
-        for (auto* p : seated)
-          if (p->IsWalking()) return true;
-      }
+      if (BusMovement* b = bus.Get(); b && b->PassengersParent() && anyWalking(*b->PassengersParent())) return true;
   return false;
 }
 

@@ -50,6 +50,9 @@ void PassengerView::Update(float deltaTime) {
   if (!animator_ || !figure_) return;
   const bool sitting = animator_->GetBool("Sit");
   const bool walking = animator_->GetBool("Walk") && !sitting;
+  const int pose = walking ? -1 : (sitting ? 1 : 0);
+  if (pose >= 0 && pose == heldPose_) return;
+  heldPose_ = pose;
   phase_ = walking ? phase_ + deltaTime * 14.0f : 0.0f;
   const float swing = walking ? 30.0f * std::sin(phase_) : 0.0f;
   figure_->SetLocalPosition({0, sitting ? -0.3f : (walking ? 0.04f * std::abs(std::sin(phase_)) : 0.0f), 0});

@@ -55,6 +55,9 @@ class PassengerView : public engine::Component {
   engine::Node* leftLeg_;
   engine::Node* rightLeg_;
   float phase_ = 0;
+  // The pose last set while not walking (0 standing, 1 sitting; -1 none yet): it holds until
+  // the state changes, so a queue standing still costs nothing a frame.
+  int heldPose_ = -1;
 };
 
 }  // namespace carpool

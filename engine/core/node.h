@@ -104,9 +104,7 @@ class Node : public Object {
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !ActiveInHierarchy()) return;
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) out.push_back(t);
-    for (auto& child : children_) child->GetComponentsInChildren(out, includeInactive);
+    CollectComponents(out, includeInactive);
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
@@ -119,6 +117,15 @@ class Node : public Object {
   void SetSurvivesSceneLoad(bool survives) { survivesSceneLoad_ = survives; }
 
  private:
+  // GetComponentsInChildren below a node known to be active (or with the inactive included):
+  // each child then needs only its own switch looked at, not its whole line of parents.
+  template <class T>
+  void CollectComponents(std::vector<T*>& out, bool includeInactive) const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) out.push_back(t);
+    for (auto& child : children_)
+      if (includeInactive || child->activeSelf_) child->CollectComponents(out, includeInactive);
+  }
   friend class World;
   friend class Component;
 

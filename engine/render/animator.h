@@ -12,9 +12,16 @@ namespace engine {
 
 class Animator : public Component {
  public:
-  void SetBool(std::string_view name, bool value) { bools_[std::string(name)] = value; }
+  // Looked up by the name as given: views ask every frame, and a string made for each look-up
+  // cost more than the look-up.
+  void SetBool(std::string_view name, bool value) {
+    if (auto it = bools_.find(name); it != bools_.end())
+      it->second = value;
+    else
+      bools_.emplace(std::string(name), value);
+  }
   bool GetBool(std::string_view name) const {
-    auto it = bools_.find(std::string(name));
+    auto it = bools_.find(name);
     return it != bools_.end() && it->second;
   }
   // Fires a trigger; the view consumes it.
@@ -23,7 +30,7 @@ class Animator : public Component {
     Play(name);
   }
   int TriggerCount(std::string_view name) const {
-    auto it = triggerCounts_.find(std::string(name));
+    auto it = triggerCounts_.find(name);
     return it == triggerCounts_.end() ? 0 : it->second;
   }
   // Starts a clip from its beginning, in game time.
