@@ -16,7 +16,7 @@
 
 namespace {
 
-TEST(KeptPicture, APlayedLevelLooksFrameForFrameAsItDoesDrawnWhole) {
+TEST(KeptPictures, APlayedLevelLooksFrameForFrameAsItDoesDrawnWhole) {
   for (const int samples : {0, 1}) {
     SCOPED_TRACE(samples ? "with the edge filter" : "plain");
     testing_support::BoardWorld b;
