@@ -6,35 +6,37 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "boosters/guide/guide_system.h"
 #include "app/autoplay.h"
 #include "app/scene.h"
 #include "board/construction/level_maker.h"
 #include "board/exit_area/exit_area.h"
 #include "board/vehicles/bus_movement.h"
+#include "boosters/guide/guide_system.h"
 #include "boosters/passenger_sort/passengers_sort.h"
 #include "collection_shop/cars/car_collection_manager.h"
 #include "economy/coins/currency_manager.h"
 #include "economy/lives/lives_manager.h"
-#include "ui/screens/level_complete.h"
-#include "ui/screens/level_fail.h"
-#include "ui/screens/shop.h"
+#include "economy/timers/time_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/ui_rect.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_animation.h"
+#include "engine/ui/ui_rect.h"
 #include "frame/level_progression/level_manager.h"
 #include "frame/managers/actions.h"
 #include "persistence/save_record/preference_keys.h"
 #include "persistence/save_record/save_data.h"
-#include "ui/screens/toast.h"
 #include "support/shell_fixture.h"
 #include "support/test_world.h"
 #include "ui/hud/level_hud.h"
+#include "ui/panels/ui_manager.h"
+#include "ui/screens/level_complete.h"
+#include "ui/screens/level_fail.h"
 #include "ui/screens/loading_manager.h"
 #include "ui/screens/main_menu_ui.h"
-#include "ui/panels/ui_manager.h"
+#include "ui/screens/shop.h"
+#include "ui/screens/shop_manager.h"
+#include "ui/screens/toast.h"
 
 using namespace carpool;
 using testing_support::ReadAll;
@@ -255,6 +257,9 @@ TEST(GameShell, TooFewCoinsKeepTheOfferAndAVideoAnswersAdNotAvailable) {
 TEST(GameShell, GivingUpOnLevelTwelveTitlesThePanelAndANewTryNeedsALife) {
   TempDir dir;
   Game game(dir, AtLevel(12));
+  // A run may offer the starter pack once a second of the device clock has passed; on a busy
+  // machine that second passed mid-test and put the offer over the panels this test presses.
+  game.world->Require<carpool::TimeManager>().AddTimerInSeconds(carpool::ShopManager::Instance(*game.world)->startPackTimeKey, 3600);
   game.StartLevel();
   game.LoseToTheOffer();
   LevelFail& fail = game.Fail();
