@@ -250,11 +250,10 @@ std::array<glm::vec4, 6> FrustumPlanes(const Mat4& viewProjection) {
   return planes;
 }
 
-// Whether an item of `mesh` drawn with `model` and reaching `reach` (Reach) lies wholly outside
-// the frustum: a sphere about its stretched bounding box is behind one of the planes.
-bool OutsideView(const GpuMesh& mesh, const Mat4& model, const Vec3& reach, const std::array<glm::vec4, 6>& planes) {
-  const Vec3 centre = Vec3(model * glm::vec4(mesh.centre, 1));
-  const float radius = reach.x + reach.y + reach.z;
+// Whether an item lies wholly outside the frustum: the sphere about its stretched bounding box
+// (centred where the model puts the box's centre, radius the sum of its Reach) is behind one of
+// the planes.
+bool OutsideView(const Vec3& centre, float radius, const std::array<glm::vec4, 6>& planes) {
   for (const glm::vec4& p : planes)
     if (glm::dot(Vec3(p), centre) + p.w < -radius) return true;
   return false;
@@ -445,6 +444,9 @@ class GlRenderer final : public RenderBackend {
   // The edge filter over the scene, then the interface, into `framebuffer` with the frame's
   // bottom-left corner at (x, y).
   void FinishFiltered(GLuint framebuffer, int x, int y);
+  // Readies the edge filter over `source` (a frame-sized texture) for a frame whose corner lands
+  // at (x, y) in the bound framebuffer; each glDrawArrays(GL_TRIANGLES, 0, 3) then filters.
+  void UseFilter(GLuint source, int x, int y);
   void UpdateAtlas(const GlyphAtlas* atlas);
   // The texture of a picture, uploaded on its first frame; drops those no frame used lately.
   GLuint PictureTexture(const Picture& picture);
@@ -871,12 +873,20 @@ void GlRenderer::Render(const FrameData& frame) {
   hasFrame_ = true;
 }
 
+void GlRenderer::UseFilter(GLuint source, int x, int y) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glUseProgram(filterProgram_);
+  glUniform2i(uFilterOrigin_, x, y);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, source);
+  glBindVertexArray(filterVao_);
+}
+
 void GlRenderer::FinishFiltered(GLuint framebuffer, int x, int y) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(x, y, width_, height_);
   glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
   const bool fromKept = frameFromKept_ && stillFilteredValid_;
   if (fromKept) {
     // The kept picture filtered, then the filter again where the frame differs from it.
@@ -886,11 +896,7 @@ void GlRenderer::FinishFiltered(GLuint framebuffer, int x, int y) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glEnable(GL_SCISSOR_TEST);
   }
-  glUseProgram(filterProgram_);
-  glUniform2i(uFilterOrigin_, x, y);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, sceneTexture_);
-  glBindVertexArray(filterVao_);
+  UseFilter(sceneTexture_, x, y);
   if (!fromKept) glDrawArrays(GL_TRIANGLES, 0, 3);
   for (size_t r = 0; fromKept && r < dirty_.size(); ++r) {
     const PixelRect& rect = dirty_[r];
@@ -1061,13 +1067,7 @@ bool GlRenderer::DrawSceneKeepingStillParts(const FrameData& frame, const DrawIt
       // Filtered once here; each frame from it filters again only where things are drawn on top.
       glBindFramebuffer(GL_FRAMEBUFFER, stillFilteredFbo_);
       glViewport(0, 0, width_, height_);
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      glUseProgram(filterProgram_);
-      glUniform2i(uFilterOrigin_, 0, 0);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, stillColor_);
-      glBindVertexArray(filterVao_);
+      UseFilter(stillColor_, 0, 0);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       glBindVertexArray(0);
     }
@@ -1113,10 +1113,12 @@ void GlRenderer::PrepareItems(const FrameData& frame, const DrawItem* backdrop) 
     const GpuMesh* mesh = Upload(*item.mesh, *frame.meshes);
     if (!mesh) continue;
     const Vec3 reach = Reach(*mesh, item.model);
-    if (OutsideView(*mesh, item.model, reach, planes)) continue;
+    const Vec3 centre = Vec3(item.model * glm::vec4(mesh->centre, 1));
+    const float radius = reach.x + reach.y + reach.z;
+    if (OutsideView(centre, radius, planes)) continue;
     Prepared& p = prepared_[i];
-    p.centre = Vec3(item.model * glm::vec4(mesh->centre, 1));
-    p.radius = reach.x + reach.y + reach.z;
+    p.centre = centre;
+    p.radius = radius;
     if (!mesh->coarser.empty()) mesh = DetailFor(*mesh, item.model, reach, viewProjection, pixelScale);
     p.mesh = mesh;
     if (item.color.a < 1) continue;
